@@ -1,0 +1,19 @@
+// agg_widget.h - a toolkit widget that carries a raster canvas.
+//
+// The raster has the widget's size at construction; widgets of this kind are
+// never resized. On its own the widget draws nothing: subclasses decide when
+// to paint the raster and copy it to the window. Constructing one needs no
+// display.
+#pragma once
+
+#include "canvas/raster_canvas.h"
+
+#include <FL/Fl_Widget.H>
+
+class AGG_Widget : public Fl_Widget, public raster_canvas {
+public:
+    AGG_Widget(int x, int y, int w, int h) : Fl_Widget(x, y, w, h), raster_canvas(w, h) {}
+
+protected:
+    void draw() override {}
+};

@@ -1,0 +1,32 @@
+#include "canvas/boton.h"
+
+#include "lsystem/turtle.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+Boton::Boton(int x, int y, int w, int h) : AGG_Widget(x, y, w, h) { color(FL_WHITE); }
+
+void Boton::paint()
+{
+    const auto grey = static_cast<std::uint8_t>(color() & 0xff);
+    clear(grey, grey, grey);
+    if (record)
+        draw_picture(*record, w(), h(), *this);
+    rendered = true;
+}
+
+void Boton::blit() { fl_draw_image(pixels(), x(), y(), w(), h(), 3, 0); }
+
+void Boton::draw()
+{
+    if (!rendered)
+        paint();
+    blit();
+    if (selected) {
+        fl_color(100, 150, 100);
+        fl_rect(x() + 1, y() + 1, w() - 1, h() - 1);
+    }
+}
+
+int Boton::handle(int event) { return command_handler ? command_handler(*this, event) : 0; }

@@ -1,0 +1,38 @@
+// boton.h - an image cell: a canvas widget that shows one genome's picture.
+//
+// The raster is a cache: `paint` renders the record's picture into it (white
+// background from the low byte of the widget colour, then the turtle's
+// strokes) and sets `rendered`; `draw` paints only while `rendered` is clear,
+// then copies the raster to the window and, for a selected cell, outlines it
+// in green on the window (never in the raster).
+// Whoever installs a new record clears `rendered` and asks for a redraw.
+// Mouse, key and paste events go to `command_handler`, which the application
+// installs; without one the cell ignores every event.
+#pragma once
+
+#include "canvas/agg_widget.h"
+#include "lsystem/genome_record.h"
+
+#include <memory>
+
+class Boton : public AGG_Widget {
+public:
+    Boton(int x, int y, int w, int h);
+
+    std::unique_ptr<genome_record> record;  // assigning a new one releases the old one after installing
+    bool selected = false;
+    bool zoom = false;
+    bool rendered = false;
+
+    // Renders the record's picture into the raster (a blank background when
+    // there is no record) and marks the cell rendered.
+    void paint();
+    // Copies the raster to the current window at the cell's position.
+    void blit();
+
+    static inline int (*command_handler)(Boton& cell, int event) = nullptr;
+
+protected:
+    void draw() override;
+    int handle(int event) override;
+};

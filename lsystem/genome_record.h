@@ -1,0 +1,55 @@
+// genome_record.h - a genome, its expansion and the box of its picture.
+//
+// A genome text is an L-system without a separate axiom: every "|"-separated
+// piece of two or more bytes is a rule (first byte the symbol, the rest its
+// replacement; pieces with the same symbol join in order), and the whole text,
+// "|" included, is the start string. `expand` rewrites it in parallel for at
+// most 12 generations, stopping early once a generation is empty, holds more
+// than 3000 "*" or is longer than 50000 bytes (that generation is kept), then
+// runs the turtle's measuring pass to fill the box.
+//
+// Any byte string is a valid genome. Memory stays bounded for hostile input:
+// - each generation's length is predicted from the symbol counts of the one
+//   before (sum of count x replacement length) before it is built; one that
+//   would exceed expansion_cap bytes is cut to its first expansion_cap bytes
+//   and ends the expansion. No generation that the limits above allow to be
+//   built from a genome of up to 1000 bytes comes near the cap (at most
+//   50000 x 999 bytes), so those expand exactly;
+// - the turtle's branch stack is bounded as told in turtle.h.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Boton;
+
+inline constexpr int generation_limit = 12;
+inline constexpr std::size_t star_limit = 3000;
+inline constexpr std::size_t length_limit = 50000;
+inline constexpr std::size_t expansion_cap = std::size_t{64} << 20;
+
+struct genome_record {
+    std::string genome;
+    std::string expanded;
+    long double min_x;
+    long double max_x;
+    long double min_y;
+    long double max_y;
+    Boton* cell;  // the cell that shows this record; not owned
+
+    // Copies the genome and expands it at once.
+    genome_record(Boton* cell, std::string genome);
+
+    void expand();
+};
+
+// The non-empty pieces of text between bytes of `delimiters`, in order.
+// The views point into `text`.
+std::vector<std::string_view> split(std::string_view text, std::string_view delimiters);
+
+// Called after every generation that allows another one (the twelfth
+// included), so a toolkit can handle pending events during a long expansion.
+// nullptr (the default) calls nothing. The hook may start other expansions.
+void set_generation_hook(void (*hook)());

@@ -1,0 +1,127 @@
+// turtle.h - the turtle that turns an expanded text into strokes.
+//
+// Two passes walk the same text with the same rules:
+// - measure_picture: the box of everything "*" paints, in turtle units,
+//   stored in the record (1e300 / -1e300 when nothing is painted);
+// - draw_picture: fits that box into a width x height raster (2% margin,
+//   centred, proportions kept) and calls, for every "*",
+//   canvas.set_color(r, g, b, a) then canvas.stroke_segment(x0, y0, x1, y1,
+//   thickness, round_caps), in pixels.
+// All geometry is 80-bit long double; headings are rounded to double for
+// sin/cos, as are the colour counters' sine arguments.
+//
+// Symbols: "*" stroke and move, "%" move; "+" "-" change `turn` by
+// pi/turn_divisor (signed by "!"), "$" adds turn to the heading; "<" ">"
+// turn divisor (never below 1); "{" "}" step x/÷ size_factor; "(" ")" line
+// width x/÷ size_factor ("(" only below 1); "R" "r" "G" "g" "B" "b" "A" "a"
+// colour counters; "O" "I" "D" round, flat, toggle caps; "[" "]" branch.
+// Every other byte does nothing. Bad input cannot hurt: the branch stack is
+// bounded (branch_stack.h) and a picture whose box is not a finite, positive
+// extent draws nothing.
+#pragma once
+
+#include "lsystem/branch_stack.h"
+#include "lsystem/genome_record.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+inline constexpr long double size_factor = 1.189207115002721;  // double nearest 2^(1/4)
+inline constexpr double turtle_pi = 3.141592653589793;
+
+struct turtle_state {
+    long double x = 0;
+    long double y = 0;
+    long double heading = 0;
+    long double turn = 0;
+    long double turn_divisor = 4;
+    long double line_width = size_factor / 16;
+    long double step = 1;
+    long double red = 0;
+    long double green = 0;
+    long double blue = 0;
+    long double alpha = 256;
+    long double caps = 1;
+};
+
+// Pixel = offset + scale * turtle unit, per axis.
+struct picture_transform {
+    long double scale_x;
+    long double scale_y;
+    long double offset_x;
+    long double offset_y;
+};
+
+void measure_picture(genome_record& record);
+
+// The transform of the drawing pass; nothing when the box has no finite,
+// positive extent (nothing painted, or step / width overflowed).
+std::optional<picture_transform> fit_picture(const genome_record& record, int width, int height);
+
+// Colour counter -> byte: (sin(k * 2pi / 1024) + 1) * 0.5 * 255, truncated.
+int colour_byte(long double counter);
+
+// Walks `text`, calling on_stroke(state, next_x, next_y) for every "*"
+// before the turtle moves to the next point.
+template <class OnStroke>
+void walk_turtle(std::string_view text, OnStroke&& on_stroke)
+{
+    turtle_state s;
+    long double turn_sign = 1;
+    branch_stack<turtle_state> stack(text);
+    for (unsigned char byte : text) {
+        switch (byte) {
+        case '!': s.turn = -s.turn; turn_sign = -turn_sign; break;
+        case '$': s.heading = s.heading + s.turn; break;
+        case '%':
+        case '*': {
+            const double h = static_cast<double>(s.heading);
+            const long double next_x = s.x + s.step * std::cos(h);
+            const long double next_y = s.y + s.step * std::sin(h);
+            if (byte == '*')
+                on_stroke(s, next_x, next_y);
+            s.x = next_x;
+            s.y = next_y;
+            break;
+        }
+        case '(': if (s.line_width < 1) s.line_width = s.line_width * size_factor; break;
+        case ')': s.line_width = s.line_width / size_factor; break;
+        case '+': s.turn = s.turn + turn_sign * turtle_pi / s.turn_divisor; break;
+        case '-': s.turn = s.turn - turn_sign * turtle_pi / s.turn_divisor; break;
+        case '<': s.turn_divisor = s.turn_divisor - 1; if (s.turn_divisor < 1) s.turn_divisor = 1; break;
+        case '>': s.turn_divisor = s.turn_divisor + 1; break;
+        case 'A': s.alpha = s.alpha + 1; break;
+        case 'B': s.blue = s.blue + 1; break;
+        case 'D': s.caps = -s.caps; break;
+        case 'G': s.green = s.green + 1; break;
+        case 'I': s.caps = -1; break;
+        case 'O': s.caps = 1; break;
+        case 'R': s.red = s.red + 1; break;
+        case '[': stack.push(s); break;
+        case ']': stack.pop(s); break;
+        case 'a': s.alpha = s.alpha - 1; break;
+        case 'b': s.blue = s.blue - 1; break;
+        case 'g': s.green = s.green - 1; break;
+        case 'r': s.red = s.red - 1; break;
+        case '{': s.step = s.step * size_factor; break;
+        case '}': s.step = s.step / size_factor; break;
+        default: break;
+        }
+    }
+}
+
+template <class Canvas>
+void draw_picture(const genome_record& record, int width, int height, Canvas& canvas)
+{
+    const std::optional<picture_transform> fit = fit_picture(record, width, height);
+    if (!fit)
+        return;
+    const picture_transform t = *fit;
+    walk_turtle(record.expanded, [&](const turtle_state& s, long double next_x, long double next_y) {
+        canvas.set_color(colour_byte(s.red), colour_byte(s.green), colour_byte(s.blue), colour_byte(s.alpha));
+        canvas.stroke_segment(t.offset_x + t.scale_x * s.x, t.offset_y + t.scale_y * s.y,
+                              t.offset_x + t.scale_x * next_x, t.offset_y + t.scale_y * next_y,
+                              s.step * s.line_width * t.scale_x, s.caps > 0);
+    });
+}

@@ -1,0 +1,56 @@
+#include "canvas/boton.h"
+#include "canvas/ppm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+TEST(Boton, ConstructedWithoutADisplay)
+{
+    Boton cell(0, 0, 100, 100);
+    EXPECT_EQ(cell.raster_width(), 100);
+    EXPECT_EQ(cell.raster_height(), 100);
+    EXPECT_EQ(cell.color(), 255u);
+    EXPECT_FALSE(cell.selected || cell.zoom || cell.rendered);
+    EXPECT_EQ(cell.record, nullptr);
+}
+
+TEST(Boton, PaintsItsRecordOnWhite)
+{
+    Boton cell(0, 0, 100, 100);
+    cell.record = std::make_unique<genome_record>(&cell, "**");
+    cell.paint();
+    EXPECT_TRUE(cell.rendered);
+    const std::uint8_t* corner = cell.pixels();
+    EXPECT_EQ(corner[0], 255);
+    const std::uint8_t* middle = cell.pixels() + (50 * 100 + 50) * 3;
+    EXPECT_EQ(middle[0], 127);  // opaque mid grey fully covering white
+}
+
+TEST(Boton, BlankPictureIsPlainWhite)
+{
+    Boton cell(0, 0, 30, 20);
+    cell.record = std::make_unique<genome_record>(&cell, "1|1111");
+    cell.paint();
+    for (int i = 0; i < 30 * 20 * 3; ++i)
+        ASSERT_EQ(cell.pixels()[i], 255);
+}
+
+TEST(Ppm, ExactBytes)
+{
+    Boton cell(0, 0, 400, 400);
+    cell.record = std::make_unique<genome_record>(&cell, "");
+    cell.paint();
+    const std::string path = testing::TempDir() + "flower.ppm";
+    ASSERT_TRUE(write_ppm_file(cell, path));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes.size(), 480015u);
+    EXPECT_EQ(bytes.substr(0, 15), "P6 400 400 255 ");
+    EXPECT_EQ(static_cast<unsigned char>(bytes[15]), 255);
+    std::remove(path.c_str());
+    EXPECT_FALSE(write_ppm_file(cell, "/nonexistent-directory/flower.ppm"));
+}

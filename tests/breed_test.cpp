@@ -1,0 +1,98 @@
+#include "genome/alphabet.h"
+#include "variation/breed.h"
+#include "variation/rnd2.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+TEST(Breed, EmptyParentsGiveOneOrTwoSymbols)
+{
+    random_seed(1);
+    for (int i = 0; i < 200; ++i) {
+        const std::string child = breed_genome("", "");
+        EXPECT_GE(child.size(), 1u);
+        EXPECT_LE(child.size(), 2u);
+    }
+}
+
+TEST(Breed, LongParentLosesTwoSymbols)
+{
+    random_seed(2);
+    for (std::size_t length : {514u, 600u, 5000u}) {
+        const std::string parent(length, '*');
+        EXPECT_EQ(breed_genome(parent, parent).size(), length - 2);
+    }
+}
+
+TEST(Breed, OneParentTwiceReproducesItBeforeMutation)
+{
+    random_seed(3);
+    const std::string parent = "r*|*[+*]{}<>AOID0123";
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(crossover(parent, parent), parent);
+    random_seed(3);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_NE(breed_genome(parent, parent), parent);
+}
+
+TEST(Breed, CrossoverTakesEachCharacterFromOneSource)
+{
+    random_seed(4);
+    const std::string p1 = "abc", p2 = "DEFGH";
+    const std::string s1 = p1 + p2, s2 = p2 + p1;
+    for (int i = 0; i < 100; ++i) {
+        const std::string child = crossover(p1, p2);
+        ASSERT_EQ(child.size(), 4u);
+        for (std::size_t k = 0; k < child.size(); ++k)
+            EXPECT_TRUE(child[k] == s1[k] || child[k] == s2[k]);
+    }
+}
+
+TEST(Breed, DrawOrderForOneParentGivenTwice)
+{
+    // Replays the documented draw order against the reference generator.
+    const std::string parent = "*+*";
+    random_seed(5);
+    const std::string child = breed_genome(parent, parent);
+
+    std::mt19937 reference(5);
+    const auto next = [&] { return static_cast<std::uint32_t>(reference()); };
+    std::string expected = parent;
+    reference.discard(1 + parent.size());  // starting source, one switch draw per position
+    const std::string crossed = expected;
+    do {
+        for (int e = 0; e < edits_per_pass; ++e) {
+            const int kind = scale_between(next(), 1, 3);
+            const auto length = static_cast<std::int32_t>(expected.size());
+            if (kind == 1) {
+                const auto position = static_cast<std::size_t>(scale_below(next(), length));
+                const char symbol = symbol_alphabet[scale_below(next(), 62)];
+                if (!expected.empty())
+                    expected[position] = symbol;
+            } else if (kind == 2) {
+                const auto position = static_cast<std::size_t>(scale_below(next(), length));
+                if (!expected.empty())
+                    expected.erase(position, 1);
+            } else {
+                const char symbol = symbol_alphabet[scale_below(next(), 62)];
+                expected.insert(static_cast<std::size_t>(scale_below(next(), length)), 1, symbol);
+            }
+        }
+    } while (expected == crossed);
+    EXPECT_EQ(child, expected);
+}
+
+TEST(Breed, SingleSymbolParentKeepsRunning)
+{
+    random_seed(6);
+    for (int i = 0; i < 100; ++i) {
+        const std::string child = breed_genome("*", "*");
+        EXPECT_NE(child, "*");
+        EXPECT_LE(child.size(), 3u);
+    }
+    const auto record = breed(nullptr, "*|**", "*|**");
+    EXPECT_EQ(record->cell, nullptr);
+    EXPECT_FALSE(record->genome.empty());
+}

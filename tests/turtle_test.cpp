@@ -1,0 +1,171 @@
+#include "lsystem/turtle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct stroke {
+    int r, g, b, a;
+    long double x0, y0, x1, y1, thickness;
+    bool round;
+};
+
+struct stroke_recorder {
+    std::vector<stroke> strokes;
+    int r = 0, g = 0, b = 0, a = 0;
+    void set_color(int red, int green, int blue, int alpha) { r = red, g = green, b = blue, a = alpha; }
+    void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double t, bool round)
+    {
+        strokes.push_back({r, g, b, a, x0, y0, x1, y1, t, round});
+    }
+};
+
+genome_record record_of_expanded(const std::string& expanded)
+{
+    genome_record record(nullptr, "");
+    record.expanded = expanded;
+    measure_picture(record);
+    return record;
+}
+
+std::vector<stroke> strokes_of(const std::string& expanded, int width, int height)
+{
+    stroke_recorder recorder;
+    draw_picture(record_of_expanded(expanded), width, height, recorder);
+    return recorder.strokes;
+}
+
+constexpr double four_decimals = 0.00005;
+
+}  // namespace
+
+TEST(Turtle, MeasuresTheBoxOfTwoStrokes)
+{
+    const genome_record record = record_of_expanded("**");
+    EXPECT_NEAR(record.min_x, -0.0372, four_decimals);
+    EXPECT_NEAR(record.max_x, 2.0372, four_decimals);
+    EXPECT_NEAR(record.min_y, -0.0372, four_decimals);
+    EXPECT_NEAR(record.max_y, 0.0372, four_decimals);
+}
+
+TEST(Turtle, NothingPaintedKeepsTheStartBox)
+{
+    for (const char* text : {"", "%%+$%", "0123456789|[]]]"}) {
+        const genome_record record = record_of_expanded(text);
+        EXPECT_EQ(record.min_x, static_cast<long double>(1e300));
+        EXPECT_EQ(record.max_x, -static_cast<long double>(1e300));
+        EXPECT_EQ(record.min_y, static_cast<long double>(1e300));
+        EXPECT_EQ(record.max_y, -static_cast<long double>(1e300));
+        EXPECT_TRUE(strokes_of(text, 100, 100).empty());
+    }
+}
+
+TEST(Turtle, StrokesInPixels)
+{
+    struct expected_stroke {
+        long double x0, y0, x1, y1, thickness;
+    };
+    struct drawing_case {
+        std::string text;
+        int width, height;
+        std::size_t index;
+        expected_stroke s;
+    };
+    const drawing_case cases[] = {
+        {"**", 100, 100, 0, {2.7557, 50, 50, 50, 3.5115}},
+        {"**", 100, 100, 1, {50, 50, 97.2443, 50, 3.5115}},
+        {"**", 200, 100, 0, {53.7199, 50, 100, 50, 3.4398}},
+        {"**", 200, 100, 1, {100, 50, 146.2801, 50, 3.4398}},
+        {"*+$*", 100, 100, 0, {3.0444, 30.5504, 58.0563, 30.5504, 4.0888}},
+        {"*+$*", 100, 100, 1, {58.0563, 30.5504, 96.9556, 69.4496, 4.0888}},
+        {"[+$*]*", 100, 100, 1, {4.39, 17.7488, 95.61, 17.7488, 6.78}},
+        {"[!]+$*", 100, 100, 0, {5.6606, 94.3394, 94.3394, 5.6606, 9.3212}},
+        {"<<<<<+$*", 100, 100, 0, {95.61, 50, 4.39, 50, 6.78}},
+    };
+    for (const auto& c : cases) {
+        const auto strokes = strokes_of(c.text, c.width, c.height);
+        ASSERT_GT(strokes.size(), c.index) << c.text;
+        const stroke& s = strokes[c.index];
+        EXPECT_NEAR(s.x0, c.s.x0, four_decimals) << c.text << " #" << c.index;
+        EXPECT_NEAR(s.y0, c.s.y0, four_decimals) << c.text << " #" << c.index;
+        EXPECT_NEAR(s.x1, c.s.x1, four_decimals) << c.text << " #" << c.index;
+        EXPECT_NEAR(s.y1, c.s.y1, four_decimals) << c.text << " #" << c.index;
+        EXPECT_NEAR(s.thickness, c.s.thickness, four_decimals) << c.text << " #" << c.index;
+        EXPECT_TRUE(s.round);
+        EXPECT_EQ((std::vector<int>{s.r, s.g, s.b, s.a}), (std::vector<int>{127, 127, 127, 255}));
+    }
+}
+
+TEST(Turtle, ColourBytes)
+{
+    const std::pair<long double, int> cases[] = {{0, 127},    {1, 128},    {-1, 126}, {128, 217}, {-128, 37},
+                                                 {256, 255},  {768, 0},    {-256, 0}, {1280, 255}};
+    for (const auto& [counter, byte] : cases)
+        EXPECT_EQ(colour_byte(counter), byte) << counter;
+}
+
+TEST(Turtle, CountersCapsAndWidthReachTheStrokes)
+{
+    const auto strokes = strokes_of(std::string(256, 'r') + std::string(512, 'a') + "GB" + "D*I*O*D*", 100, 100);
+    ASSERT_EQ(strokes.size(), 4u);
+    EXPECT_EQ(strokes[0].r, 0);
+    EXPECT_EQ(strokes[0].a, 0);
+    EXPECT_EQ(strokes[0].g, 128);
+    EXPECT_EQ(strokes[0].b, 128);
+    EXPECT_FALSE(strokes[0].round);
+    EXPECT_FALSE(strokes[1].round);
+    EXPECT_TRUE(strokes[2].round);
+    EXPECT_FALSE(strokes[3].round);
+}
+
+TEST(Turtle, LineWidthGrowsSixteenTimesAtMost)
+{
+    // A stroke's thickness relative to its length gives the line width.
+    const auto width_after = [](const std::string& prefix) {
+        const auto s = strokes_of(prefix + "*", 100, 100);
+        return s.at(0).thickness / std::hypot(static_cast<double>(s[0].x1 - s[0].x0),
+                                              static_cast<double>(s[0].y1 - s[0].y0));
+    };
+    const long double expected = std::pow(static_cast<long double>(size_factor), 17) / 16;
+    EXPECT_NEAR(width_after(std::string(16, '(')), expected, 1e-12);
+    EXPECT_NEAR(width_after(std::string(40, '(')), expected, 1e-12);
+    EXPECT_NEAR(width_after(std::string(40, ')')), (size_factor / 16) / std::pow(size_factor, 40), 1e-12);
+}
+
+TEST(Turtle, MoveWithoutPaintDoesNotWidenTheBox)
+{
+    const genome_record moved = record_of_expanded("%*");
+    EXPECT_NEAR(moved.min_x, 1 - 0.0372, four_decimals);
+    const auto strokes = strokes_of("%*", 100, 100);
+    ASSERT_EQ(strokes.size(), 1u);
+}
+
+TEST(Turtle, ExtremeValuesDrawNothingRatherThanNonFiniteStrokes)
+{
+    for (const std::string& text : {std::string(70000, '{') + "**", std::string(70000, ')') + "%*",
+                                    std::string(70000, '}') + "*"}) {
+        for (const stroke& s : strokes_of(text, 100, 100)) {
+            EXPECT_TRUE(std::isfinite(s.x0) && std::isfinite(s.y0) && std::isfinite(s.x1) && std::isfinite(s.y1));
+            EXPECT_TRUE(std::isfinite(s.thickness));
+        }
+    }
+}
+
+TEST(Turtle, DeepBranchesStayBounded)
+{
+    // More open branches than the stack keeps: never-closed ones are not
+    // stored, so the picture is exact; the last stroke is still drawn.
+    const std::string unclosed = std::string(3u << 20, '[') + "*";
+    EXPECT_EQ(strokes_of(unclosed, 50, 50).size(), 1u);
+    // A closed one beyond the depth limit restores nothing: after its "]"
+    // the turtle goes on from where the branch left it.
+    const std::size_t depth = branch_stack<turtle_state>::depth_limit + 1;
+    const std::string nested = std::string(depth, '[') + "*]*" + std::string(depth - 1, ']');
+    const auto strokes = strokes_of(nested, 100, 100);
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_NEAR(strokes[1].x0, strokes[0].x1, 1e-9);
+}
