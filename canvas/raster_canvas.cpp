@@ -90,7 +90,9 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
         outline_.push_back({x1 + ox, y1 - oy});
         outline_.push_back({x1 - ox, y1 + oy});
     } else {
-        const double a = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+        // The direction comes from double-precision atan2; the cap angles are
+        // summed and compared in extended precision.
+        const long double a = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
         long double step = pi / thickness;
         if (step > quarter_pi)
             step = quarter_pi;
