@@ -50,38 +50,45 @@ TEST(Breed, CrossoverTakesEachCharacterFromOneSource)
     }
 }
 
-TEST(Breed, DrawOrderForOneParentGivenTwice)
+// Replays the documented draw order against the reference generator.
+std::string replay_breed_of_one_parent(const std::string& parent, std::uint32_t seed)
 {
-    // Replays the documented draw order against the reference generator.
-    const std::string parent = "*+*";
-    random_seed(5);
-    const std::string child = breed_genome(parent, parent);
-
-    std::mt19937 reference(5);
+    std::mt19937 reference(seed);
     const auto next = [&] { return static_cast<std::uint32_t>(reference()); };
-    std::string expected = parent;
     reference.discard(1 + parent.size());  // starting source, one switch draw per position
-    const std::string crossed = expected;
+    std::string child = parent;
     do {
         for (int e = 0; e < edits_per_pass; ++e) {
-            const int kind = scale_between(next(), 1, 3);
-            const auto length = static_cast<std::int32_t>(expected.size());
+            const auto length = static_cast<std::int32_t>(child.size());
+            const int kind = child.size() > mutation_length_threshold ? 2 : scale_between(next(), 1, 3);
             if (kind == 1) {
                 const auto position = static_cast<std::size_t>(scale_below(next(), length));
                 const char symbol = symbol_alphabet[scale_below(next(), 62)];
-                if (!expected.empty())
-                    expected[position] = symbol;
+                if (!child.empty())
+                    child[position] = symbol;
             } else if (kind == 2) {
                 const auto position = static_cast<std::size_t>(scale_below(next(), length));
-                if (!expected.empty())
-                    expected.erase(position, 1);
+                if (!child.empty())
+                    child.erase(position, 1);
             } else {
                 const char symbol = symbol_alphabet[scale_below(next(), 62)];
-                expected.insert(static_cast<std::size_t>(scale_below(next(), length)), 1, symbol);
+                child.insert(static_cast<std::size_t>(scale_below(next(), length)), 1, symbol);
             }
         }
-    } while (expected == crossed);
-    EXPECT_EQ(child, expected);
+    } while (child == parent);
+    return child;
+}
+
+TEST(Breed, DrawOrderForOneParentGivenTwice)
+{
+    const std::string parents[] = {"", "*", "*+*", "r*|*[+*]", std::string(512, '+'), std::string(513, '{'),
+                                   std::string(700, '*')};
+    for (const std::string& parent : parents)
+        for (std::uint32_t seed : {5u, 6u, 7u, 8u}) {
+            random_seed(seed);
+            EXPECT_EQ(breed_genome(parent, parent), replay_breed_of_one_parent(parent, seed))
+                << parent.size() << " " << seed;
+        }
 }
 
 TEST(Breed, SingleSymbolParentKeepsRunning)

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""florama-tool from the outside: output formats, exit statuses, bad input.
+
+Usage: tool_test.py PATH_TO_FLORAMA_TOOL
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = None
+
+
+def run(*args, input_bytes=None):
+    return subprocess.run([TOOL, *args], input=input_bytes, capture_output=True, timeout=120)
+
+
+def hexfloat(text):
+    return float.fromhex(text)
+
+
+class Tool(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def test_bad_arguments_exit_2_with_usage(self):
+        cases = [
+            [],
+            ["paint", "*"],
+            ["render", "--size", "0x0", "--output", self.path("a.ppm"), "**"],
+            ["render", "--size", "abc", "--output", self.path("a.ppm"), "**"],
+            ["render", "--size", "100x", "--output", self.path("a.ppm"), "**"],
+            ["render", "--output", self.path("a.gif"), "**"],
+            ["render", "**"],
+            ["expand"],
+            ["expand", "a", "b"],
+            ["breed", "*"],
+            ["breed", "--seed", "-1", "*"],
+            ["trace", "--size"],
+        ]
+        for args in cases:
+            result = run(*args)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertIn(b"usage: florama-tool", result.stderr, args)
+            self.assertEqual(result.stdout, b"", args)
+
+    def test_help(self):
+        result = run("--help")
+        self.assertEqual(result.returncode, 0)
+        for word in [b"expand", b"box", b"trace", b"render", b"breed", b"encode", b"decode", b"--file"]:
+            self.assertIn(word, result.stdout)
+
+    def test_files_that_cannot_be_read_or_written_exit_1(self):
+        for args in [["expand", "--file", self.path("missing")], ["expand", "--file", self.dir]]:
+            result = run(*args)
+            self.assertEqual(result.returncode, 1, args)
+            self.assertIn(b"cannot read", result.stderr)
+        for name in ["no/such/dir/a.ppm", "no/such/dir/a.png"]:
+            result = run("render", "--output", self.path(name), "**")
+            self.assertEqual(result.returncode, 1, name)
+            self.assertIn(b"cannot write", result.stderr)
+
+    def test_expand_encode_decode(self):
+        cases = [
+            (["expand", "r*|*[+*]"], b"[+*][+*][+*][+*]\n"),
+            (["expand", "@OA4AMFAN"], b"[+*][+*][+*][+*]\n"),
+            (["expand", "*2|2*|2+"], b"*+22*+2\n"),
+            (["expand", "--", "--|-*"], b"-*-*-*\n"),
+            (["encode", "r*|*[+*]"], b"@OA4AMFAN\n"),
+            (["encode", "x*y"], b"@A\n"),
+            (["decode", "@OA4AMFAN"], b"r*|*[+*]\n"),
+            (["decode", "hello"], b"hello\n"),
+        ]
+        for args, expected in cases:
+            result = run(*args)
+            self.assertEqual(result.returncode, 0, args)
+            self.assertEqual(result.stdout, expected, args)
+
+    def test_file_genome_keeps_every_byte(self):
+        genome = b"\x00*\n|**"
+        with open(self.path("g"), "wb") as f:
+            f.write(genome)
+        self.assertEqual(run("decode", "--file", self.path("g")).stdout, genome + b"\n")
+        # The rule "\0" -> "*\n" holds a line feed, which no rule keeps.
+        self.assertEqual(run("expand", "--file", self.path("g")).stdout, b"****\n")
+        with open(self.path("e"), "wb") as f:
+            f.write(b"@OA4AMFAN\r\n")
+        self.assertEqual(run("decode", "--file", self.path("e")).stdout, b"r*|*[+*]\n")
+
+    def test_box_and_trace_figures(self):
+        box = run("box", "**").stdout.split()
+        self.assertEqual(len(box), 4)
+        for value, expected in zip(box, [-0.0372, 2.0372, -0.0372, 0.0372]):
+            self.assertAlmostEqual(hexfloat(value.decode()), expected, places=4)
+        lines = run("trace", "--size", "100x100", "**").stdout.decode().splitlines()
+        self.assertEqual(len(lines), 2)
+        first = lines[0].split()
+        self.assertEqual(first[:4], ["127", "127", "127", "255"])
+        self.assertEqual(first[9], "round")
+        for value, expected in zip(first[4:9], [2.7557, 50, 50, 50, 3.5115]):
+            self.assertAlmostEqual(hexfloat(value), expected, places=4)
+        wide = run("trace", "--size", "200x100", "**").stdout.decode().splitlines()
+        self.assertAlmostEqual(hexfloat(wide[1].split()[6]), 146.2801, places=4)
+        flat = run("trace", "*|*I*").stdout.decode().split()
+        self.assertEqual(flat[9], "flat")
+
+    def test_render_ppm_and_png_hold_the_same_pixels(self):
+        genome = "*|*[++$R*][--$G(*]{*}"
+        ppm, png = self.path("flower.ppm"), self.path("flower.png")
+        self.assertEqual(run("render", "--size", "120x90", "--output", ppm, genome).returncode, 0)
+        self.assertEqual(run("render", "--size", "120x90", "--output", png, genome).returncode, 0)
+        with open(ppm, "rb") as f:
+            data = f.read()
+        header = b"P6 120 90 255 "
+        self.assertEqual(data[: len(header)], header)
+        self.assertEqual(len(data), len(header) + 120 * 90 * 3)
+        self.assertEqual(data[len(header): len(header) + 3], b"\xff\xff\xff")
+        self.assertNotEqual(set(data[len(header):]), {255})
+        if shutil.which("convert"):
+            converted = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True).stdout
+            self.assertEqual(converted, data[len(header):])
+
+    def test_default_size_is_400(self):
+        out = self.path("d.ppm")
+        run("render", "--output", out, "")
+        self.assertEqual(os.path.getsize(out), 480015)
+
+    def test_breed_is_seeded(self):
+        a = run("breed", "--seed", "42", "--count", "5", "@OA4AMFAN").stdout.splitlines()
+        b = run("breed", "--seed", "42", "--count", "5", "@OA4AMFAN", "@OA4AMFAN").stdout.splitlines()
+        c = run("breed", "--seed", "43", "--count", "5", "@OA4AMFAN").stdout.splitlines()
+        self.assertEqual(len(a), 5)
+        self.assertEqual(a, b)
+        self.assertNotEqual(a, c)
+        for child in a:
+            self.assertTrue(child.startswith(b"@"))
+            self.assertNotEqual(child, b"@OA4AMFAN")
+        self.assertEqual(run("breed", "--seed", "1", "--count", "3", "*").returncode, 0)
+        self.assertEqual(run("breed", "--seed", "1", "--count", "0", "*").stdout, b"")
+
+
+if __name__ == "__main__":
+    TOOL = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
