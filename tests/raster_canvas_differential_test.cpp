@@ -1,0 +1,127 @@
+// The fast raster_canvas against the plain reference_canvas: the same seeded
+// strokes drawn both ways must leave byte-identical rasters.
+#include "canvas/raster_canvas.h"
+#include "lsystem/turtle.h"
+#include "tests/reference_canvas.h"
+#include "variation/breed.h"
+#include "variation/random_genome.h"
+#include "variation/rnd2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+// Largest absolute difference between corresponding bytes of two rasters.
+int largest_difference(const raster_canvas& fast, const reference_canvas& plain)
+{
+    const int n = fast.raster_width() * fast.raster_height() * 3;
+    int largest = 0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, std::abs(fast.pixels()[i] - plain.pixels()[i]));
+    return largest;
+}
+
+struct stroke_family {
+    const char* name;
+    int width, height;
+    long double min_pos, max_pos;      // end points drawn in this range (both axes)
+    long double max_length;            // second end point within this of the first; 0 = same point
+    long double min_thick, max_thick;
+    int round;                         // 0 flat, 1 round, 2 either
+};
+
+const stroke_family families[] = {
+    {"thin", 97, 61, -3, 100, 40, 0.01L, 1.5L, 2},
+    {"thick", 120, 120, -20, 140, 60, 4, 70, 2},
+    {"round caps", 64, 64, 0, 64, 20, 2, 24, 1},
+    {"flat ends", 64, 64, 0, 64, 20, 0.5L, 24, 0},
+    {"partly outside", 50, 40, -40, 90, 80, 1, 30, 2},
+    {"wholly outside", 30, 30, -300, -31, 50, 1, 30, 2},
+    {"sub-pixel", 8, 8, 3, 5, 0.3L, 0.001L, 0.9L, 2},
+    {"zero length", 40, 40, 0, 40, 0, 0, 20, 2},
+    {"tiny raster", 1, 1, -2, 3, 3, 0.1L, 4, 2},
+    {"gallery cell", 238, 238, 0, 238, 16, 0.2L, 12, 2},
+    {"far ends", 64, 64, -1e7L, 1e7L, 2e7L, 1, 40, 2},
+    {"huge thickness", 48, 48, -10, 58, 30, 100, 5000, 2},
+};
+
+TEST(RasterCanvasDifferential, SeededStrokeFamilies)
+{
+    for (const stroke_family& f : families) {
+        std::mt19937_64 engine(12345);
+        const auto uniform = [&](long double lo, long double hi) {
+            return lo + (hi - lo) * std::uniform_real_distribution<long double>(0, 1)(engine);
+        };
+        raster_canvas fast(f.width, f.height);
+        reference_canvas plain(f.width, f.height);
+        const int background = static_cast<int>(engine() % 256);
+        fast.clear(background, 255 - background, 128);
+        plain.clear(background, 255 - background, 128);
+        for (int i = 0; i < 600; ++i) {
+            const int r = engine() % 256, g = engine() % 256, b = engine() % 256, a = engine() % 256;
+            const long double x0 = uniform(f.min_pos, f.max_pos), y0 = uniform(f.min_pos, f.max_pos);
+            const long double x1 = x0 + uniform(-f.max_length, f.max_length);
+            const long double y1 = y0 + uniform(-f.max_length, f.max_length);
+            const long double thickness = uniform(f.min_thick, f.max_thick);
+            const bool round = f.round == 2 ? engine() % 2 == 1 : f.round == 1;
+            fast.set_color(r, g, b, a);
+            plain.set_color(r, g, b, a);
+            fast.stroke_segment(x0, y0, x1, y1, thickness, round);
+            plain.stroke_segment(x0, y0, x1, y1, thickness, round);
+        }
+        EXPECT_EQ(largest_difference(fast, plain), 0) << f.name;
+    }
+}
+
+// Strokes along the pixel grid and its 1/256 subdivisions hit the
+// rasteriser's exact-boundary cases (vertical and horizontal edges, cells
+// entered at a corner).
+TEST(RasterCanvasDifferential, GridAlignedStrokes)
+{
+    raster_canvas fast(32, 32);
+    reference_canvas plain(32, 32);
+    fast.clear(255, 255, 255);
+    plain.clear(255, 255, 255);
+    int n = 0;
+    for (long double x = -1; x <= 33; x += 0.75L)
+        for (long double y = -1; y <= 33; y += 1.25L) {
+            const long double ends[][2] = {{x + 4, y}, {x, y + 4}, {x + 3, y + 3}, {x + 1.0L / 256, y - 5}};
+            for (const auto& e : ends) {
+                fast.set_color(n % 256, 255 - n % 256, n * 7 % 256, 100 + n % 156);
+                plain.set_color(n % 256, 255 - n % 256, n * 7 % 256, 100 + n % 156);
+                fast.stroke_segment(x, y, e[0], e[1], 1 + n % 5, n % 3 == 0);
+                plain.stroke_segment(x, y, e[0], e[1], 1 + n % 5, n % 3 == 0);
+                ++n;
+            }
+        }
+    EXPECT_EQ(largest_difference(fast, plain), 0);
+}
+
+// Whole pictures, as the gallery and the zoom window paint them.
+TEST(RasterCanvasDifferential, BredPictures)
+{
+    const int sizes[] = {238, 101};
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        random_seed(seed);
+        std::string genome = random_genome();
+        for (int i = 0; i < 3; ++i)
+            genome = breed_genome(genome, genome);
+        const genome_record record(nullptr, genome);
+        for (int size : sizes) {
+            raster_canvas fast(size, size);
+            reference_canvas plain(size, size);
+            fast.clear(255, 255, 255);
+            plain.clear(255, 255, 255);
+            draw_picture(record, size, size, fast);
+            draw_picture(record, size, size, plain);
+            EXPECT_EQ(largest_difference(fast, plain), 0) << "seed " << seed << " size " << size;
+        }
+    }
+}
+
+}  // namespace
