@@ -1,0 +1,35 @@
+// application.h - the program's one set of process-wide state.
+//
+// Start-up (main.cpp) fills it; the gallery cycle, the cell commands, the
+// selection pool and the genome loader share it, all on the GUI thread.
+// Windows and cells are made once and never deleted; `cells` lists the
+// gallery's cells in replacement order and owns none of them.
+#pragma once
+
+#include "canvas/boton.h"
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Window.H>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct application {
+    std::uint32_t columns = 5;
+    std::uint32_t rows = 4;
+    std::uint32_t pool_capacity = 0;
+    double cell_interval = 0.2;  // seconds between two replacement steps
+    std::string load_file_name;
+    std::string save_file_name;
+    Fl_Double_Window* gallery = nullptr;
+    Fl_Window* zoom_window = nullptr;
+    Boton* zoom_cell = nullptr;
+    std::vector<Boton*> cells;
+    std::uint32_t replacement_position = 0;
+    std::deque<std::string> pool;  // genome texts, oldest first
+    bool busy = false;             // set while the loader fills the gallery
+};
+
+extern application app;

@@ -1,0 +1,123 @@
+#include "app/cell_commands.h"
+
+#include "app/application.h"
+#include "app/gallery_cycle.h"
+#include "app/image_export.h"
+#include "genome/codec.h"
+#include "genome/genome_file.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+int handle_release(Boton& cell)
+{
+    if (cell.zoom) {
+        cell.window()->hide();
+        return 1;
+    }
+    switch (Fl::event_key()) {
+    case FL_Button + FL_LEFT_MOUSE:
+        select_cell(cell);
+        return 1;
+    case FL_Button + FL_RIGHT_MOUSE:
+        open_zoom(cell);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void paste_into(Boton& cell)
+{
+    const char* text = Fl::event_text();
+    const std::string_view pasted = text ? std::string_view(text, Fl::event_length()) : std::string_view();
+    cell.record = std::make_unique<genome_record>(&cell, decode_genome(pasted));
+    cell.rendered = false;
+    cell.redraw();
+}
+
+void copy_from(Boton& cell)
+{
+    const std::string encoded = encode_genome(cell.record->genome);
+    Fl::copy(encoded.data(), static_cast<int>(encoded.size()), 1);
+    fl_beep(FL_BEEP_DEFAULT);
+}
+
+void save_genome(Boton& cell)
+{
+    if (!append_genome(app.save_file_name, cell.record->genome))
+        fl_alert("No pude escribir el archivo.");
+}
+
+int handle_shortcut(Boton& cell)
+{
+    switch (Fl::event_key()) {
+    case 'c':
+    case 'C':
+        copy_from(cell);
+        return 1;
+    case 'i':
+    case 'I':
+        if (cell.zoom)
+            save_image(cell);
+        else
+            save_genome(cell);
+        return 1;
+    case 's':
+    case 'S':
+        save_genome(cell);
+        return 1;
+    case 'v':
+    case 'V':
+        Fl::paste(cell, 1);
+        fl_beep(FL_BEEP_DEFAULT);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+int handle_cell_event(Boton& cell, int event)
+{
+    switch (event) {
+    case FL_RELEASE:
+        return handle_release(cell);
+    case FL_PASTE:
+        paste_into(cell);
+        return 1;
+    case FL_SHORTCUT:
+        return handle_shortcut(cell);
+    default:
+        return 0;
+    }
+}
+
+void open_zoom(Boton& cell)
+{
+    Boton& zoom = *app.zoom_cell;
+    const std::string genome = cell.record->genome;
+    zoom.record = std::make_unique<genome_record>(&zoom, genome);
+    zoom.rendered = false;
+    zoom.redraw();
+    Fl_Window& window = *app.zoom_window;
+    window.set_modal();
+    window.resize(app.gallery->x() + (app.gallery->w() - window.w()) / 2,
+                  app.gallery->y() + (app.gallery->h() - window.h()) / 2, window.w(), window.h());
+    window.show();
+}
+
+int shortcut_filter(int event) { return event == FL_SHORTCUT ? 1 : 0; }
+
+void on_gallery_close(Fl_Widget*, void*)
+{
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
+    std::exit(0);
+}

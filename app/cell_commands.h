@@ -1,0 +1,30 @@
+// cell_commands.h - what a cell does with the mouse and the keyboard.
+//
+// Mouse (on release, so a press on one cell and a release on another acts on
+// the second): over the zoom cell any button hides the zoom window; over a
+// gallery cell the left button selects, the right button opens the zoom.
+// Keys (FL_SHORTCUT, Fl::event_key() alone, so Ctrl or Shift change nothing):
+//   C  copy the encoded genome to the clipboard, beep
+//   V  paste from the clipboard into this cell, beep
+//   S  append the genome to app.save_file_name ("datafile")
+//   I  on the zoom cell: save the picture (image_export.h); elsewhere as S
+// A paste installs the event's whole text (Fl::event_length() bytes, NULs
+// included), decoded when it begins with "@"; the cell keeps its frame.
+// A failed S shows the alert "No pude escribir el archivo.".
+//
+// `shortcut_filter` (Fl::add_handler) swallows every shortcut no widget
+// used, so Escape closes no window; `on_gallery_close` ends the process with
+// status 0 except for the Escape shortcut.
+#pragma once
+
+#include "canvas/boton.h"
+
+#include <FL/Fl_Widget.H>
+
+// Installed as Boton::command_handler.
+int handle_cell_event(Boton& cell, int event);
+// Shows a fresh copy of the cell's genome in the modal zoom window, centred
+// over the gallery.
+void open_zoom(Boton& cell);
+int shortcut_filter(int event);
+void on_gallery_close(Fl_Widget*, void*);

@@ -1,0 +1,38 @@
+#include "app/gallery_cycle.h"
+
+#include "app/application.h"
+#include "app/selection_pool.h"
+#include "variation/breed.h"
+#include "variation/rnd2.h"
+
+#include <FL/Fl.H>
+
+void select_cell(Boton& cell)
+{
+    if (app.busy || cell.selected)
+        return;
+    add_to_pool(cell.record->genome);
+    cell.selected = true;
+    cell.redraw();
+}
+
+void replace_next_cell(void*)
+{
+    const auto cell_count = static_cast<std::int32_t>(app.cells.size());
+    if (app.pool.empty())
+        app.pool.push_back(app.cells[random_below(cell_count)]->record->genome);
+
+    Boton* target = app.cells[app.replacement_position];
+    // A copy: clicks during breeding may push this entry out of the pool.
+    const std::string parent = app.pool[random_below(static_cast<std::int32_t>(app.pool.size()))];
+    target->record = breed(target, parent, parent);
+    target->selected = false;
+    target->rendered = false;
+    target->redraw();
+
+    if (++app.replacement_position >= app.cells.size()) {
+        app.replacement_position = 0;
+        shuffle(app.cells);
+    }
+    Fl::add_timeout(app.cell_interval, replace_next_cell);
+}

@@ -1,0 +1,27 @@
+#include "app/genome_loader.h"
+
+#include "app/application.h"
+#include "app/selection_pool.h"
+#include "genome/codec.h"
+#include "genome/genome_file.h"
+#include "variation/random_genome.h"
+#include "variation/rnd2.h"
+
+void load_genome_file(const std::string& path)
+{
+    std::vector<std::string> lines = read_genome_file(path);
+    shuffle(lines);
+    app.busy = true;
+    app.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
+    for (std::size_t i = 0; i < app.cells.size(); ++i) {
+        Boton* cell = app.cells[i];
+        const std::string genome =
+            lines.empty() ? random_genome() : decode_genome(lines[lines.size() - 1 - i % lines.size()]);
+        cell->record = std::make_unique<genome_record>(cell, genome);
+        cell->selected = false;
+        cell->rendered = false;
+        add_to_pool(cell->record->genome);
+    }
+    app.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
+    app.busy = false;
+}

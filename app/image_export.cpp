@@ -1,0 +1,25 @@
+#include "app/image_export.h"
+
+#include "canvas/ppm.h"
+
+#include <FL/fl_ask.H>
+#include <FL/filename.H>
+
+#include <cstring>
+
+void save_image(Boton& cell)
+{
+    const char* answer = fl_input(".ppm file:");
+    if (!answer)
+        return;
+    char name[256] = {};
+    std::strncpy(name, answer, sizeof name - 1);
+    fl_filename_setext(name, sizeof name, ".ppm");
+    write_ppm(cell, name);
+}
+
+void write_ppm(Boton& cell, const char* name)
+{
+    if (!write_ppm_file(cell, name))
+        fl_alert("No pude escribir el archivo.");
+}

@@ -1,0 +1,69 @@
+// florama [GENOME_FILE] - the gallery: pictures bred by eye.
+//
+// Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
+// the working directory, and runs until the gallery window is closed.
+#include "app/application.h"
+#include "app/cell_commands.h"
+#include "app/gallery_cycle.h"
+#include "app/genome_loader.h"
+#include "app/grid_geometry.h"
+#include "app/incremental_paste_guard.h"
+#include "app/prefs.h"
+#include "variation/rnd2.h"
+
+#include <FL/Fl.H>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+void let_toolkit_run() { Fl::check(); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    set_generation_hook(let_toolkit_run);
+    Boton::command_handler = handle_cell_event;
+
+    const prefs values = read_prefs_file("prefs.txt");
+    const grid_geometry grid = plan_grid(values, Fl::w(), Fl::h());
+    for (const std::string& correction : grid.corrections)
+        std::fprintf(stderr, "florama: prefs.txt: %s\n", correction.c_str());
+    app.columns = grid.columns;
+    app.rows = grid.rows;
+    app.pool_capacity = values.pool_capacity;
+    app.cell_interval = grid.cell_interval;
+    app.save_file_name = "datafile";
+    app.load_file_name = argc > 1 ? argv[1] : "datafile";
+
+    const int size = static_cast<int>(grid.cell_size);
+    app.gallery = new Fl_Double_Window(grid.window_width, grid.window_height, "Florama  -  Click the images you like");
+    for (std::uint32_t i = 0; i < grid.rows; ++i)
+        for (std::uint32_t j = 0; j < grid.columns; ++j)
+            app.cells.push_back(new Boton(static_cast<int>(j) * size, static_cast<int>(i) * size, size, size));
+    app.gallery->end();
+
+    app.zoom_window = new Fl_Window(grid.zoom_size, grid.zoom_size, "Zoom - Click to exit");
+    app.zoom_window->color(FL_WHITE);
+    app.zoom_cell = new Boton(0, 0, grid.zoom_size, grid.zoom_size);
+    app.zoom_cell->zoom = true;
+    app.zoom_window->end();
+
+    app.gallery->callback(on_gallery_close);
+    app.gallery->position(grid.window_x, grid.window_y);
+    Fl::visual(FL_DOUBLE | FL_INDEX);
+
+    load_genome_file(app.load_file_name);
+    app.gallery->show();
+    Fl::add_handler(shortcut_filter);
+    install_incremental_paste_guard();
+    app.replacement_position = 0;
+    shuffle(app.cells);
+    Fl::add_timeout(0.0, replace_next_cell);
+    return Fl::run();
+}

@@ -1,0 +1,25 @@
+// prefs.h - the preferences file "prefs.txt".
+//
+// Four numbers separated by white space, in this order: column count (read
+// but unused: the grid decides it), row count, pool capacity, cycle time in
+// seconds. They are read with formatted stream input: a missing value keeps
+// its default and ends the reading; a value that is not a number is stored
+// as 0 and ends it; an unsigned value too large for 32 bits is stored as
+// 4294967295 and ends it. A missing file keeps every default.
+// The values are taken as read; grid_geometry.h makes absurd ones sane.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+struct prefs {
+    std::uint32_t columns = 5;
+    std::uint32_t rows = 4;
+    std::uint32_t pool_capacity = 0;
+    double cycle_time = 0.2;
+};
+
+prefs read_prefs(std::istream& in);
+// read_prefs of the file at `path`; the defaults when it cannot be opened.
+prefs read_prefs_file(const std::string& path);

@@ -1,0 +1,106 @@
+// The cell commands that need no display: pasting, saving the genome, the
+// keys and buttons that do nothing, and the shortcut filter.
+#include "app/application.h"
+#include "app/cell_commands.h"
+#include "genome/codec.h"
+
+#include <FL/Fl.H>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class CellCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = application{};
+        app.save_file_name = testing::TempDir() + "commands-datafile";
+        std::remove(app.save_file_name.c_str());
+        cell.record = std::make_unique<genome_record>(&cell, "r*|*[+*]");
+        cell.rendered = true;
+    }
+    void TearDown() override
+    {
+        std::remove(app.save_file_name.c_str());
+        app = application{};
+    }
+
+    int key(int keysym)
+    {
+        Fl::e_keysym = keysym;
+        return handle_cell_event(cell, FL_SHORTCUT);
+    }
+    int paste(std::string text)
+    {
+        Fl::e_text = text.data();
+        Fl::e_length = static_cast<int>(text.size());
+        const int used = handle_cell_event(cell, FL_PASTE);
+        Fl::e_text = nullptr;
+        Fl::e_length = 0;
+        return used;
+    }
+    std::string saved() const
+    {
+        std::ifstream in(app.save_file_name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    Boton cell{0, 0, 20, 20};
+};
+
+}  // namespace
+
+TEST_F(CellCommands, PasteTakesTheWholeTextNulsIncluded)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text, genome;
+    } cases[] = {
+        {"@OA4AMFAN", "r*|*[+*]"},
+        {"@\0OA4AMFAN"s, "r*|*[+*]"},  // a NUL inside an encoded genome is dropped, not the end
+        {"r*\0|*"s, "r*\0|*"s},        // a raw genome keeps every byte
+        {"@", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        cell.selected = true;
+        EXPECT_EQ(paste(c.text), 1);
+        EXPECT_EQ(cell.record->genome, c.genome);
+        EXPECT_EQ(cell.record->cell, &cell);
+        EXPECT_FALSE(cell.rendered);
+        EXPECT_TRUE(cell.selected);  // a paste keeps the frame
+        cell.rendered = true;
+    }
+}
+
+TEST_F(CellCommands, SaveKeysAppendTheGenome)
+{
+    EXPECT_EQ(key('s'), 1);
+    EXPECT_EQ(key('S'), 1);
+    EXPECT_EQ(key('i'), 1);  // on a gallery cell, I saves the genome too
+    EXPECT_EQ(saved(), "@OA4AMFAN\n@OA4AMFAN\n@OA4AMFAN\n");
+}
+
+TEST_F(CellCommands, OtherKeysAndButtonsDoNothing)
+{
+    for (int keysym : {int{'a'}, int{'x'}, int{'z'}, int{'Q'}, FL_Escape, FL_Enter, int{' '}, int{'1'}})
+        EXPECT_EQ(key(keysym), 0) << keysym;
+    Fl::e_keysym = FL_Button + FL_MIDDLE_MOUSE;
+    EXPECT_EQ(handle_cell_event(cell, FL_RELEASE), 0);
+    for (int event : {FL_PUSH, FL_DRAG, FL_ENTER, FL_MOVE, FL_FOCUS, FL_KEYDOWN})
+        EXPECT_EQ(handle_cell_event(cell, event), 0) << event;
+    EXPECT_EQ(saved(), "");
+    EXPECT_FALSE(cell.selected);
+    EXPECT_TRUE(cell.rendered);
+}
+
+TEST(ShortcutFilter, SwallowsShortcutsOnly)
+{
+    EXPECT_EQ(shortcut_filter(FL_SHORTCUT), 1);
+    for (int event : {FL_PUSH, FL_RELEASE, FL_KEYDOWN, FL_PASTE, FL_CLOSE})
+        EXPECT_EQ(shortcut_filter(event), 0) << event;
+}

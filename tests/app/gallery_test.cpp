@@ -1,0 +1,222 @@
+// The selection pool, the replacement cycle and the genome loader, driven
+// below the window: cells live in a gallery window that is never shown, and
+// the random source is seeded so every draw can be replayed.
+#include "app/application.h"
+#include "app/gallery_cycle.h"
+#include "app/genome_loader.h"
+#include "app/selection_pool.h"
+#include "genome/codec.h"
+#include "variation/breed.h"
+#include "variation/random_genome.h"
+#include "variation/rnd2.h"
+
+#include <FL/Fl.H>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+namespace {
+
+class Gallery : public testing::Test {
+protected:
+    // A gallery of `count` cells, each holding the genome `genome_of(i)`.
+    void build(int count, std::uint32_t capacity)
+    {
+        app = application{};
+        app.pool_capacity = capacity;
+        app.gallery = new Fl_Double_Window(count * 20, 20);
+        for (int i = 0; i < count; ++i) {
+            auto* cell = new Boton(i * 20, 0, 20, 20);
+            cell->record = std::make_unique<genome_record>(cell, genome_of(i));
+            app.cells.push_back(cell);
+        }
+        app.gallery->end();
+    }
+    static std::string genome_of(int i) { return "*[+" + std::string(static_cast<std::size_t>(i + 1), '*') + "]"; }
+
+    void TearDown() override
+    {
+        Fl::remove_timeout(replace_next_cell);
+        delete app.gallery;  // deletes the cells too
+        app = application{};
+    }
+};
+
+std::vector<std::string> pool_contents() { return {app.pool.begin(), app.pool.end()}; }
+
+}  // namespace
+
+TEST_F(Gallery, PoolKeepsTheNewestWithinCapacity)
+{
+    build(4, 3);
+    for (int i = 0; i < 4; ++i)
+        select_cell(*app.cells[i]);
+    EXPECT_EQ(pool_contents(), (std::vector{genome_of(1), genome_of(2), genome_of(3)}));
+
+    app.pool.clear();
+    app.pool_capacity = 0;
+    add_to_pool("G1");
+    EXPECT_TRUE(app.pool.empty());
+    app.pool.push_back("seed");
+    add_to_pool("G2");
+    EXPECT_EQ(pool_contents(), std::vector<std::string>{"G2"});
+
+    app.pool_capacity = 5;
+    add_to_pool("G2");
+    EXPECT_EQ(pool_contents(), (std::vector<std::string>{"G2", "G2"}));  // no duplicate check
+}
+
+TEST_F(Gallery, SelectionAdmitsOnceAndFrames)
+{
+    build(2, 10);
+    Boton& cell = *app.cells[0];
+    select_cell(cell);
+    select_cell(cell);
+    EXPECT_TRUE(cell.selected);
+    EXPECT_EQ(app.pool.size(), 1u);
+
+    app.busy = true;
+    select_cell(*app.cells[1]);
+    EXPECT_FALSE(app.cells[1]->selected);
+    EXPECT_EQ(app.pool.size(), 1u);
+}
+
+TEST_F(Gallery, StepSeedsAnEmptyPoolThenBreedsFromIt)
+{
+    build(5, 0);
+    app.cells[0]->selected = true;
+    app.cells[0]->rendered = true;
+    random_seed(1234);
+    replace_next_cell(nullptr);
+
+    random_seed(1234);
+    const std::string seed_genome = genome_of(random_below(5));
+    ASSERT_EQ(random_below(1), 0);
+    const std::string child = breed_genome(seed_genome, seed_genome);
+
+    EXPECT_EQ(pool_contents(), std::vector{seed_genome});
+    EXPECT_EQ(app.cells[0]->record->genome, child);
+    EXPECT_EQ(app.cells[0]->record->cell, app.cells[0]);
+    EXPECT_FALSE(app.cells[0]->selected);
+    EXPECT_FALSE(app.cells[0]->rendered);
+    EXPECT_EQ(app.replacement_position, 1u);
+    EXPECT_TRUE(Fl::has_timeout(replace_next_cell));
+}
+
+TEST_F(Gallery, StepDrawsTheParentFromThePool)
+{
+    build(3, 10);
+    for (const char* genome : {"*", "**", "*[+*]"})
+        add_to_pool(genome);
+    random_seed(99);
+    const std::string parent = app.pool[random_below(3)];
+    const std::string child = breed_genome(parent, parent);
+    random_seed(99);
+    replace_next_cell(nullptr);
+    EXPECT_EQ(app.cells[0]->record->genome, child);
+    EXPECT_EQ(app.pool.size(), 3u);
+}
+
+TEST_F(Gallery, OnePassReplacesEveryCellOnceThenReshuffles)
+{
+    build(6, 2);
+    add_to_pool("*[+*]");
+    random_seed(7);
+    std::srand(3);
+    std::vector<Boton*> expected_order = app.cells;
+    shuffle(expected_order);
+    std::srand(3);
+
+    std::set<Boton*> targets;
+    for (int step = 0; step < 6; ++step) {
+        Boton* target = app.cells[app.replacement_position];
+        const genome_record* before = target->record.get();
+        EXPECT_TRUE(targets.insert(target).second);
+        replace_next_cell(nullptr);
+        EXPECT_NE(target->record.get(), before);
+        Fl::remove_timeout(replace_next_cell);
+    }
+    EXPECT_EQ(targets.size(), 6u);
+    EXPECT_EQ(app.replacement_position, 0u);
+    EXPECT_EQ(app.cells, expected_order);
+    // The window's own children keep their creation order.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(app.gallery->child(i)->x(), i * 20);
+}
+
+TEST_F(Gallery, OneCellGalleryWrapsEveryStep)
+{
+    build(1, 0);
+    random_seed(5);
+    for (int step = 0; step < 3; ++step) {
+        replace_next_cell(nullptr);
+        Fl::remove_timeout(replace_next_cell);
+        EXPECT_EQ(app.replacement_position, 0u);
+    }
+    EXPECT_EQ(app.pool.size(), 1u);
+}
+
+namespace {
+
+class Loader : public Gallery {
+protected:
+    void load(const std::string& content, std::uint32_t capacity, int cells)
+    {
+        build(cells, capacity);
+        for (Boton* cell : app.cells) {
+            cell->record.reset();
+            cell->selected = cell->rendered = true;
+        }
+        const std::string path = testing::TempDir() + "loader-datafile";
+        std::ofstream(path, std::ios::binary) << content;
+        load_genome_file(path);
+        std::remove(path.c_str());
+    }
+};
+
+}  // namespace
+
+TEST_F(Loader, CellsTakeShuffledLinesFromTheEnd)
+{
+    const std::vector<std::string> lines{"@A", "@AA", "@AAA"};
+    std::srand(11);
+    std::vector<std::string> shuffled = lines;
+    shuffle(shuffled);
+    std::srand(11);
+    load("@A\n@AA\n@AAA\n", 3, 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(app.cells[i]->record->genome, decode_genome(shuffled[2 - i % 3])) << i;
+        EXPECT_FALSE(app.cells[i]->selected);
+        EXPECT_FALSE(app.cells[i]->rendered);
+    }
+    const std::vector<std::string> last_three{app.cells[5]->record->genome, app.cells[6]->record->genome,
+                                              app.cells[7]->record->genome};
+    EXPECT_EQ(pool_contents(), last_three);
+    EXPECT_FALSE(app.busy);
+}
+
+TEST_F(Loader, AnEmptyLineEndsTheData)
+{
+    load("@OA4AMFAN\n\n@A\n", 0, 4);
+    for (Boton* cell : app.cells)
+        EXPECT_EQ(cell->record->genome, "r*|*[+*]");
+    EXPECT_TRUE(app.pool.empty());
+}
+
+TEST_F(Loader, NoLinesGiveRandomGenomes)
+{
+    random_seed(42);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(random_genome());
+    random_seed(42);
+    load("\n@A\n", 10, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(app.cells[i]->record->genome.size(), 256u);
+        EXPECT_EQ(app.cells[i]->record->genome, expected[i]) << i;
+    }
+    EXPECT_EQ(pool_contents(), expected);
+}

@@ -1,0 +1,94 @@
+#include "genome/genome_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/resource.h>
+
+namespace {
+
+std::string temp_path(const char* name) { return testing::TempDir() + name; }
+
+void write_file(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(GenomeFile, ReadingStopsAtTheFirstEmptyLine)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"\n@A\n", {}},
+        {"@OA4AMFAN\n\n@A\n", {"@OA4AMFAN"}},
+        {"@A\r\nr*\n@B", {"@A\r", "r*", "@B"}},  // last line without its line feed
+        {"x\0y\n"s, {"x\0y"s}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(read_genome_lines(in), c.lines) << c.text;
+    }
+    EXPECT_TRUE(read_genome_file("/nonexistent-directory/datafile").empty());
+}
+
+TEST(GenomeFile, AppendAddsOneEncodedLine)
+{
+    const struct {
+        std::string before;
+        const char* genome;
+        std::string after;
+    } cases[] = {
+        {"", "r*|*[+*]", "@OA4AMFAN\n"},
+        {"", "", "@\n"},
+        {"@A\n", "x*y", "@A\n@A\n"},          // bytes outside the alphabet are dropped
+        {"@A", "*", "@A\n@A\n"},              // the missing line feed is written first
+        {"r*|*", "@Q", "r*|*\n@Q\n"},         // already encoded: kept as it is
+    };
+    const std::string path = temp_path("datafile");
+    for (const auto& c : cases) {
+        write_file(path, c.before);
+        EXPECT_TRUE(append_genome(path, c.genome));
+        EXPECT_EQ(read_file(path), c.after) << c.before;
+    }
+    std::remove(path.c_str());
+    EXPECT_TRUE(append_genome(path, "*"));  // created when missing
+    EXPECT_EQ(read_file(path), "@A\n");
+    std::remove(path.c_str());
+}
+
+TEST(GenomeFile, FailedAppendReportsAndLeavesNoPartialLine)
+{
+    EXPECT_FALSE(append_genome("/nonexistent-directory/datafile", "*"));
+    EXPECT_FALSE(append_genome("/dev/full", "*"));  // every write fails with ENOSPC
+
+    // A file size limit makes write() take only part of the line, as a disk
+    // filling up in the middle of it would.
+    const std::string path = temp_path("datafile-limited");
+    write_file(path, "@A\n");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 6;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool appended = append_genome(path, std::string(20, '*'));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(read_file(path), "@A\n");
+    std::remove(path.c_str());
+}
