@@ -1,0 +1,68 @@
+// peers.h - the same stroke list drawn by four renderers.
+//
+// Each painter owns a size-fixed raster, clears it to white and draws a
+// stroke list into it:
+// - florama_painter: raster_canvas, the program's own canvas;
+// - reference_painter: reference_canvas, the plain canvas it must match;
+// - cairo_painter: a Cairo image surface filling the same outline polygons
+//   with the same colours (non-zero winding, default antialiasing);
+// - agg_painter: what a user of AGG would write: agg::conv_stroke of the
+//   two-point segment (round or butt caps), rasterizer_scanline_aa,
+//   renderer_scanline_aa_solid over pixfmt_rgb24.
+// The peers exist only here; the program links neither Cairo nor conv_stroke.
+#pragma once
+
+#include "bench/workloads.h"
+#include "canvas/raster_canvas.h"
+#include "tests/reference_canvas.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class florama_painter {
+public:
+    florama_painter(int width, int height) : canvas_(width, height) {}
+    void paint(const stroke_list& list);
+    const raster_canvas& canvas() const { return canvas_; }
+
+private:
+    raster_canvas canvas_;
+};
+
+class reference_painter {
+public:
+    reference_painter(int width, int height) : canvas_(width, height) {}
+    void paint(const stroke_list& list);
+    const reference_canvas& canvas() const { return canvas_; }
+
+private:
+    reference_canvas canvas_;
+};
+
+class cairo_painter {
+public:
+    cairo_painter(int width, int height);
+    ~cairo_painter();
+    cairo_painter(const cairo_painter&) = delete;
+    cairo_painter& operator=(const cairo_painter&) = delete;
+    void paint(const stroke_list& list);
+
+private:
+    struct cairo_state;
+    std::unique_ptr<cairo_state> state_;
+    std::vector<outline_point> outline_;
+};
+
+class agg_painter {
+public:
+    agg_painter(int width, int height);
+    ~agg_painter();
+    agg_painter(const agg_painter&) = delete;
+    agg_painter& operator=(const agg_painter&) = delete;
+    void paint(const stroke_list& list);
+
+private:
+    struct agg_state;
+    std::unique_ptr<agg_state> state_;
+};

@@ -1,0 +1,45 @@
+// workloads.h - what the benchmarks draw: stroke lists, the corpus, the
+// heavy genome.
+//
+// A stroke list is drawn the same by every renderer: each stroke is a
+// set_color then a stroke_segment, in list order, over a white raster.
+// Coordinates are kept in double so that a million recorded strokes stay
+// affordable; our canvas gets them widened to long double, exactly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct bench_stroke {
+    double x0, y0, x1, y1, thickness;
+    bool round;
+    std::uint8_t r, g, b, a;
+};
+
+struct stroke_list {
+    int width, height;
+    std::vector<bench_stroke> strokes;
+};
+
+// `count` strokes of about `length` pixels (0.875 to 1.125 of it) in random
+// directions, all inside a size x size raster, `thickness` thick; random
+// colours, alpha 128..255. Fixed seed.
+stroke_list random_strokes(int count, double length, double thickness, bool round, int size, std::uint32_t seed);
+
+// The strokes the turtle makes for `genome` in a size x size cell.
+stroke_list recorded_strokes(const std::string& genome, int size);
+
+// Genome texts of bench/corpus.txt, decoded.
+std::vector<std::string> load_corpus();
+
+// A genome that draws just over a million strokes: one rule "*" -> R where
+// R holds 1000 "*" among turns and colour changes.
+std::string heavy_genome();
+
+// The outline polygon that raster_canvas fills for `s` (before clipping),
+// in double precision: what the Cairo peer fills.
+struct outline_point {
+    double x, y;
+};
+void stroke_outline(const bench_stroke& s, std::vector<outline_point>& out);
