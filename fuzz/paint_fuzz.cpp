@@ -1,0 +1,30 @@
+// paint_fuzz.cpp - painting any genome in a small image cell.
+//
+// Input: two bytes choosing the cell's width and height (1 to 32 pixels, so
+// wide, tall and square cells all come up), then the genome text. The cell
+// expands, measures and paints exactly as the gallery does. A picture whose
+// expanded text holds no "*" must come out as the plain white background.
+#include "canvas/boton.h"
+#include "fuzz/fuzz_target.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int width = 1 + data[0] % 32;
+    const int height = 1 + data[1] % 32;
+    Boton cell(0, 0, width, height);
+    cell.record = std::make_unique<genome_record>(&cell, std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+    cell.paint();
+    fuzz_require(cell.rendered, "a painted cell is marked rendered");
+    if (cell.record->expanded.find('*') == std::string::npos) {
+        const std::uint8_t* pixels = cell.pixels();
+        fuzz_require(std::all_of(pixels, pixels + width * height * 3, [](std::uint8_t byte) { return byte == 255; }),
+                     "a picture without strokes is plain white");
+    }
+    return 0;
+}

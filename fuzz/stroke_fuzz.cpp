@@ -1,0 +1,77 @@
+// stroke_fuzz.cpp - stroke_segment with arbitrary reals.
+//
+// Input: two bytes choosing the raster's width and height (1 to 64 pixels),
+// then strokes of 55 bytes each: x0, y0, x1, y1 and thickness as raw 80-bit
+// long double patterns (10 bytes each, so NaNs, infinities, denormals and
+// the x87's invalid encodings all come up), one byte whose low bit asks for
+// round caps, and the fill colour's red, green, blue and alpha.
+//
+// Each stroke must keep the raster's promises: one with a non-finite number
+// is skipped, a fully transparent one changes nothing, and one lying wholly
+// outside the raster changes nothing. "Wholly outside" leaves room for the
+// offsets of a nearly zero-length segment, whose length is taken in double
+// precision and may come out short by a fifth when it is denormal.
+#include "canvas/raster_canvas.h"
+#include "fuzz/fuzz_target.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t real_bytes = 10;
+constexpr std::size_t stroke_bytes = 5 * real_bytes + 1 + 4;
+
+long double read_real(const std::uint8_t* bytes)
+{
+    long double value = 0;
+    std::memcpy(&value, bytes, real_bytes);
+    return value;
+}
+
+bool wholly_outside(long double x0, long double y0, long double x1, long double y1, long double thickness, int width,
+                    int height)
+{
+    const long double reach = std::fabs(thickness) + 1;
+    return std::max(x0, x1) + reach < 0 || std::min(x0, x1) - reach > width || std::max(y0, y1) + reach < 0 ||
+           std::min(y0, y1) - reach > height;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int width = 1 + data[0] % 64;
+    const int height = 1 + data[1] % 64;
+    raster_canvas canvas(width, height);
+    canvas.clear(255, 255, 255);
+    const std::size_t raster_bytes = static_cast<std::size_t>(width) * height * 3;
+    std::vector<std::uint8_t> before(raster_bytes);
+    for (std::size_t at = 2; at + stroke_bytes <= size; at += stroke_bytes) {
+        const std::uint8_t* stroke = data + at;
+        const long double x0 = read_real(stroke);
+        const long double y0 = read_real(stroke + real_bytes);
+        const long double x1 = read_real(stroke + 2 * real_bytes);
+        const long double y1 = read_real(stroke + 3 * real_bytes);
+        const long double thickness = read_real(stroke + 4 * real_bytes);
+        const bool round_caps = stroke[5 * real_bytes] & 1;
+        const std::uint8_t* colour = stroke + 5 * real_bytes + 1;
+
+        std::memcpy(before.data(), canvas.pixels(), raster_bytes);
+        canvas.set_color(colour[0], colour[1], colour[2], colour[3]);
+        canvas.stroke_segment(x0, y0, x1, y1, thickness, round_caps);
+        const bool unchanged = std::memcmp(before.data(), canvas.pixels(), raster_bytes) == 0;
+
+        const bool all_finite = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) &&
+                                std::isfinite(thickness);
+        fuzz_require(all_finite || unchanged, "a stroke with a non-finite number is skipped");
+        fuzz_require(colour[3] != 0 || unchanged, "a fully transparent stroke changes nothing");
+        fuzz_require(!all_finite || !wholly_outside(x0, y0, x1, y1, thickness, width, height) || unchanged,
+                     "a stroke wholly outside the raster changes nothing");
+    }
+    return 0;
+}
