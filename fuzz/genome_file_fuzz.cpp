@@ -1,0 +1,74 @@
+// genome_file_fuzz.cpp - any genome file, loaded and appended to.
+//
+// The input is the whole file. Loading must give lines that are exactly the
+// file's text up to its first empty line, cut at the line feeds; the first
+// few are decoded and expanded as the loader does for its cells. Then the
+// file's first genome is appended to a copy of the file on disk, which must
+// keep every byte that was there, add one whole encoded line (after a line
+// feed of its own when the last line lacked one) and nothing else; when no
+// empty line hides it, reading the file back must find that genome last.
+#include "fuzz/fuzz_target.h"
+#include "genome/codec.h"
+#include "genome/genome_file.h"
+#include "lsystem/genome_record.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Expanding is the expand target's business; a few lines show that what the
+// reader hands over can be expanded.
+constexpr std::size_t lines_expanded = 3;
+
+const std::string& scratch_path()
+{
+    static const std::string path = [] {
+        std::string name = "/tmp/genome_file_fuzz." + std::to_string(getpid());
+        std::atexit([] { std::remove(scratch_path().c_str()); });
+        return name;
+    }();
+    return path;
+}
+
+std::string joined_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(content);
+    const std::vector<std::string> lines = read_genome_lines(in);
+    const std::string lines_text = joined_lines(lines);
+    const bool whole_file_read = lines_text == content || lines_text == content + '\n';
+    fuzz_require(whole_file_read || content.compare(0, lines_text.size() + 1, lines_text + '\n') == 0,
+                 "the lines read are the file up to its first empty line");
+    for (std::size_t i = 0; i < lines.size() && i < lines_expanded; ++i)
+        [[maybe_unused]] const genome_record record(nullptr, decode_genome(lines[i]));
+
+    const std::string genome = lines.empty() ? std::string() : decode_genome(lines.front());
+    std::ofstream(scratch_path(), std::ios::binary | std::ios::trunc) << content;
+    fuzz_require(append_genome(scratch_path(), genome), "a genome can be appended to a writable file");
+    std::ifstream saved_in(scratch_path(), std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(saved_in)), std::istreambuf_iterator<char>());
+    const bool needs_line_feed = !content.empty() && content.back() != '\n';
+    fuzz_require(saved == content + (needs_line_feed ? "\n" : "") + encode_genome(genome) + '\n',
+                 "appending keeps the file and adds one whole encoded line");
+    if (whole_file_read) {
+        const std::vector<std::string> read_back = read_genome_file(scratch_path());
+        fuzz_require(!read_back.empty() && decode_genome(read_back.back()) == decode_genome(encode_genome(genome)),
+                     "the appended genome reads back last");
+    }
+    return 0;
+}
