@@ -287,7 +287,7 @@ public:
                 continue;
             figure f;
             f.error = run.error_occurred;
-            f.ms = run.GetAdjustedRealTime() * to_ms(run.time_unit);
+            f.ms = run.GetAdjustedCPUTime() * to_ms(run.time_unit);
             for (const auto& [name, counter] : run.counters)
                 f.counters[name] = counter.value;
             const auto bps = run.counters.find("bytes_per_second");
@@ -372,9 +372,14 @@ void print_table(const std::map<std::string, figure>& f, const gallery_memory& m
 
 int main(int argc, char** argv)
 {
-    // Measured first, while the process holds nothing else.
-    const gallery_memory memory = simulate_gallery();
-
+    // Registered first, so it runs while the process holds nothing else.
+    static gallery_memory memory;
+    benchmark::RegisterBenchmark("gallery/memory", [](benchmark::State& state) {
+        for (auto _ : state)
+            memory = simulate_gallery();
+        state.counters["rss_1000_mb"] = memory.at_1000;
+        state.counters["rss_2000_mb"] = memory.at_2000;
+    })->Unit(benchmark::kMillisecond)->Iterations(1);
     for (workload w : {workload::square4, workload::round16, workload::heavy238, workload::heavy952}) {
         const bool heavy = w == workload::heavy238 || w == workload::heavy952;
         const std::string base = std::string("paint/") + workload_name(w);

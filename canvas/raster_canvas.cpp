@@ -1,7 +1,5 @@
 #include "canvas/raster_canvas.h"
 
-#include <agg_gamma_functions.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +16,17 @@ constexpr double five_half_pi = 7.853981633974483;
 // rasteriser's work and keeps every 1/256 value inside 32 bits.
 constexpr long double clip_margin = 4096;
 
-int to_subpixel(long double v) { return static_cast<int>(v * 256); }
+// static_cast<int>(v * 256), without the x87 rounding-mode switches that a
+// long double to int conversion costs: convert through double (nearest) and
+// step back when that rounding went past an integer away from zero.
+int to_subpixel(long double v)
+{
+    const long double scaled = v * 256;
+    int i = static_cast<int>(static_cast<double>(scaled));
+    if (scaled >= 0 ? i > scaled : i < scaled)
+        i += scaled >= 0 ? -1 : 1;
+    return i;
+}
 
 // One Sutherland-Hodgman stage: keeps the part of `in` where
 // sign * (coordinate - bound) <= 0 on the chosen axis.
@@ -45,11 +53,9 @@ void clip_stage(const std::vector<Point>& in, std::vector<Point>& out, bool on_x
 
 raster_canvas::raster_canvas(int width, int height)
     : width_(width), height_(height),
-      pixels_(new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3])
+      pixels_(new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3]),
+      cells_(width, height)
 {
-    rows_.attach(pixels_.get(), width, height, width * 3);
-    rasterizer_.filling_rule(agg::fill_non_zero);
-    rasterizer_.gamma(agg::gamma_power(1.0));
 }
 
 void raster_canvas::set_color(int r, int g, int b, int a)
@@ -60,15 +66,13 @@ void raster_canvas::set_color(int r, int g, int b, int a)
 
 void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    for (int y = 0; y < height_; ++y) {
-        std::uint8_t* p = rows_.row_ptr(y);
-        for (int x = 0; x < width_; ++x, p += 3) {
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-        }
+    std::uint8_t* p = pixels_.get();
+    for (std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); n > 0; --n, p += 3) {
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
     }
-    rasterizer_.reset();
+    cells_.sweep([](int, int, unsigned) {});
 }
 
 void raster_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
@@ -140,45 +144,34 @@ void raster_canvas::add_outline_to_path()
             p.y = std::clamp(p.y, top, bottom);
         }
     }
-    if (contour->empty())
+    if (contour->size() < 2)
         return;
-    rasterizer_.move_to(to_subpixel((*contour)[0].x), to_subpixel((*contour)[0].y));
-    for (std::size_t i = 1; i < contour->size(); ++i)
-        rasterizer_.line_to(to_subpixel((*contour)[i].x), to_subpixel((*contour)[i].y));
+    // One closed contour, as AGG's move_to, line_to... and auto-close.
+    const int first_x = to_subpixel((*contour)[0].x);
+    const int first_y = to_subpixel((*contour)[0].y);
+    int x = first_x;
+    int y = first_y;
+    for (std::size_t i = 1; i < contour->size(); ++i) {
+        const int next_x = to_subpixel((*contour)[i].x);
+        const int next_y = to_subpixel((*contour)[i].y);
+        cells_.line(x, y, next_x, next_y);
+        x = next_x;
+        y = next_y;
+    }
+    cells_.line(x, y, first_x, first_y);
 }
 
 void raster_canvas::render()
 {
-    if (!rasterizer_.rewind_scanlines()) {
-        rasterizer_.reset();
-        return;
-    }
-    const unsigned alpha = fill_color_.a;
-    const int colour[3] = {fill_color_.r, fill_color_.g, fill_color_.b};
-    scanline_.reset(rasterizer_.min_x(), rasterizer_.max_x());
-    while (rasterizer_.sweep_scanline(scanline_)) {
-        const int y = scanline_.y();
-        if (y < 0 || y >= height_)
-            continue;
-        std::uint8_t* row = rows_.row_ptr(y);
-        auto span = scanline_.begin();
-        for (unsigned n = scanline_.num_spans(); n > 0; --n, ++span) {
-            int x = span->x;
-            int len = span->len;
-            const agg::int8u* covers = span->covers;
-            if (x < 0) {
-                covers -= x;
-                len += x;
-                x = 0;
-            }
-            len = std::min(len, width_ - x);
-            std::uint8_t* p = row + 3 * x;
-            for (int i = 0; i < len; ++i, p += 3) {
-                const int f = static_cast<int>(covers[i] * alpha);
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<std::uint8_t>(((colour[c] - p[c]) * f + p[c] * 65536) >> 16);
-            }
-        }
-    }
-    rasterizer_.reset();
+    const int alpha = fill_color_.a;
+    const int r = fill_color_.r, g = fill_color_.g, b = fill_color_.b;
+    std::uint8_t* const pixels = pixels_.get();
+    const int width = width_;
+    cells_.sweep([=](int y, int x, unsigned coverage) {
+        std::uint8_t* p = pixels + 3 * (static_cast<std::size_t>(y) * width + x);
+        const int f = static_cast<int>(coverage) * alpha;
+        p[0] = static_cast<std::uint8_t>(((r - p[0]) * f + p[0] * 65536) >> 16);
+        p[1] = static_cast<std::uint8_t>(((g - p[1]) * f + p[1] * 65536) >> 16);
+        p[2] = static_cast<std::uint8_t>(((b - p[2]) * f + p[2] * 65536) >> 16);
+    });
 }

@@ -13,12 +13,12 @@
 // loops always end (at most max_cap_vertices per cap), and an outline
 // reaching far outside the raster is clipped in floating point before it is
 // rasterised, which leaves every pixel inside the raster as it would be.
+// Clipped or not, an outline is convex and lies within that frame, so its
+// cell count stays far below the point where AGG would drop cells.
 // This is a plain object; no toolkit is involved.
 #pragma once
 
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_rendering_buffer.h>
-#include <agg_scanline_u.h>
+#include "canvas/coverage_cells.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,9 +63,7 @@ private:
     int width_;
     int height_;
     std::unique_ptr<std::uint8_t[]> pixels_;
-    agg::rendering_buffer rows_;
-    agg::rasterizer_scanline_aa<> rasterizer_;
-    agg::scanline_u8 scanline_;
+    coverage_cells cells_;  // the pending path, as cells
     rgba8 fill_color_{0, 0, 0, 0};
     std::vector<point> outline_;
     std::vector<point> clipped_;

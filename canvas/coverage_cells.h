@@ -1,0 +1,291 @@
+// coverage_cells.h - AGG's anti-aliasing cells, summed in place.
+//
+// AGG's scanline rasteriser turns each polygon edge into "cells" (per pixel:
+// the signed height the edge crosses, `cover`, and twice the area left of
+// it, `area`, on the 1/256 grid), stores them in blocks, sorts them by row
+// and column and sweeps each row, turning running cover and area into a
+// coverage value 0..255. For a stroke a few pixels long that storage and
+// sorting cost more than the geometry itself.
+//
+// coverage_cells produces the very same cells with the same integer
+// arithmetic (the edge walk below follows AGG 2.6's rasterizer_cells_aa
+// line-for-line, including its treatment of very long edges), but adds each
+// one at once into a dense (width + 1) x height table clipped to the raster.
+// Sums do not depend on order, so sweeping a row of the table gives exactly
+// AGG's coverage for every pixel of the raster:
+// - cells right of the raster are dropped (they cannot affect any pixel
+//   inside it);
+// - cells left of it are folded into one extra column, whose cover still
+//   flows into the row;
+// - rows above and below are dropped;
+// - after the last touched column of a row, a non-zero running cover still
+//   fills the rest of the row (the polygon's right edge lies outside).
+// Each row remembers its touched columns, so a sweep reads only those and
+// leaves the table zeroed for the next polygon.
+//
+// Usage:
+//     coverage_cells cells(width, height);
+//     cells.line(x1, y1, x2, y2);  ...  // closed contours, 1/256 pixel units
+//     cells.sweep([&](int y, int x, unsigned coverage) { ... });
+//
+// AGG stops storing cells once a polygon has 4,194,304 of them; polygons
+// given here must stay well below that (a convex outline has about twice
+// its perimeter in pixels), or AGG would have drawn them differently.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+class coverage_cells {
+public:
+    coverage_cells(int width, int height)
+        : width_(width), height_(height), stride_(width + 1),
+          cells_(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height)),
+          row_first_(static_cast<std::size_t>(height), INT_MAX), row_last_(static_cast<std::size_t>(height), -1)
+    {
+    }
+
+    void line(int x1, int y1, int x2, int y2)
+    {
+        const long long dx = static_cast<long long>(x2) - static_cast<long long>(x1);
+        if (dx >= dx_limit || dx <= -dx_limit) {
+            // AGG 2.6 walks both halves and then falls through to walk the
+            // whole edge as well; so do we.
+            const int cx = static_cast<int>((static_cast<long long>(x1) + static_cast<long long>(x2)) >> 1);
+            const int cy = static_cast<int>((static_cast<long long>(y1) + static_cast<long long>(y2)) >> 1);
+            line(x1, y1, cx, cy);
+            line(cx, cy, x2, y2);
+        }
+        long long dy = static_cast<long long>(y2) - static_cast<long long>(y1);
+        const int ex1 = x1 >> shift;
+        int ey1 = y1 >> shift;
+        const int ey2 = y2 >> shift;
+        const int fy1 = y1 & mask;
+        const int fy2 = y2 & mask;
+
+        set_cell(ex1, ey1);
+        if (ey1 == ey2) {
+            hline(ey1, x1, fy1, x2, fy2);
+            return;
+        }
+        int incr = 1;
+        if (dx == 0) {
+            const int ex = x1 >> shift;
+            const int two_fx = (x1 - (ex << shift)) << 1;
+            int first = scale;
+            if (dy < 0) {
+                first = 0;
+                incr = -1;
+            }
+            int delta = first - fy1;
+            add(delta, two_fx * delta);
+            ey1 += incr;
+            set_cell(ex, ey1);
+            delta = first + first - scale;
+            const int area = two_fx * delta;
+            while (ey1 != ey2) {
+                add(delta, area);
+                ey1 += incr;
+                set_cell(ex, ey1);
+            }
+            delta = fy2 - scale + first;
+            add(delta, two_fx * delta);
+            return;
+        }
+
+        long long p = (scale - fy1) * dx;
+        int first = scale;
+        if (dy < 0) {
+            p = fy1 * dx;
+            first = 0;
+            incr = -1;
+            dy = -dy;
+        }
+        int delta = static_cast<int>(p / dy);
+        int mod = static_cast<int>(p % dy);
+        if (mod < 0) {
+            --delta;
+            mod += static_cast<int>(dy);
+        }
+        int x_from = x1 + delta;
+        hline(ey1, x1, fy1, x_from, first);
+        ey1 += incr;
+        set_cell(x_from >> shift, ey1);
+        if (ey1 != ey2) {
+            p = scale * dx;
+            int lift = static_cast<int>(p / dy);
+            int rem = static_cast<int>(p % dy);
+            if (rem < 0) {
+                --lift;
+                rem += static_cast<int>(dy);
+            }
+            mod -= static_cast<int>(dy);
+            while (ey1 != ey2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= static_cast<int>(dy);
+                    ++delta;
+                }
+                const int x_to = x_from + delta;
+                hline(ey1, x_from, scale - first, x_to, first);
+                x_from = x_to;
+                ey1 += incr;
+                set_cell(x_from >> shift, ey1);
+            }
+        }
+        hline(ey1, x_from, scale - first, x2, fy2);
+    }
+
+    // Calls emit(y, x, coverage) for every pixel of the raster with a
+    // non-zero coverage (non-zero winding, linear gamma: AGG's value), row by
+    // row, and empties the table.
+    template <class Emit>
+    void sweep(Emit&& emit)
+    {
+        for (int y = first_row_; y <= last_row_; ++y) {
+            int column = row_first_[y];
+            const int last = row_last_[y];
+            if (column > last)
+                continue;
+            cell* c = &cells_[static_cast<std::size_t>(y) * stride_];
+            int cover = 0;
+            if (column == 0) {  // everything left of the raster
+                cover = c[0].cover;
+                c[0] = cell{};
+                column = 1;
+            }
+            for (; column <= last; ++column) {
+                cover += c[column].cover;
+                const unsigned coverage = coverage_of((cover << (shift + 1)) - c[column].area);
+                c[column] = cell{};
+                if (coverage)
+                    emit(y, column - 1, coverage);
+            }
+            if (cover != 0) {  // the polygon goes on past the right edge
+                const unsigned coverage = coverage_of(cover << (shift + 1));
+                if (coverage)
+                    for (int x = last; x < width_; ++x)
+                        emit(y, x, coverage);
+            }
+            row_first_[y] = INT_MAX;
+            row_last_[y] = -1;
+        }
+        first_row_ = INT_MAX;
+        last_row_ = -1;
+    }
+
+private:
+    enum : int { shift = 8, scale = 1 << shift, mask = scale - 1 };
+    static constexpr long long dx_limit = 16384LL << shift;
+
+    struct cell {
+        int cover = 0;
+        int area = 0;
+    };
+
+    static unsigned coverage_of(int area)
+    {
+        int cover = area >> (shift * 2 + 1 - 8);
+        if (cover < 0)
+            cover = -cover;
+        return static_cast<unsigned>(std::min(cover, 255));
+    }
+
+    // The cell that the next add() goes to; nullptr when it lies outside
+    // the table (above, below or right of the raster).
+    void set_cell(int x, int y)
+    {
+        if (y < 0 || y >= height_ || x >= width_) {
+            current_ = nullptr;
+            return;
+        }
+        const int column = x < 0 ? 0 : x + 1;
+        current_ = &cells_[static_cast<std::size_t>(y) * stride_ + column];
+        row_first_[y] = std::min(row_first_[y], column);
+        row_last_[y] = std::max(row_last_[y], column);
+        first_row_ = std::min(first_row_, y);
+        last_row_ = std::max(last_row_, y);
+    }
+
+    void add(int cover, int area)
+    {
+        if (current_) {
+            current_->cover += cover;
+            current_->area += area;
+        }
+    }
+
+    void hline(int ey, int x1, int y1, int x2, int y2)
+    {
+        int ex1 = x1 >> shift;
+        const int ex2 = x2 >> shift;
+        const int fx1 = x1 & mask;
+        const int fx2 = x2 & mask;
+        if (y1 == y2) {
+            set_cell(ex2, ey);
+            return;
+        }
+        if (ex1 == ex2) {
+            const int delta = y2 - y1;
+            add(delta, (fx1 + fx2) * delta);
+            return;
+        }
+        int p = (scale - fx1) * (y2 - y1);
+        int first = scale;
+        int incr = 1;
+        long long dx = static_cast<long long>(x2) - static_cast<long long>(x1);
+        if (dx < 0) {
+            p = fx1 * (y2 - y1);
+            first = 0;
+            incr = -1;
+            dx = -dx;
+        }
+        int delta = static_cast<int>(p / dx);
+        int mod = static_cast<int>(p % dx);
+        if (mod < 0) {
+            --delta;
+            mod += static_cast<int>(dx);
+        }
+        add(delta, (fx1 + first) * delta);
+        ex1 += incr;
+        set_cell(ex1, ey);
+        y1 += delta;
+        if (ex1 != ex2) {
+            p = scale * (y2 - y1 + delta);
+            int lift = static_cast<int>(p / dx);
+            int rem = static_cast<int>(p % dx);
+            if (rem < 0) {
+                --lift;
+                rem += static_cast<int>(dx);
+            }
+            mod -= static_cast<int>(dx);
+            while (ex1 != ex2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= static_cast<int>(dx);
+                    ++delta;
+                }
+                add(delta, scale * delta);
+                y1 += delta;
+                ex1 += incr;
+                set_cell(ex1, ey);
+            }
+        }
+        delta = y2 - y1;
+        add(delta, (fx2 + scale - first) * delta);
+    }
+
+    int width_;
+    int height_;
+    int stride_;
+    std::vector<cell> cells_;
+    std::vector<int> row_first_;
+    std::vector<int> row_last_;
+    int first_row_ = INT_MAX;
+    int last_row_ = -1;
+    cell* current_ = nullptr;
+};
