@@ -1,0 +1,247 @@
+"""florama_e2e - driving the real florama binary in a private X server.
+
+XServer starts Xvfb on a free display (Xvfb picks it and reports it through
+-displayfd, so parallel tests never collide), waits until it answers and
+kills it on close. There is no window manager: window positions are the
+program's own, and keyboard input goes to the window under the pointer.
+
+Florama starts the binary (path in $FLORAMA) in a working directory of its
+own; a test drives it with xdotool, reads the clipboard with xclip, finds
+windows with python3-xlib and grabs pixels with ImageMagick's import.
+$FLORAMA_TOOL is florama-tool, which paints a genome exactly as a cell does.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from Xlib import X, display, protocol
+
+FLORAMA = os.environ.get("FLORAMA", "build/florama")
+FLORAMA_TOOL = os.environ.get("FLORAMA_TOOL", "build/florama-tool")
+GALLERY_TITLE = "Florama  -  Click the images you like"
+ZOOM_TITLE = "Zoom - Click to exit"
+FRAME_GREEN = (100, 150, 100)
+
+
+def wait_for(condition, timeout=20.0, interval=0.05, what="condition"):
+    """Polls until condition() is truthy and returns its value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Image:
+    """RGB pixels of a screen region, parsed from a binary PPM."""
+
+    def __init__(self, ppm):
+        fields = []
+        position = 0
+        while len(fields) < 4:
+            while ppm[position:position + 1].isspace():
+                position += 1
+            start = position
+            while not ppm[position:position + 1].isspace():
+                position += 1
+            fields.append(ppm[start:position])
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError("not an 8-bit P6 image")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = ppm[position + 1:position + 1 + self.width * self.height * 3]
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.pixels[offset:offset + 3])
+
+    def crop(self, x, y, width, height):
+        rows = [self.pixels[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height)]
+        image = Image.__new__(Image)
+        image.width, image.height, image.pixels = width, height, b"".join(rows)
+        return image
+
+
+def render_genome(genome, size):
+    """The picture florama-tool paints for the genome in a size x size cell."""
+    with tempfile.TemporaryDirectory() as directory:
+        path = os.path.join(directory, "picture.ppm")
+        subprocess.run([FLORAMA_TOOL, "render", "--size", "%dx%d" % (size, size), "--output", path, "--", genome],
+                       check=True)
+        with open(path, "rb") as file:
+            return Image(file.read())
+
+
+class XServer:
+    def __init__(self, width, height):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as reader:
+            number = reader.readline().strip()
+        if not number:
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.display = wait_for(self._connect, what="Xvfb to answer")
+        self.clipboard_owners = []
+
+    def _connect(self):
+        try:
+            return display.Display(self.name)
+        except Exception:
+            return None
+
+    def close(self):
+        for owner in self.clipboard_owners:
+            owner.kill()
+            owner.wait()
+        self.display.close()
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+    # Input, as a person gives it.
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool"] + [str(a) for a in arguments], env=self.env, check=True)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", x, y, "click", button)
+
+    def key(self, x, y, *keys):
+        self.xdotool("mousemove", x, y, "key", *keys)
+
+    # The system clipboard.
+    def set_clipboard(self, data):
+        """Makes a new xclip the clipboard owner, serving `data` (bytes)."""
+        before = self._clipboard_owner()
+        with tempfile.NamedTemporaryFile(delete=False) as file:
+            file.write(data)
+        owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", file.name], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.clipboard_owners.append(owner)
+        wait_for(lambda: self._clipboard_owner() not in (before, X.NONE),
+                 what="xclip to own the clipboard")
+        os.unlink(file.name)
+
+    def _clipboard_owner(self):
+        owner = self.display.get_selection_owner(self.display.intern_atom("CLIPBOARD"))
+        return owner if isinstance(owner, int) else owner.id
+
+    def clipboard(self):
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env, capture_output=True,
+                                timeout=20)
+        return result.stdout if result.returncode == 0 else None
+
+    # What is on the screen.
+    def screenshot(self):
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True,
+                             check=True).stdout
+        return Image(ppm)
+
+    def windows(self):
+        """{title: (x, y, width, height)} of the viewable top-level windows."""
+        self.display.sync()
+        found = {}
+        for window in self.display.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                geometry = window.get_geometry()
+                title = window.get_wm_name() or ""
+            except Exception:  # the window went away meanwhile
+                continue
+            found[title if isinstance(title, str) else title.decode("latin-1")] = (
+                geometry.x, geometry.y, geometry.width, geometry.height)
+        return found
+
+    def window_id(self, title):
+        for window in self.display.screen().root.query_tree().children:
+            if window.get_wm_name() == title:
+                return window
+        raise AssertionError("no window titled " + title)
+
+    def close_window(self, title):
+        """Asks the window to close, as a window manager's close button does."""
+        window = self.window_id(title)
+        protocols = self.display.intern_atom("WM_PROTOCOLS")
+        delete = self.display.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=0)
+        self.display.flush()
+
+
+class Florama:
+    """The florama binary running in `directory` on the server."""
+
+    def __init__(self, server, directory, arguments=()):
+        self.server = server
+        self.directory = directory
+        started = time.monotonic()
+        self.process = subprocess.Popen([FLORAMA] + list(arguments), cwd=directory, env=server.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.gallery = wait_for(lambda: self.server.windows().get(GALLERY_TITLE) or self._check_alive(),
+                                timeout=60, what="the gallery window")
+        self.startup_seconds = time.monotonic() - started
+
+    def _check_alive(self):
+        if self.process.poll() is not None:
+            raise AssertionError("florama ended with status %d: %s" % (self.process.returncode,
+                                                                       self.process.stderr.read()))
+        return None
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        if self.alive():
+            self.process.kill()
+        self.process.wait(timeout=10)
+        self.process.stdout.close()
+        self.process.stderr.close()
+
+
+class FloramaTestCase(unittest.TestCase):
+    """One X server for the class; each test may start florama in a fresh
+    working directory with `start`."""
+
+    screen = (1920, 1040)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer(*cls.screen)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def setUp(self):
+        self.directory = tempfile.mkdtemp(prefix="florama-e2e-")
+        self.addCleanup(shutil.rmtree, self.directory, ignore_errors=True)
+
+    def write(self, name, content):
+        with open(os.path.join(self.directory, name), "w" if isinstance(content, str) else "wb") as file:
+            file.write(content)
+
+    def read(self, name):
+        with open(os.path.join(self.directory, name), "rb") as file:
+            return file.read()
+
+    def start(self, arguments=(), prefs=None):
+        if prefs is not None:
+            self.write("prefs.txt", prefs)
+        program = Florama(self.server, self.directory, arguments)
+        self.addCleanup(program.stop)
+        return program

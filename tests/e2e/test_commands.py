@@ -1,0 +1,178 @@
+"""The mouse and key commands on a calm gallery (a cycle time of 100000 s:
+after the first step, which comes at once, no cell changes by itself), on the
+1920 x 1040 screen: 8 x 4 cells of 238 in a 1904 x 952 gallery at (8, 44)."""
+
+import os
+import re
+import time
+import unittest
+
+from florama_e2e import (FRAME_GREEN, GALLERY_TITLE, ZOOM_TITLE, FloramaTestCase, render_genome, wait_for)
+
+CALM_PREFS = "5 4 3 100000\n"
+GALLERY_X, GALLERY_Y, CELL, ZOOM = 8, 44, 238, (484, 44, 952, 952)
+
+
+def cell_centre(row, column):
+    return GALLERY_X + column * CELL + CELL // 2, GALLERY_Y + row * CELL + CELL // 2
+
+
+ZOOM_CENTRE = (ZOOM[0] + ZOOM[2] // 2, ZOOM[1] + ZOOM[3] // 2)
+
+
+class Commands(FloramaTestCase):
+    screen = (1920, 1040)
+
+    def start_calm(self, arguments=()):
+        program = self.start(arguments, prefs=CALM_PREFS)
+        self.gallery_pixels(wait_still=True)
+        return program
+
+    def gallery_pixels(self, wait_still=False):
+        def grab():
+            return self.server.screenshot().crop(GALLERY_X, GALLERY_Y, 8 * CELL, 4 * CELL).pixels
+        if not wait_still:
+            return grab()
+        previous = [grab()]
+
+        def unchanged():
+            time.sleep(0.2)
+            current = grab()
+            same, previous[0] = current == previous[0], current
+            return same and current
+        return wait_for(unchanged, what="the gallery to settle")
+
+    def cell_image(self, row, column, shot=None):
+        shot = shot or self.server.screenshot()
+        return shot.crop(GALLERY_X + column * CELL, GALLERY_Y + row * CELL, CELL, CELL)
+
+    def assertSamePicture(self, image, expected, what):
+        if image.pixels != expected.pixels:
+            differing = sum(1 for i in range(0, len(image.pixels), 3)
+                            if image.pixels[i:i + 3] != expected.pixels[i:i + 3])
+            self.fail("%s: %d of %d pixels differ" % (what, differing, image.width * image.height))
+
+    def wait_for_cell(self, row, column, expected, what):
+        try:
+            wait_for(lambda: self.cell_image(row, column).pixels == expected.pixels, timeout=10, what=what)
+        except AssertionError:
+            self.assertSamePicture(self.cell_image(row, column), expected, what)
+
+    def copy_genome(self, row, column):
+        self.server.set_clipboard(b"placeholder")
+        self.server.key(*cell_centre(row, column), "c")
+        genome = wait_for(lambda: (self.server.clipboard() or b"").startswith(b"@") and self.server.clipboard(),
+                          what="the copied genome")
+        return genome.decode()
+
+    def test_click_copy_paste_and_zoom(self):
+        self.start_calm()
+        self.server.click(*cell_centre(1, 2))
+        wait_for(lambda: self.server.screenshot().pixel(GALLERY_X + 2 * CELL + 1, GALLERY_Y + CELL + 1) == FRAME_GREEN,
+                 what="the frame")
+        frame = self.cell_image(1, 2)
+        for i in range(1, CELL):
+            self.assertEqual(frame.pixel(i, 1), FRAME_GREEN)        # top
+            self.assertEqual(frame.pixel(1, i), FRAME_GREEN)        # left
+            self.assertEqual(frame.pixel(i, CELL - 1), FRAME_GREEN)  # bottom
+            self.assertEqual(frame.pixel(CELL - 1, i), FRAME_GREEN)  # right
+
+        genome = self.copy_genome(0, 0)
+        self.assertRegex(genome, r"^@[A-Z0-9]*$")
+        picture = render_genome(genome, CELL)
+        self.assertSamePicture(self.cell_image(0, 0), picture, "the copied cell")
+
+        self.server.key(*cell_centre(3, 7), "v")
+        self.wait_for_cell(3, 7, picture, "the pasted cell")
+
+        self.server.click(*cell_centre(0, 0), button=3)
+        self.assertEqual(wait_for(lambda: self.server.windows().get(ZOOM_TITLE), what="the zoom"), ZOOM)
+        large = render_genome(genome, ZOOM[2])
+        try:
+            wait_for(lambda: self.server.screenshot().crop(*ZOOM).pixels == large.pixels, timeout=10,
+                     what="the zoomed picture")
+        except AssertionError:
+            self.assertSamePicture(self.server.screenshot().crop(*ZOOM), large, "the zoomed picture")
+        self.server.click(*ZOOM_CENTRE, button=1)
+        wait_for(lambda: ZOOM_TITLE not in self.server.windows(), what="the zoom to hide")
+
+    def test_paste_decodes_the_whole_clipboard_text(self):
+        self.start_calm()
+        flower = render_genome("r*|*[+*]", CELL)
+        blank = render_genome("", CELL)
+        cases = [
+            (b"@", "v", blank),
+            (b"@OA4AMFAN", "v", flower),
+            (b"@", "V", blank),
+            (b"@\0OA4AMFAN", "v", flower),  # a NUL does not end the text
+            (b"@", "v", blank),
+            (b"@OA4AMFAN", "ctrl+v", flower),
+        ]
+        for clipboard, key, expected in cases:
+            with self.subTest(clipboard=clipboard, key=key):
+                self.server.set_clipboard(clipboard)
+                self.server.key(*cell_centre(2, 3), key)
+                self.wait_for_cell(2, 3, expected, "the cell after pasting %r" % clipboard)
+
+    def test_one_line_file_save_and_export(self):
+        self.write("other.txt", "@OA4AMFAN\n")
+        self.write("datafile", "@A")  # its last line lacks the line feed
+        self.start_calm(["other.txt"])
+        flower = render_genome("r*|*[+*]", CELL)
+        shot = self.server.screenshot()
+        same = [(row, column) for row in range(4) for column in range(8)
+                if self.cell_image(row, column, shot).pixels == flower.pixels]
+        # The first replacement step has bred one cell anew by now.
+        self.assertGreaterEqual(len(same), 31)
+        row, column = same[0]
+
+        self.server.key(*cell_centre(row, column), "s")
+        self.server.key(*cell_centre(row, column), "I")  # on a gallery cell, as S
+        wait_for(lambda: self.read("datafile") == b"@A\n@OA4AMFAN\n@OA4AMFAN\n", timeout=10,
+                 what="two genomes in datafile")
+
+        self.server.click(*cell_centre(row, column), button=3)
+        wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
+        self.server.key(*ZOOM_CENTRE, "S")
+        wait_for(lambda: self.read("datafile").count(b"\n") == 4, timeout=10, what="the zoomed genome saved")
+        self.assertEqual(self.read("datafile"), b"@A\n" + b"@OA4AMFAN\n" * 3)
+        self.assertEqual(self.read("other.txt"), b"@OA4AMFAN\n")
+
+        before = set(self.server.windows())
+        self.server.key(*ZOOM_CENTRE, "i")
+        dialog = wait_for(lambda: set(self.server.windows()) - before, what="the file name dialog")
+        self.assertEqual(len(dialog), 1)
+        self.server.xdotool("type", "--delay", "20", "flower.png")
+        self.server.xdotool("key", "Return")
+        path = os.path.join(self.directory, "flower.ppm")
+        wait_for(lambda: os.path.exists(path) and os.path.getsize(path) == 15 + 952 * 952 * 3, timeout=10,
+                 what="flower.ppm")
+        expected = render_genome("r*|*[+*]", 952)
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), b"P6 952 952 255 " + expected.pixels)
+        self.assertFalse(os.path.exists(os.path.join(self.directory, "flower.png")))
+
+    def test_other_keys_do_nothing(self):
+        program = self.start_calm()
+        self.server.set_clipboard(b"@A")
+        before = self.gallery_pixels()
+        for key in ["Escape", "a", "x", "q", "z", "1", "space", "Return", "ctrl+w", "alt+F4"]:
+            self.server.key(*cell_centre(1, 1), key)
+        self.server.click(*cell_centre(1, 1), button=2)
+        time.sleep(0.5)
+        self.assertEqual(self.gallery_pixels(), before)
+        self.assertTrue(program.alive())
+        self.assertFalse(os.path.exists(os.path.join(self.directory, "datafile")))
+        self.assertEqual(self.server.clipboard(), b"@A")
+
+        self.server.click(*cell_centre(1, 1), button=3)
+        wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
+        for key in ["Escape", "a", "x", "Return"]:
+            self.server.key(*ZOOM_CENTRE, key)
+        time.sleep(0.5)
+        self.assertEqual(set(self.server.windows()), {GALLERY_TITLE, ZOOM_TITLE})
+        self.assertTrue(program.alive())
+
+
+if __name__ == "__main__":
+    unittest.main()
