@@ -10,7 +10,9 @@
 // coverage_cells produces the very same cells with the same integer
 // arithmetic (the edge walk below follows AGG 2.6's rasterizer_cells_aa
 // line-for-line, including its treatment of very long edges), but adds each
-// one at once into a dense (width + 1) x height table clipped to the raster.
+// one at once into a dense table over the polygon's bounding box clipped to
+// the raster (one extra column on the left). The table is reused from
+// polygon to polygon, so for short strokes it stays in the fastest cache.
 // Sums do not depend on order, so sweeping a row of the table gives exactly
 // AGG's coverage for every pixel of the raster:
 // - cells right of the raster are dropped (they cannot affect any pixel
@@ -25,6 +27,7 @@
 //
 // Usage:
 //     coverage_cells cells(width, height);
+//     cells.begin(min_x, min_y, max_x, max_y);  // pixel box of the vertices
 //     cells.line(x1, y1, x2, y2);  ...  // closed contours, 1/256 pixel units
 //     cells.sweep([&](int y, int x, unsigned coverage) { ... });
 //
@@ -40,11 +43,26 @@
 
 class coverage_cells {
 public:
-    coverage_cells(int width, int height)
-        : width_(width), height_(height), stride_(width + 1),
-          cells_(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height)),
-          row_first_(static_cast<std::size_t>(height), INT_MAX), row_last_(static_cast<std::size_t>(height), -1)
+    coverage_cells(int width, int height) : width_(width), height_(height) {}
+
+    // Starts a polygon whose vertices all lie in the pixels min_x..max_x,
+    // min_y..max_y (the cells of its edges then do too). Nothing of the
+    // previous polygon may be pending.
+    void begin(int min_x, int min_y, int max_x, int max_y)
     {
+        left_ = std::max(min_x, 0);
+        right_ = std::min(max_x, width_ - 1);
+        top_ = std::max(min_y, 0);
+        const int bottom = std::min(max_y, height_ - 1);
+        rows_ = std::max(bottom - top_ + 1, 0);
+        stride_ = std::max(right_ - left_ + 2, 1);
+        const auto size = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(rows_);
+        if (cells_.size() < size)
+            cells_.resize(size);
+        if (row_first_.size() < static_cast<std::size_t>(rows_)) {
+            row_first_.resize(static_cast<std::size_t>(rows_), INT_MAX);
+            row_last_.resize(static_cast<std::size_t>(rows_), -1);
+        }
     }
 
     void line(int x1, int y1, int x2, int y2)
@@ -145,12 +163,15 @@ public:
     template <class Emit>
     void sweep(Emit&& emit)
     {
-        for (int y = first_row_; y <= last_row_; ++y) {
-            int column = row_first_[y];
-            const int last = row_last_[y];
+        for (int row = 0; row < rows_; ++row) {
+            int column = row_first_[row];
+            const int last = row_last_[row];
             if (column > last)
                 continue;
-            cell* c = &cells_[static_cast<std::size_t>(y) * stride_];
+            row_first_[row] = INT_MAX;
+            row_last_[row] = -1;
+            const int y = top_ + row;
+            cell* c = &cells_[static_cast<std::size_t>(row) * stride_];
             int cover = 0;
             if (column == 0) {  // everything left of the raster
                 cover = c[0].cover;
@@ -162,19 +183,16 @@ public:
                 const unsigned coverage = coverage_of((cover << (shift + 1)) - c[column].area);
                 c[column] = cell{};
                 if (coverage)
-                    emit(y, column - 1, coverage);
+                    emit(y, left_ + column - 1, coverage);
             }
             if (cover != 0) {  // the polygon goes on past the right edge
                 const unsigned coverage = coverage_of(cover << (shift + 1));
                 if (coverage)
-                    for (int x = last; x < width_; ++x)
+                    for (int x = left_ + last; x < width_; ++x)
                         emit(y, x, coverage);
             }
-            row_first_[y] = INT_MAX;
-            row_last_[y] = -1;
         }
-        first_row_ = INT_MAX;
-        last_row_ = -1;
+        rows_ = 0;
     }
 
 private:
@@ -198,16 +216,15 @@ private:
     // the table (above, below or right of the raster).
     void set_cell(int x, int y)
     {
-        if (y < 0 || y >= height_ || x >= width_) {
+        const int row = y - top_;
+        if (row < 0 || row >= rows_ || x > right_) {
             current_ = nullptr;
             return;
         }
-        const int column = x < 0 ? 0 : x + 1;
-        current_ = &cells_[static_cast<std::size_t>(y) * stride_ + column];
-        row_first_[y] = std::min(row_first_[y], column);
-        row_last_[y] = std::max(row_last_[y], column);
-        first_row_ = std::min(first_row_, y);
-        last_row_ = std::max(last_row_, y);
+        const int column = x < left_ ? 0 : x - left_ + 1;
+        current_ = &cells_[static_cast<std::size_t>(row) * stride_ + column];
+        row_first_[row] = std::min(row_first_[row], column);
+        row_last_[row] = std::max(row_last_[row], column);
     }
 
     void add(int cover, int area)
@@ -281,11 +298,16 @@ private:
 
     int width_;
     int height_;
-    int stride_;
+    // The table: rows_ rows from raster row top_, each stride_ columns:
+    // column 0 gathers every cell left of the raster, column 1 + i holds
+    // pixel left_ + i, up to pixel right_.
+    int left_ = 0;
+    int right_ = -1;
+    int top_ = 0;
+    int rows_ = 0;
+    int stride_ = 1;
     std::vector<cell> cells_;
-    std::vector<int> row_first_;
+    std::vector<int> row_first_;  // touched columns of each row
     std::vector<int> row_last_;
-    int first_row_ = INT_MAX;
-    int last_row_ = -1;
     cell* current_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "canvas/raster_canvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -133,7 +134,6 @@ void raster_canvas::add_outline_to_path()
             return;
         far = far || p.x < left || p.x > right || p.y < top || p.y > bottom;
     }
-    const std::vector<point>* contour = &outline_;
     if (far) {
         clip_stage(outline_, clipped_, true, left, -1);
         clip_stage(clipped_, outline_, true, right, 1);
@@ -144,21 +144,23 @@ void raster_canvas::add_outline_to_path()
             p.y = std::clamp(p.y, top, bottom);
         }
     }
-    if (contour->size() < 2)
+    if (outline_.size() < 2)
         return;
-    // One closed contour, as AGG's move_to, line_to... and auto-close.
-    const int first_x = to_subpixel((*contour)[0].x);
-    const int first_y = to_subpixel((*contour)[0].y);
-    int x = first_x;
-    int y = first_y;
-    for (std::size_t i = 1; i < contour->size(); ++i) {
-        const int next_x = to_subpixel((*contour)[i].x);
-        const int next_y = to_subpixel((*contour)[i].y);
-        cells_.line(x, y, next_x, next_y);
-        x = next_x;
-        y = next_y;
+    subpixels_.clear();
+    int min_x = INT_MAX, min_y = INT_MAX, max_x = INT_MIN, max_y = INT_MIN;
+    for (const point& p : outline_) {
+        const subpixel v{to_subpixel(p.x), to_subpixel(p.y)};
+        subpixels_.push_back(v);
+        min_x = std::min(min_x, v.x);
+        min_y = std::min(min_y, v.y);
+        max_x = std::max(max_x, v.x);
+        max_y = std::max(max_y, v.y);
     }
-    cells_.line(x, y, first_x, first_y);
+    cells_.begin(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
+    // One closed contour, as AGG's move_to, line_to... and auto-close.
+    for (std::size_t i = 1; i < subpixels_.size(); ++i)
+        cells_.line(subpixels_[i - 1].x, subpixels_[i - 1].y, subpixels_[i].x, subpixels_[i].y);
+    cells_.line(subpixels_.back().x, subpixels_.back().y, subpixels_[0].x, subpixels_[0].y);
 }
 
 void raster_canvas::render()

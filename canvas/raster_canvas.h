@@ -58,6 +58,9 @@ private:
     struct point {
         long double x, y;
     };
+    struct subpixel {
+        int x, y;
+    };
     void add_outline_to_path();
 
     int width_;
@@ -67,4 +70,5 @@ private:
     rgba8 fill_color_{0, 0, 0, 0};
     std::vector<point> outline_;
     std::vector<point> clipped_;
+    std::vector<subpixel> subpixels_;
 };
