@@ -157,10 +157,33 @@ void raster_canvas::add_outline_to_path()
         max_y = std::max(max_y, v.y);
     }
     cells_.begin(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
+    prefetch_pixels(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
     // One closed contour, as AGG's move_to, line_to... and auto-close.
     for (std::size_t i = 1; i < subpixels_.size(); ++i)
         cells_.line(subpixels_[i - 1].x, subpixels_[i - 1].y, subpixels_[i].x, subpixels_[i].y);
     cells_.line(subpixels_.back().x, subpixels_.back().y, subpixels_[0].x, subpixels_[0].y);
+}
+
+// A short stroke lands somewhere in a raster far larger than the cache, so
+// its rows would each miss on the first blend; asking for them now lets
+// those misses overlap the edge walk.
+void raster_canvas::prefetch_pixels(int min_x, int min_y, int max_x, int max_y) const
+{
+    constexpr int most_rows = 64;
+    constexpr int line = 64;
+    min_x = std::max(min_x, 0);
+    max_x = std::min(max_x, width_ - 1);
+    min_y = std::max(min_y, 0);
+    max_y = std::min(max_y, height_ - 1);
+    if (min_x > max_x || max_y - min_y >= most_rows)
+        return;
+    for (int y = min_y; y <= max_y; ++y) {
+        const std::uint8_t* first = pixels_.get() + 3 * (static_cast<std::size_t>(y) * width_ + min_x);
+        const std::uint8_t* last = pixels_.get() + 3 * (static_cast<std::size_t>(y) * width_ + max_x) + 2;
+        for (const std::uint8_t* p = first; p <= last; p += line)
+            __builtin_prefetch(p, 1);
+        __builtin_prefetch(last, 1);
+    }
 }
 
 void raster_canvas::render()

@@ -62,6 +62,7 @@ private:
         int x, y;
     };
     void add_outline_to_path();
+    void prefetch_pixels(int min_x, int min_y, int max_x, int max_y) const;
 
     int width_;
     int height_;
