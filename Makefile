@@ -3,6 +3,8 @@
 #   make test  - installs what is missing, builds, runs every test (CTest)
 #   make fuzz  - builds the libFuzzer targets with clang (ASan + UBSan) and
 #                runs each for FUZZ_SECONDS (findings go to fuzz/crashers/)
+#   make bench - builds optimised (-O2) in BENCH_DIR with the benchmarks and
+#                prints one table of figures and ratios against the peers
 # Packages come from Debian through apt-get (as root, or through sudo).
 
 BUILD_DIR ?= build
@@ -12,9 +14,11 @@ BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libagg-dev libpng-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300
+BENCH_PACKAGES := libbenchmark-dev libcairo2-dev libgtest-dev python3
+BENCH_DIR ?= build-bench
 TEST_PACKAGES := libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux
 
-.PHONY: run test build fuzz deps-build deps-test deps-fuzz
+.PHONY: run test build fuzz bench deps-build deps-test deps-fuzz deps-bench
 
 run: deps-build build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -37,6 +41,15 @@ fuzz: deps-build deps-fuzz
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
 	fuzz/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
+# The corpus must be what its generator writes, or the figures would not be
+# comparable from one run to the next.
+bench: deps-build deps-bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DFLORAMA_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target florama_bench make_corpus
+	$(BENCH_DIR)/bench/make_corpus | cmp -s - bench/corpus.txt || \
+	  { echo "bench/corpus.txt differs from what make_corpus writes"; exit 1; }
+	$(BENCH_DIR)/bench/florama_bench $(BENCH_ARGS)
+
 deps-build:
 	@tools/install-packages $(BUILD_PACKAGES)
 
@@ -45,3 +58,6 @@ deps-test:
 
 deps-fuzz:
 	@tools/install-packages $(FUZZ_PACKAGES)
+
+deps-bench:
+	@tools/install-packages $(BENCH_PACKAGES)

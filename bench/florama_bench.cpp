@@ -1,7 +1,7 @@
 // florama_bench - how fast pictures appear, side by side with the peers.
 //
-// Runs every benchmark (Google Benchmark flags work as usual), then prints
-// one table: medians, and ratios peer time / our time measured in the same
+// Runs every benchmark (Google Benchmark flags such as --benchmark_filter
+// work as usual), then prints one table: medians, and ratios peer time / our time measured in the same
 // process and run, so the ratios hold on a busy machine. Before a painting
 // benchmark is timed its raster is compared with reference_canvas; any
 // difference is reported in the table as a failure.
@@ -271,22 +271,25 @@ struct figure {
     double ms = 0;  // median real time per iteration
     std::map<std::string, double> counters;
     double bytes_per_second = 0;
-    bool error = false;
 };
 
-class collecting_reporter : public benchmark::ConsoleReporter {
+// Keeps every figure for the table; standard output gets only the table,
+// standard error one line per finished benchmark.
+class collecting_reporter : public benchmark::BenchmarkReporter {
 public:
     std::map<std::string, figure> figures;
 
+    bool ReportContext(const Context&) override { return true; }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        if (!runs.empty())
+            std::fprintf(stderr, "  done %s\n", runs.front().run_name.function_name.c_str());
         for (const Run& run : runs) {
             const bool repeated = run.repetitions > 1;
             if (repeated && !(run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
                 continue;
             figure f;
-            f.error = run.error_occurred;
             f.ms = run.GetAdjustedCPUTime() * to_ms(run.time_unit);
             for (const auto& [name, counter] : run.counters)
                 f.counters[name] = counter.value;
