@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -27,11 +28,17 @@ std::uint32_t largest_sane_rows(std::int64_t width, std::int64_t height)
     return static_cast<std::uint32_t>(rows);
 }
 
+std::string shortest(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
 double sane_cycle_time(double cycle_time, std::vector<std::string>& corrections)
 {
     const auto corrected = [&](double value, const char* why) {
-        corrections.push_back("cycle time " + std::to_string(cycle_time) + " " + why + ": using " +
-                              std::to_string(value));
+        corrections.push_back("cycle time " + shortest(cycle_time) + " " + why + ": using " + shortest(value));
         return value;
     };
     if (std::isnan(cycle_time))

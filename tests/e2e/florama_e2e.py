@@ -239,9 +239,9 @@ class FloramaTestCase(unittest.TestCase):
         with open(os.path.join(self.directory, name), "rb") as file:
             return file.read()
 
-    def start(self, arguments=(), prefs=None):
+    def start(self, arguments=(), prefs=None, directory=None):
         if prefs is not None:
             self.write("prefs.txt", prefs)
-        program = Florama(self.server, self.directory, arguments)
+        program = Florama(self.server, directory or self.directory, arguments)
         self.addCleanup(program.stop)
         return program

@@ -1,0 +1,55 @@
+"""Pasting large clipboards. Texts that the owner sends in one piece (xclip:
+up to about 1 MB here) are pasted; larger ones come in increments (INCR),
+which the program refuses with a beep, leaving the cell as it was and the
+clipboard usable. Screen 800 x 600: cells of 131, gallery at (7, 38)."""
+
+import unittest
+
+from florama_e2e import FloramaTestCase, render_genome, wait_for
+
+CELL = (7 + 131, 38, 131, 131)
+CELL_CENTRE = (CELL[0] + 65, CELL[1] + 65)
+MB = 1 << 20
+
+
+def separators(size):
+    """An encoded genome of `size` bytes whose picture is blank at once: only
+    "|" symbols, so no rule and nothing to draw."""
+    return b"@" + b"4" * (size - 1)
+
+
+class LargePaste(FloramaTestCase):
+    screen = (800, 600)
+
+    def paste(self, clipboard):
+        self.server.set_clipboard(clipboard)
+        self.server.key(*CELL_CENTRE, "v")
+
+    def cell_pixels(self):
+        return self.server.screenshot().crop(*CELL).pixels
+
+    def test_large_clipboards_leave_the_program_alive(self):
+        program = self.start(prefs="5 4 3 100000\n")
+        flower = render_genome("r*|*[+*]", 131).pixels
+        blank = render_genome("", 131).pixels
+
+        self.paste(separators(512 * 1024))
+        wait_for(lambda: self.cell_pixels() == blank, what="the half-megabyte paste")
+
+        for megabytes in (2, 8, 64):
+            with self.subTest(megabytes=megabytes):
+                self.paste(b"@OA4AMFAN")
+                wait_for(lambda: self.cell_pixels() == flower, what="the small paste")
+                self.paste(separators(megabytes * MB))
+                # Give an accepted paste ample time to land before judging.
+                for _ in range(20):
+                    self.assertTrue(program.alive())
+                    self.assertEqual(self.cell_pixels(), flower)
+
+        self.paste(b"@")
+        wait_for(lambda: self.cell_pixels() == blank, what="a paste after the refusals")
+        self.assertTrue(program.alive())
+
+
+if __name__ == "__main__":
+    unittest.main()
