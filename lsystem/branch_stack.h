@@ -5,8 +5,9 @@
 // the stack can hold:
 // - a "[" that no later "]" ever pops is not stored at all: it could only sit
 //   at the bottom of the stack forever. Telling those apart takes one scan
-//   from the back of the text, done only when the text holds more "[" than
-//   depth_limit;
+//   from the back of the text, done when the text holds more "[" than "]"
+//   (bred genomes often leave thousands of branches open, and storing them
+//   cost more than the rest of the walk) or more "[" than depth_limit;
 // - beyond depth_limit popped-later entries, a "[" is counted but not stored,
 //   and the "]" that pops it restores nothing: the branch's changes to the
 //   turtle then carry on after it. Only texts with over a million branches
@@ -25,9 +26,12 @@ public:
     explicit branch_stack(std::string_view text)
     {
         std::size_t opens = 0;
-        for (char byte : text)
+        std::size_t closes = 0;
+        for (char byte : text) {
             opens += byte == '[';
-        if (opens > depth_limit)
+            closes += byte == ']';
+        }
+        if (opens > closes || opens > depth_limit)
             mark_popped_opens(text, opens);
     }
 
