@@ -122,9 +122,10 @@ class Commands(FloramaTestCase):
         shot = self.server.screenshot()
         same = [(row, column) for row in range(4) for column in range(8)
                 if self.cell_image(row, column, shot).pixels == flower.pixels]
-        # The first replacement step has bred one cell anew by now.
+        # The first replacement step has bred one cell anew by now; its child
+        # may still look the same, so the genome decides which cell to use.
         self.assertGreaterEqual(len(same), 31)
-        row, column = same[0]
+        row, column = next(cell for cell in same if self.copy_genome(*cell) == "@OA4AMFAN")
 
         self.server.key(*cell_centre(row, column), "s")
         self.server.key(*cell_centre(row, column), "I")  # on a gallery cell, as S
