@@ -76,6 +76,47 @@ void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     cells_.sweep([](int, int, unsigned) {});
 }
 
+namespace {
+
+// Hands the outline's vertices, in order, to add(x, y).
+template <class Add>
+void trace_outline(long double x0, long double y0, long double x1, long double y1, long double thickness,
+                   bool circular_caps, long double r, long double ox, long double oy, long double dx,
+                   long double dy, Add&& add)
+{
+    add(x0 - ox, y0 + oy);
+    if (!circular_caps) {
+        add(x0 + ox, y0 - oy);
+        add(x1 + ox, y1 - oy);
+        add(x1 - ox, y1 + oy);
+        return;
+    }
+    // The direction comes from double-precision atan2; the cap angles are
+    // summed and compared in extended precision.
+    const long double a = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+    long double step = pi / thickness;
+    if (step > quarter_pi)
+        step = quarter_pi;
+    // Thickness 0 or below gives the thinnest caps; a huge one is capped
+    // in vertex count so the loops end.
+    if (!(step > 0))
+        step = quarter_pi;
+    step = std::max(step, static_cast<long double>(pi) / raster_canvas::max_cap_vertices);
+    const long double e1 = a + three_half_pi;
+    for (long double t = a + half_pi + step; t < e1; t = t + step) {
+        const double td = static_cast<double>(t);
+        add(x0 + r * std::cos(td), y0 + r * std::sin(td));
+    }
+    add(x1 + ox, y1 - oy);
+    const long double e2 = a + five_half_pi;
+    for (long double t = e1 + step; t < e2; t = t + step) {
+        const double td = static_cast<double>(t);
+        add(x1 + r * std::cos(td), y1 + r * std::sin(td));
+    }
+}
+
+}  // namespace
+
 void raster_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
                                    long double thickness, bool circular_caps)
 {
@@ -88,37 +129,25 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
     const long double ox = dy * r / len;
     const long double oy = dx * r / len;
 
-    outline_.clear();
-    outline_.push_back({x0 - ox, y0 + oy});
-    if (!circular_caps) {
-        outline_.push_back({x0 + ox, y0 - oy});
-        outline_.push_back({x1 + ox, y1 - oy});
-        outline_.push_back({x1 - ox, y1 + oy});
+    // Every vertex lies within |r| (and rounding) of an end point. When that
+    // keeps the whole outline finite and inside the clip frame, which is
+    // nearly always, the vertices go straight to the 1/256 grid.
+    const long double reach = std::fabs(r) + 1;
+    const bool near = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) &&
+                      std::isfinite(reach) && std::min(x0, x1) - reach >= -clip_margin &&
+                      std::max(x0, x1) + reach <= width_ + clip_margin && std::min(y0, y1) - reach >= -clip_margin &&
+                      std::max(y0, y1) + reach <= height_ + clip_margin;
+    if (near) {
+        subpixels_.clear();
+        trace_outline(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy,
+                      [this](long double x, long double y) { subpixels_.push_back({to_subpixel(x), to_subpixel(y)}); });
+        add_contour_to_path();
     } else {
-        // The direction comes from double-precision atan2; the cap angles are
-        // summed and compared in extended precision.
-        const long double a = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
-        long double step = pi / thickness;
-        if (step > quarter_pi)
-            step = quarter_pi;
-        // Thickness 0 or below gives the thinnest caps; a huge one is capped
-        // in vertex count so the loops end.
-        if (!(step > 0))
-            step = quarter_pi;
-        step = std::max(step, static_cast<long double>(pi) / max_cap_vertices);
-        const long double e1 = a + three_half_pi;
-        for (long double t = a + half_pi + step; t < e1; t = t + step) {
-            const double td = static_cast<double>(t);
-            outline_.push_back({x0 + r * std::cos(td), y0 + r * std::sin(td)});
-        }
-        outline_.push_back({x1 + ox, y1 - oy});
-        const long double e2 = a + five_half_pi;
-        for (long double t = e1 + step; t < e2; t = t + step) {
-            const double td = static_cast<double>(t);
-            outline_.push_back({x1 + r * std::cos(td), y1 + r * std::sin(td)});
-        }
+        outline_.clear();
+        trace_outline(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy,
+                      [this](long double x, long double y) { outline_.push_back({x, y}); });
+        add_outline_to_path();
     }
-    add_outline_to_path();
     render();
 }
 
@@ -144,13 +173,18 @@ void raster_canvas::add_outline_to_path()
             p.y = std::clamp(p.y, top, bottom);
         }
     }
-    if (outline_.size() < 2)
-        return;
     subpixels_.clear();
+    for (const point& p : outline_)
+        subpixels_.push_back({to_subpixel(p.x), to_subpixel(p.y)});
+    add_contour_to_path();
+}
+
+void raster_canvas::add_contour_to_path()
+{
+    if (subpixels_.size() < 2)
+        return;
     int min_x = INT_MAX, min_y = INT_MAX, max_x = INT_MIN, max_y = INT_MIN;
-    for (const point& p : outline_) {
-        const subpixel v{to_subpixel(p.x), to_subpixel(p.y)};
-        subpixels_.push_back(v);
+    for (const subpixel& v : subpixels_) {
         min_x = std::min(min_x, v.x);
         min_y = std::min(min_y, v.y);
         max_x = std::max(max_x, v.x);

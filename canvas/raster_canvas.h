@@ -61,7 +61,11 @@ private:
     struct subpixel {
         int x, y;
     };
+    // The long double outline, checked and clipped if need be, into the
+    // contour of 1/256 vertices.
     void add_outline_to_path();
+    // The contour of 1/256 vertices, closed, into the cells.
+    void add_contour_to_path();
     void prefetch_pixels(int min_x, int min_y, int max_x, int max_y) const;
 
     int width_;

@@ -23,7 +23,9 @@
 #include "lsystem/branch_stack.h"
 #include "lsystem/genome_record.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -70,6 +72,11 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke)
     turtle_state s;
     long double turn_sign = 1;
     branch_stack<turtle_state> stack(text);
+    // Runs of steps share a heading; its cosine and sine are reused while
+    // the rounded heading keeps the same bits.
+    double last_h = 0;
+    double cos_h = std::cos(last_h);
+    double sin_h = std::sin(last_h);
     for (unsigned char byte : text) {
         switch (byte) {
         case '!': s.turn = -s.turn; turn_sign = -turn_sign; break;
@@ -77,8 +84,13 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke)
         case '%':
         case '*': {
             const double h = static_cast<double>(s.heading);
-            const long double next_x = s.x + s.step * std::cos(h);
-            const long double next_y = s.y + s.step * std::sin(h);
+            if (std::bit_cast<std::uint64_t>(h) != std::bit_cast<std::uint64_t>(last_h)) {
+                last_h = h;
+                cos_h = std::cos(h);
+                sin_h = std::sin(h);
+            }
+            const long double next_x = s.x + s.step * cos_h;
+            const long double next_y = s.y + s.step * sin_h;
             if (byte == '*')
                 on_stroke(s, next_x, next_y);
             s.x = next_x;
@@ -118,8 +130,26 @@ void draw_picture(const genome_record& record, int width, int height, Canvas& ca
     if (!fit)
         return;
     const picture_transform t = *fit;
+    // Most strokes keep the colour of the one before: four sines saved.
+    struct remembered_colour {
+        long double counter;
+        int byte;
+        int operator()(long double k)
+        {
+            if (k != counter) {
+                counter = k;
+                byte = colour_byte(k);
+            }
+            return byte;
+        }
+    };
+    const turtle_state initial;
+    remembered_colour red{initial.red, colour_byte(initial.red)};
+    remembered_colour green{initial.green, colour_byte(initial.green)};
+    remembered_colour blue{initial.blue, colour_byte(initial.blue)};
+    remembered_colour alpha{initial.alpha, colour_byte(initial.alpha)};
     walk_turtle(record.expanded, [&](const turtle_state& s, long double next_x, long double next_y) {
-        canvas.set_color(colour_byte(s.red), colour_byte(s.green), colour_byte(s.blue), colour_byte(s.alpha));
+        canvas.set_color(red(s.red), green(s.green), blue(s.blue), alpha(s.alpha));
         canvas.stroke_segment(t.offset_x + t.scale_x * s.x, t.offset_y + t.scale_y * s.y,
                               t.offset_x + t.scale_x * next_x, t.offset_y + t.scale_y * next_y,
                               s.step * s.line_width * t.scale_x, s.caps > 0);
