@@ -76,13 +76,13 @@ void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     cells_.sweep([](int, int, unsigned) {});
 }
 
-namespace {
-
-// Hands the outline's vertices, in order, to add(x, y).
+// Strokes of a turtle picture mostly repeat the direction and thickness of
+// the one before, and with them every cap angle: the cosines and sines of
+// the last set of angles are kept and reused while (a, step) stays the same.
 template <class Add>
-void trace_outline(long double x0, long double y0, long double x1, long double y1, long double thickness,
-                   bool circular_caps, long double r, long double ox, long double oy, long double dx,
-                   long double dy, Add&& add)
+void raster_canvas::trace_outline(long double x0, long double y0, long double x1, long double y1,
+                                  long double thickness, bool circular_caps, long double r, long double ox,
+                                  long double oy, long double dx, long double dy, Add&& add)
 {
     add(x0 - ox, y0 + oy);
     if (!circular_caps) {
@@ -101,21 +101,33 @@ void trace_outline(long double x0, long double y0, long double x1, long double y
     // in vertex count so the loops end.
     if (!(step > 0))
         step = quarter_pi;
-    step = std::max(step, static_cast<long double>(pi) / raster_canvas::max_cap_vertices);
-    const long double e1 = a + three_half_pi;
-    for (long double t = a + half_pi + step; t < e1; t = t + step) {
-        const double td = static_cast<double>(t);
-        add(x0 + r * std::cos(td), y0 + r * std::sin(td));
+    step = std::max(step, static_cast<long double>(pi) / max_cap_vertices);
+    if (!(a == caps_.a && step == caps_.step)) {
+        caps_.start.clear();
+        caps_.end.clear();
+        const long double e1 = a + three_half_pi;
+        for (long double t = a + half_pi + step; t < e1; t = t + step) {
+            const double td = static_cast<double>(t);
+            caps_.start.push_back({std::cos(td), std::sin(td)});
+        }
+        const long double e2 = a + five_half_pi;
+        for (long double t = e1 + step; t < e2; t = t + step) {
+            const double td = static_cast<double>(t);
+            caps_.end.push_back({std::cos(td), std::sin(td)});
+        }
+        caps_.a = a;
+        caps_.step = step;
     }
+    for (const cap_angles::direction& d : caps_.start)
+        add(x0 + r * d.cos, y0 + r * d.sin);
     add(x1 + ox, y1 - oy);
-    const long double e2 = a + five_half_pi;
-    for (long double t = e1 + step; t < e2; t = t + step) {
-        const double td = static_cast<double>(t);
-        add(x1 + r * std::cos(td), y1 + r * std::sin(td));
+    for (const cap_angles::direction& d : caps_.end)
+        add(x1 + r * d.cos, y1 + r * d.sin);
+    // Caps of a huge stroke are not worth their memory.
+    if (caps_.start.size() > cap_angles::kept_vertices) {
+        caps_ = cap_angles{};
     }
 }
-
-}  // namespace
 
 void raster_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
                                    long double thickness, bool circular_caps)
@@ -140,7 +152,9 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
     if (near) {
         subpixels_.clear();
         trace_outline(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy,
-                      [this](long double x, long double y) { subpixels_.push_back({to_subpixel(x), to_subpixel(y)}); });
+                      [this](long double x, long double y) {
+                          subpixels_.push_back({to_subpixel(x), to_subpixel(y)});
+                      });
         add_contour_to_path();
     } else {
         outline_.clear();

@@ -21,6 +21,7 @@
 #include "canvas/coverage_cells.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,21 @@ private:
     struct subpixel {
         int x, y;
     };
+    // The cosines and sines of the last cap angles, and what they came from.
+    struct cap_angles {
+        static constexpr std::size_t kept_vertices = 1024;
+        struct direction {
+            double cos, sin;
+        };
+        long double a = std::numeric_limits<long double>::quiet_NaN();
+        long double step = std::numeric_limits<long double>::quiet_NaN();
+        std::vector<direction> start;
+        std::vector<direction> end;
+    };
+    template <class Add>
+    void trace_outline(long double x0, long double y0, long double x1, long double y1, long double thickness,
+                       bool circular_caps, long double r, long double ox, long double oy, long double dx,
+                       long double dy, Add&& add);
     // The long double outline, checked and clipped if need be, into the
     // contour of 1/256 vertices.
     void add_outline_to_path();
@@ -76,4 +92,5 @@ private:
     std::vector<point> outline_;
     std::vector<point> clipped_;
     std::vector<subpixel> subpixels_;
+    cap_angles caps_;
 };

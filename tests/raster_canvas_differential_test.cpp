@@ -102,6 +102,31 @@ TEST(RasterCanvasDifferential, GridAlignedStrokes)
     EXPECT_EQ(largest_difference(fast, plain), 0);
 }
 
+// Runs of strokes along one direction, as a turtle draws them: the canvas
+// may reuse cap geometry from one stroke to the next, and must not carry it
+// over when only the thickness, the position or the ends change.
+TEST(RasterCanvasDifferential, RunsInOneDirection)
+{
+    const long double directions[][2] = {{1, 0}, {0, 1}, {-1, 0}, {3, 4}, {-0.3L, 0.7L}, {0, 0}, {1e-9L, -2}};
+    const long double thicknesses[] = {2, 3.5L, 8, 8, 20, 0.5L, 8};
+    raster_canvas fast(80, 80);
+    reference_canvas plain(80, 80);
+    fast.clear(250, 240, 230);
+    plain.clear(250, 240, 230);
+    int n = 0;
+    for (const auto& d : directions)
+        for (int i = 0; i < 40; ++i, ++n) {
+            const long double x = 5 + (n * 37) % 70 + 0.3L * i, y = 5 + (n * 53) % 70 - 0.2L * i;
+            const long double thickness = thicknesses[i % 7];
+            const bool round = i % 9 != 4;
+            fast.set_color(n % 256, 7 * n % 256, 255 - n % 256, 128 + n % 128);
+            plain.set_color(n % 256, 7 * n % 256, 255 - n % 256, 128 + n % 128);
+            fast.stroke_segment(x, y, x + 6 * d[0], y + 6 * d[1], thickness, round);
+            plain.stroke_segment(x, y, x + 6 * d[0], y + 6 * d[1], thickness, round);
+        }
+    EXPECT_EQ(largest_difference(fast, plain), 0);
+}
+
 // Whole pictures, as the gallery and the zoom window paint them.
 TEST(RasterCanvasDifferential, BredPictures)
 {
