@@ -143,6 +143,7 @@ class Commands(FloramaTestCase):
         self.server.key(*ZOOM_CENTRE, "i")
         dialog = wait_for(lambda: set(self.server.windows()) - before, what="the file name dialog")
         self.assertEqual(len(dialog), 1)
+        time.sleep(0.3)  # the toolkit lays the dialog out again after showing it
         self.server.xdotool("type", "--delay", "20", "flower.png")
         self.server.xdotool("key", "Return")
         path = os.path.join(self.directory, "flower.ppm")

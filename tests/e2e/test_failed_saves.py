@@ -6,6 +6,7 @@ Screen 800 x 600: 6 x 4 cells of 131, gallery 786 x 524 at (7, 38), zoom
 
 import os
 import subprocess
+import time
 import unittest
 
 from florama_e2e import GALLERY_TITLE, ZOOM_TITLE, FloramaTestCase, wait_for
@@ -23,6 +24,13 @@ class FailedSaves(FloramaTestCase):
         return {geometry for title, geometry in self.server.windows().items()
                 if title not in (GALLERY_TITLE, ZOOM_TITLE)}
 
+    def settled_dialogs(self):
+        """The dialogs, once their size has stopped changing (the toolkit
+        lays a dialog out again after showing it)."""
+        first = self.dialogs()
+        time.sleep(0.2)
+        return first if first == self.dialogs() else set()
+
     def expect_alert(self, input_dialog=None):
         """Waits for the alert box (a dialog that is not the name dialog) and
         closes it with Return."""
@@ -36,7 +44,7 @@ class FailedSaves(FloramaTestCase):
     def save_image_as(self, name):
         """Presses I over the zoom and answers the dialog; returns its geometry."""
         self.server.key(*ZOOM_CENTRE, "i")
-        dialog = wait_for(self.dialogs, what="the file name dialog")
+        dialog = wait_for(self.settled_dialogs, what="the file name dialog")
         self.server.xdotool("type", "--delay", "20", name)
         self.server.xdotool("key", "Return")
         return next(iter(dialog))
