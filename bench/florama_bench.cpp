@@ -226,8 +226,17 @@ double resident_mb()
 }
 
 struct gallery_memory {
-    double at_1000 = 0, at_2000 = 0;
+    double at_1000 = 0, at_2000 = 0;                  // resident, MB
+    double records_1000 = 0, records_2000 = 0;        // held by the 32 records' texts, MB
 };
+
+double record_mb(const std::vector<std::unique_ptr<Boton>>& gallery)
+{
+    std::size_t bytes = 0;
+    for (const auto& cell : gallery)
+        bytes += cell->record->genome.capacity() + cell->record->expanded.capacity();
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
 
 gallery_memory simulate_gallery()
 {
@@ -257,10 +266,14 @@ gallery_memory simulate_gallery()
             position = 0;
             shuffle(order);
         }
-        if (step == 1000)
+        if (step == 1000) {
             m.at_1000 = resident_mb();
-        if (step == 2000)
+            m.records_1000 = record_mb(gallery);
+        }
+        if (step == 2000) {
             m.at_2000 = resident_mb();
+            m.records_2000 = record_mb(gallery);
+        }
     }
     return m;
 }
@@ -366,9 +379,13 @@ void print_table(const std::map<std::string, figure>& f, const gallery_memory& m
                     g == std::string("ones") ? "expansion 1|1111" : "expansion 1|1 x2000", gbs, mgbs,
                     mgbs > 0 ? gbs / mgbs : 0, mark(gbs >= 1));
     }
-    std::printf("%-34s %.1f MB at step 1000, %.1f MB at step 2000  (< 100 MB, no growth: %s)\n",
-                "gallery memory, 32 cells of 238", memory.at_1000, memory.at_2000,
-                mark(memory.at_2000 < 100 && memory.at_2000 <= memory.at_1000 + 0.5));
+    // The 32 expanded texts alone swing by a megabyte or so from step to
+    // step; growth is what the resident size gains beyond them.
+    const double growth = (memory.at_2000 - memory.records_2000) - (memory.at_1000 - memory.records_1000);
+    std::printf("%-34s %.1f MB at step 1000, %.1f MB at step 2000 (records' texts %.1f, %.1f MB; growth "
+                "beyond them %+.1f MB)  (< 100 MB, no growth: %s)\n",
+                "gallery memory, 32 cells of 238", memory.at_1000, memory.at_2000, memory.records_1000,
+                memory.records_2000, growth, mark(memory.at_2000 < 100 && growth < 0.5));
 }
 
 }  // namespace

@@ -193,10 +193,18 @@ public:
             }
         }
         rows_ = 0;
+        // A table grown for one huge polygon is not kept for the short ones
+        // after it: a gallery of cells would hold it many times over.
+        if (cells_.size() > kept_cells) {
+            std::vector<cell>().swap(cells_);
+            std::vector<int>().swap(row_first_);
+            std::vector<int>().swap(row_last_);
+        }
     }
 
 private:
     enum : int { shift = 8, scale = 1 << shift, mask = scale - 1 };
+    static constexpr std::size_t kept_cells = 4096;
     static constexpr long long dx_limit = 16384LL << shift;
 
     struct cell {

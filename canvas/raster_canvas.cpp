@@ -123,10 +123,10 @@ void raster_canvas::trace_outline(long double x0, long double y0, long double x1
     add(x1 + ox, y1 - oy);
     for (const cap_angles::direction& d : caps_.end)
         add(x1 + r * d.cos, y1 + r * d.sin);
-    // Caps of a huge stroke are not worth their memory.
-    if (caps_.start.size() > cap_angles::kept_vertices) {
+    // Caps of a thick stroke are not worth keeping: a gallery has many
+    // canvases, and each would keep its thickest stroke's.
+    if (caps_.start.size() > cap_angles::kept_vertices)
         caps_ = cap_angles{};
-    }
 }
 
 void raster_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
@@ -161,7 +161,12 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
         trace_outline(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy,
                       [this](long double x, long double y) { outline_.push_back({x, y}); });
         add_outline_to_path();
+        // Far or broken outlines are rare; their buffers are not kept.
+        std::vector<point>().swap(outline_);
+        std::vector<point>().swap(clipped_);
     }
+    if (subpixels_.size() > 4 * cap_angles::kept_vertices)
+        std::vector<subpixel>().swap(subpixels_);
     render();
 }
 

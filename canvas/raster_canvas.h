@@ -64,7 +64,7 @@ private:
     };
     // The cosines and sines of the last cap angles, and what they came from.
     struct cap_angles {
-        static constexpr std::size_t kept_vertices = 1024;
+        static constexpr std::size_t kept_vertices = 64;
         struct direction {
             double cos, sin;
         };

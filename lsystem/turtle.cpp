@@ -8,6 +8,10 @@ void measure_picture(genome_record& record)
     record.max_x = -1e300;
     record.min_y = 1e300;
     record.max_y = -1e300;
+    // Only "*" widens the box; a text without one (long expansions of
+    // digits, say) keeps the start values without being walked.
+    if (record.expanded.find('*') == std::string::npos)
+        return;
     const auto widen = [&record](long double px, long double py, long double half) {
         if (px + half > record.max_x) record.max_x = px + half;
         if (py + half > record.max_y) record.max_y = py + half;
