@@ -29,7 +29,9 @@
 //     coverage_cells cells(width, height);
 //     cells.begin(min_x, min_y, max_x, max_y);  // pixel box of the vertices
 //     cells.line(x1, y1, x2, y2);  ...  // closed contours, 1/256 pixel units
-//     cells.sweep([&](int y, int x, unsigned coverage) { ... });
+//     cells.sweep([&](int y) {  // once per row that has coverage
+//         return [&](int x, unsigned coverage) { ... };  // once per pixel
+//     });
 //
 // AGG stops storing cells once a polygon has 4,194,304 of them; polygons
 // given here must stay well below that (a convex outline has about twice
@@ -157,11 +159,11 @@ public:
         hline(ey1, x_from, scale - first, x2, fy2);
     }
 
-    // Calls emit(y, x, coverage) for every pixel of the raster with a
-    // non-zero coverage (non-zero winding, linear gamma: AGG's value), row by
-    // row, and empties the table.
-    template <class Emit>
-    void sweep(Emit&& emit)
+    // For every row with coverage, takes emit = row(y), then calls
+    // emit(x, coverage) for every pixel of that row with a non-zero coverage
+    // (non-zero winding, linear gamma: AGG's value); empties the table.
+    template <class Row>
+    void sweep(Row&& row_of)
     {
         for (int row = 0; row < rows_; ++row) {
             int column = row_first_[row];
@@ -170,7 +172,7 @@ public:
                 continue;
             row_first_[row] = INT_MAX;
             row_last_[row] = -1;
-            const int y = top_ + row;
+            auto emit = row_of(top_ + row);
             cell* c = &cells_[static_cast<std::size_t>(row) * stride_];
             int cover = 0;
             if (column == 0) {  // everything left of the raster
@@ -183,13 +185,13 @@ public:
                 const unsigned coverage = coverage_of((cover << (shift + 1)) - c[column].area);
                 c[column] = cell{};
                 if (coverage)
-                    emit(y, left_ + column - 1, coverage);
+                    emit(left_ + column - 1, coverage);
             }
             if (cover != 0) {  // the polygon goes on past the right edge
                 const unsigned coverage = coverage_of(cover << (shift + 1));
                 if (coverage)
                     for (int x = left_ + last; x < width_; ++x)
-                        emit(y, x, coverage);
+                        emit(x, coverage);
             }
         }
         rows_ = 0;

@@ -73,7 +73,7 @@ void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
         p[1] = g;
         p[2] = b;
     }
-    cells_.sweep([](int, int, unsigned) {});
+    cells_.sweep([](int) { return [](int, unsigned) {}; });
 }
 
 // Strokes of a turtle picture mostly repeat the direction and thickness of
@@ -244,12 +244,15 @@ void raster_canvas::render()
     const int alpha = fill_color_.a;
     const int r = fill_color_.r, g = fill_color_.g, b = fill_color_.b;
     std::uint8_t* const pixels = pixels_.get();
-    const int width = width_;
-    cells_.sweep([=](int y, int x, unsigned coverage) {
-        std::uint8_t* p = pixels + 3 * (static_cast<std::size_t>(y) * width + x);
-        const int f = static_cast<int>(coverage) * alpha;
-        p[0] = static_cast<std::uint8_t>(((r - p[0]) * f + p[0] * 65536) >> 16);
-        p[1] = static_cast<std::uint8_t>(((g - p[1]) * f + p[1] * 65536) >> 16);
-        p[2] = static_cast<std::uint8_t>(((b - p[2]) * f + p[2] * 65536) >> 16);
+    const std::size_t stride = 3 * static_cast<std::size_t>(width_);
+    cells_.sweep([=](int y) {
+        std::uint8_t* const row = pixels + static_cast<std::size_t>(y) * stride;
+        return [=](int x, unsigned coverage) {
+            std::uint8_t* p = row + 3 * x;
+            const int f = static_cast<int>(coverage) * alpha;
+            p[0] = static_cast<std::uint8_t>(((r - p[0]) * f + p[0] * 65536) >> 16);
+            p[1] = static_cast<std::uint8_t>(((g - p[1]) * f + p[1] * 65536) >> 16);
+            p[2] = static_cast<std::uint8_t>(((b - p[2]) * f + p[2] * 65536) >> 16);
+        };
     });
 }
