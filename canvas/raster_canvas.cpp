@@ -132,6 +132,9 @@ void raster_canvas::trace_outline(long double x0, long double y0, long double x1
 void raster_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
                                    long double thickness, bool circular_caps)
 {
+    // With alpha 0 every blend gives back the old pixel.
+    if (fill_color_.a == 0)
+        return;
     const long double dx = x1 - x0;
     const long double dy = y1 - y0;
     double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));

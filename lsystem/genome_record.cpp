@@ -56,9 +56,22 @@ std::uint64_t saturating_mul_add(std::uint64_t sum, std::uint64_t a, std::uint64
 
 generation_forecast forecast(std::string_view current, const rule_table& rules)
 {
+    // Four tables, so that a run of one symbol (the usual case) does not
+    // wait on its own counter's store before every increment.
+    std::array<std::array<std::uint64_t, 256>, 4> partial{};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(current.data());
+    std::size_t i = 0;
+    for (; i + 4 <= current.size(); i += 4) {
+        ++partial[0][bytes[i]];
+        ++partial[1][bytes[i + 1]];
+        ++partial[2][bytes[i + 2]];
+        ++partial[3][bytes[i + 3]];
+    }
+    for (; i < current.size(); ++i)
+        ++partial[0][bytes[i]];
     std::array<std::uint64_t, 256> counts{};
-    for (unsigned char byte : current)
-        ++counts[byte];
+    for (int symbol = 0; symbol < 256; ++symbol)
+        counts[symbol] = partial[0][symbol] + partial[1][symbol] + partial[2][symbol] + partial[3][symbol];
     generation_forecast next;
     for (int symbol = 0; symbol < 256; ++symbol) {
         next.length = saturating_mul_add(next.length, counts[symbol], rules.length(symbol));
