@@ -76,6 +76,22 @@ void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     cells_.sweep([](int) { return [](int, unsigned) {}; });
 }
 
+// Bred pictures are full of strokes far shorter and thinner than 1/256
+// pixel. Every vertex is an end point plus an offset of at most |r| (a
+// little more for the side offsets, whose length comes through a double
+// square root), added with one rounding, so it lies between the rounded
+// sums with -2|r| and +2|r|; truncation keeps that order. When those bounds
+// truncate to one and the same 1/256 point for both end points, the whole
+// outline is that point: AGG makes no cell for it, and nothing changes.
+bool raster_canvas::on_one_subpixel(long double x0, long double y0, long double x1, long double y1,
+                                    long double reach)
+{
+    const int x = to_subpixel(x0 - reach);
+    const int y = to_subpixel(y0 - reach);
+    return to_subpixel(x0 + reach) == x && to_subpixel(x1 - reach) == x && to_subpixel(x1 + reach) == x &&
+           to_subpixel(y0 + reach) == y && to_subpixel(y1 - reach) == y && to_subpixel(y1 + reach) == y;
+}
+
 // Strokes of a turtle picture mostly repeat the direction and thickness of
 // the one before, and with them every cap angle: the cosines and sines of
 // the last set of angles are kept and reused while (a, step) stays the same.
@@ -152,6 +168,8 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
                       std::isfinite(reach) && std::min(x0, x1) - reach >= -clip_margin &&
                       std::max(x0, x1) + reach <= width_ + clip_margin && std::min(y0, y1) - reach >= -clip_margin &&
                       std::max(y0, y1) + reach <= height_ + clip_margin;
+    if (near && on_one_subpixel(x0, y0, x1, y1, 2 * std::fabs(r)))
+        return;
     if (near) {
         subpixels_.clear();
         trace_outline(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy,

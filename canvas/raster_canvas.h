@@ -79,6 +79,7 @@ private:
                        long double dy, Add&& add);
     // The long double outline, checked and clipped if need be, into the
     // contour of 1/256 vertices.
+    static bool on_one_subpixel(long double x0, long double y0, long double x1, long double y1, long double reach);
     void add_outline_to_path();
     // The contour of 1/256 vertices, closed, into the cells.
     void add_contour_to_path();

@@ -43,6 +43,7 @@ const stroke_family families[] = {
     {"partly outside", 50, 40, -40, 90, 80, 1, 30, 2},
     {"wholly outside", 30, 30, -300, -31, 50, 1, 30, 2},
     {"sub-pixel", 8, 8, 3, 5, 0.3L, 0.001L, 0.9L, 2},
+    {"below 1/256", 6, 6, -0.01L, 6, 0.006L, 1e-6L, 0.006L, 2},
     {"zero length", 40, 40, 0, 40, 0, 0, 20, 2},
     {"tiny raster", 1, 1, -2, 3, 3, 0.1L, 4, 2},
     {"gallery cell", 238, 238, 0, 238, 16, 0.2L, 12, 2},
