@@ -7,12 +7,14 @@
 // round caps, and the fill colour's red, green, blue and alpha.
 //
 // Each stroke must keep the raster's promises: one with a non-finite number
-// is skipped, a fully transparent one changes nothing, and one lying wholly
-// outside the raster changes nothing. "Wholly outside" leaves room for the
+// is skipped, a fully transparent one changes nothing, one lying wholly
+// outside the raster changes nothing, and the raster stays byte for byte the
+// one the plain reference canvas draws (every speed-up must be exact). "Wholly outside" leaves room for the
 // offsets of a nearly zero-length segment, whose length is taken in double
 // precision and may come out short by a fifth when it is denormal.
 #include "canvas/raster_canvas.h"
 #include "fuzz/fuzz_target.h"
+#include "tests/reference_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int height = 1 + data[1] % 64;
     raster_canvas canvas(width, height);
     canvas.clear(255, 255, 255);
+    reference_canvas reference(width, height);
+    reference.clear(255, 255, 255);
     const std::size_t raster_bytes = static_cast<std::size_t>(width) * height * 3;
     std::vector<std::uint8_t> before(raster_bytes);
     for (std::size_t at = 2; at + stroke_bytes <= size; at += stroke_bytes) {
@@ -64,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(before.data(), canvas.pixels(), raster_bytes);
         canvas.set_color(colour[0], colour[1], colour[2], colour[3]);
         canvas.stroke_segment(x0, y0, x1, y1, thickness, round_caps);
+        reference.set_color(colour[0], colour[1], colour[2], colour[3]);
+        reference.stroke_segment(x0, y0, x1, y1, thickness, round_caps);
         const bool unchanged = std::memcmp(before.data(), canvas.pixels(), raster_bytes) == 0;
 
         const bool all_finite = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) &&
@@ -72,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_require(colour[3] != 0 || unchanged, "a fully transparent stroke changes nothing");
         fuzz_require(!all_finite || !wholly_outside(x0, y0, x1, y1, thickness, width, height) || unchanged,
                      "a stroke wholly outside the raster changes nothing");
+        fuzz_require(std::memcmp(canvas.pixels(), reference.pixels(), raster_bytes) == 0,
+                     "the raster matches the reference canvas");
     }
     return 0;
 }
