@@ -14,7 +14,10 @@
 //   open at once are drawn differently.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -25,12 +28,8 @@ public:
 
     explicit branch_stack(std::string_view text)
     {
-        std::size_t opens = 0;
-        std::size_t closes = 0;
-        for (char byte : text) {
-            opens += byte == '[';
-            closes += byte == ']';
-        }
+        const std::size_t opens = count_byte(text, '[');
+        const std::size_t closes = count_byte(text, ']');
         if (opens > closes || opens > depth_limit)
             mark_popped_opens(text, opens);
     }
@@ -59,6 +58,27 @@ public:
     }
 
 private:
+    // Occurrences of `wanted`, eight bytes at a time: every drawing pass
+    // starts with this over the whole text.
+    static std::size_t count_byte(std::string_view text, unsigned char wanted)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
+        std::size_t count = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            const std::uint64_t v = word ^ (ones * wanted);  // zero bytes where equal
+            // Bit 7 of each byte of (v & low7) + low7 | v is set exactly
+            // when that byte of v is not zero; no carry crosses bytes.
+            count += static_cast<std::size_t>(std::popcount(~(((v & low7) + low7) | v | low7)));
+        }
+        for (; i < text.size(); ++i)
+            count += static_cast<unsigned char>(text[i]) == wanted;
+        return count;
+    }
+
     // popped_[i]: whether the i-th "[" of the text is ever popped. Scanning
     // from the back, a "[" is popped exactly when an unmatched "]" follows it.
     void mark_popped_opens(std::string_view text, std::size_t opens)

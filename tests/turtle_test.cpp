@@ -169,3 +169,30 @@ TEST(Turtle, DeepBranchesStayBounded)
     ASSERT_EQ(strokes.size(), 2u);
     EXPECT_NEAR(strokes[1].x0, strokes[0].x1, 1e-9);
 }
+
+TEST(Turtle, NeverClosedBranchesChangeNothing)
+{
+    // A "[" that no "]" ever pops is not kept on the stack; dropping it from
+    // the text must give exactly the same strokes, also when other branches
+    // open and close around it.
+    const struct {
+        const char* with_open;
+        const char* without;
+    } cases[] = {
+        {"[[*[+$*[*]*", "*+$*[*]*"},
+        {"*[R{*[-$*]>*[", "*R{*[-$*]>*"},
+        {"[*[[+$**]]$*(*]]]*[", "[*[[+$**]]$*(*]]]*"},
+        {"[[[[a*[D++$*]][!*", "[[a*[D++$*]]!*"},
+    };
+    const auto same = [](const stroke& a, const stroke& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 &&
+               a.y1 == b.y1 && a.thickness == b.thickness && a.round == b.round;
+    };
+    for (const auto& c : cases) {
+        const auto with_open = strokes_of(c.with_open, 90, 70);
+        const auto without = strokes_of(c.without, 90, 70);
+        ASSERT_EQ(with_open.size(), without.size()) << c.with_open;
+        for (std::size_t i = 0; i < without.size(); ++i)
+            EXPECT_TRUE(same(with_open[i], without[i])) << c.with_open << " stroke " << i;
+    }
+}
