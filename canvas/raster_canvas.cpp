@@ -19,12 +19,15 @@ constexpr long double clip_margin = 4096;
 
 // static_cast<int>(v * 256), without the x87 rounding-mode switches that a
 // long double to int conversion costs: convert through double (nearest) and
-// step back when that rounding went past an integer away from zero.
+// step back when that rounding went past an integer away from zero. Only a
+// double that is itself an integer can have come from past one, so the
+// extended comparison is needed for those alone.
 int to_subpixel(long double v)
 {
     const long double scaled = v * 256;
-    int i = static_cast<int>(static_cast<double>(scaled));
-    if (scaled >= 0 ? i > scaled : i < scaled)
+    const double nearest = static_cast<double>(scaled);
+    int i = static_cast<int>(nearest);
+    if (static_cast<double>(i) == nearest && (scaled >= 0 ? i > scaled : i < scaled))
         i += scaled >= 0 ? -1 : 1;
     return i;
 }
@@ -79,17 +82,18 @@ void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 // Bred pictures are full of strokes far shorter and thinner than 1/256
 // pixel. Every vertex is an end point plus an offset of at most |r| (a
 // little more for the side offsets, whose length comes through a double
-// square root), added with one rounding, so it lies between the rounded
-// sums with -2|r| and +2|r|; truncation keeps that order. When those bounds
-// truncate to one and the same 1/256 point for both end points, the whole
-// outline is that point: AGG makes no cell for it, and nothing changes.
-bool raster_canvas::on_one_subpixel(long double x0, long double y0, long double x1, long double y1,
-                                    long double reach)
+// square root), added with one rounding, so on each axis it lies between
+// the rounded sums of the lower end point with -2|r| and of the upper one
+// with +2|r|; truncation keeps that order. When those bounds truncate to one
+// and the same 1/256 value, every vertex has it on that axis and the outline
+// has no area: all its edges are vertical (or all horizontal), so in every
+// cell their covers cancel and their areas, all taken at the one x, cancel
+// with them. AGG then finds no coverage anywhere, and nothing changes. A
+// long line of tiny strokes sits on one 1/256 column or row nearly always,
+// even where it runs along a pixel edge and straddles a row of them.
+bool raster_canvas::on_one_subpixel_line(long double a0, long double a1, long double reach)
 {
-    const int x = to_subpixel(x0 - reach);
-    const int y = to_subpixel(y0 - reach);
-    return to_subpixel(x0 + reach) == x && to_subpixel(x1 - reach) == x && to_subpixel(x1 + reach) == x &&
-           to_subpixel(y0 + reach) == y && to_subpixel(y1 - reach) == y && to_subpixel(y1 + reach) == y;
+    return to_subpixel(std::min(a0, a1) - reach) == to_subpixel(std::max(a0, a1) + reach);
 }
 
 // Strokes of a turtle picture mostly repeat the direction and thickness of
@@ -151,15 +155,7 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
     // With alpha 0 every blend gives back the old pixel.
     if (fill_color_.a == 0)
         return;
-    const long double dx = x1 - x0;
-    const long double dy = y1 - y0;
-    double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-    if (len == 0)
-        len = 1e-100;
     const long double r = thickness * 0.5;
-    const long double ox = dy * r / len;
-    const long double oy = dx * r / len;
-
     // Every vertex lies within |r| (and rounding) of an end point. When that
     // keeps the whole outline finite and inside the clip frame, which is
     // nearly always, the vertices go straight to the 1/256 grid.
@@ -168,8 +164,15 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
                       std::isfinite(reach) && std::min(x0, x1) - reach >= -clip_margin &&
                       std::max(x0, x1) + reach <= width_ + clip_margin && std::min(y0, y1) - reach >= -clip_margin &&
                       std::max(y0, y1) + reach <= height_ + clip_margin;
-    if (near && on_one_subpixel(x0, y0, x1, y1, 2 * std::fabs(r)))
+    if (near && (on_one_subpixel_line(x0, x1, 2 * std::fabs(r)) || on_one_subpixel_line(y0, y1, 2 * std::fabs(r))))
         return;
+    const long double dx = x1 - x0;
+    const long double dy = y1 - y0;
+    double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    if (len == 0)
+        len = 1e-100;
+    const long double ox = dy * r / len;
+    const long double oy = dx * r / len;
     if (near) {
         subpixels_.clear();
         trace_outline(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy,

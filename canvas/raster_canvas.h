@@ -77,9 +77,12 @@ private:
     void trace_outline(long double x0, long double y0, long double x1, long double y1, long double thickness,
                        bool circular_caps, long double r, long double ox, long double oy, long double dx,
                        long double dy, Add&& add);
+    // Whether every vertex of an outline whose end points have the
+    // coordinates a0, a1 on one axis, and that reaches no farther than
+    // `reach` from them, truncates to one 1/256 value on that axis.
+    static bool on_one_subpixel_line(long double a0, long double a1, long double reach);
     // The long double outline, checked and clipped if need be, into the
     // contour of 1/256 vertices.
-    static bool on_one_subpixel(long double x0, long double y0, long double x1, long double y1, long double reach);
     void add_outline_to_path();
     // The contour of 1/256 vertices, closed, into the cells.
     void add_contour_to_path();

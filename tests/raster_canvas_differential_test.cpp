@@ -128,6 +128,62 @@ TEST(RasterCanvasDifferential, RunsInOneDirection)
     EXPECT_EQ(largest_difference(fast, plain), 0);
 }
 
+// Tiny strokes lying along 1/256 lines and pixel edges: the canvas skips an
+// outline whose vertices all share one 1/256 column or one 1/256 row, and
+// must not skip one that straddles a line on both axes, however slightly.
+// Each case is a run of strokes from (x, y), stepping by (sx, sy) and
+// alternating direction every `back_and_forth` strokes (0: never). Strokes
+// this thin paint little; the last cases are wide enough to show a skip.
+TEST(RasterCanvasDifferential, TinyStrokesOnGridLines)
+{
+    struct run {
+        const char* name;
+        long double x, y, sx, sy, thickness;
+        int back_and_forth;
+    };
+    const long double sub = 1.0L / 256;
+    const run runs[] = {
+        {"along a pixel edge", 3, 20, 6e-6L, 0, 4.5e-7L, 0},
+        {"along a 1/256 line", 3, 20 + 5 * sub, 6e-6L, 0, 4.5e-7L, 0},
+        {"down a pixel edge", 20, 3, 0, 6e-6L, 4.5e-7L, 0},
+        {"on a pixel corner", 20, 20, 6e-6L, 0, 4.5e-7L, 2},
+        {"on a 1/256 corner", 20 + 3 * sub, 20 - 7 * sub, 0, -6e-6L, 4.5e-7L, 2},
+        {"corner, tilted", 20, 20, 5e-6L, 3e-6L, 4.5e-7L, 2},
+        {"just above an edge", 3, 20 - 1e-7L, 6e-6L, 0, 1.5e-7L, 0},
+        {"just below an edge", 3, 20 + 1e-7L, 6e-6L, 0, 1.5e-7L, 0},
+        {"crossing lines slowly", 3, 20 - 2e-4L, 3e-4L, 1e-6L, 1e-6L, 0},
+        {"1/256 long, on an edge", 5, 20, sub, 0, 2e-7L, 0},
+        {"zero length on a corner", 20, 20, 0, 0, 2e-7L, 0},
+        {"thin and long, on an edge", 2, 30, 0.37L, 0, 1e-9L, 0},
+        // One 1/256 thick, long enough for coverage 1 along a pixel row:
+        // skipped wrongly, they would leave a visible difference.
+        {"1/256 thick, just over a 1/256 line", 3, 20 + 5 * sub + 0.001L, 5, 0, sub, 6},
+        {"1/256 thick, just left of a pixel edge", 20 - 0.0012L, 3, 1e-4L, 5, sub, 6},
+        // An edge 1e-15 above y = 20: rounded to double it would be on the
+        // line, truncated it is in the row above.
+        {"a hair above a pixel edge", 3, 20 + sub / 2 - 1e-15L, 5, 0, sub, 6},
+    };
+    for (const run& c : runs)
+        for (const bool round : {true, false}) {
+            raster_canvas fast(40, 40);
+            reference_canvas plain(40, 40);
+            fast.clear(255, 255, 255);
+            plain.clear(255, 255, 255);
+            long double x = c.x, y = c.y;
+            for (int i = 0; i < 3000; ++i) {
+                const bool back = c.back_and_forth > 0 && i / c.back_and_forth % 2 == 1;
+                const long double nx = x + (back ? -c.sx : c.sx), ny = y + (back ? -c.sy : c.sy);
+                fast.set_color(i % 256, 0, 255 - i % 256, 255);
+                plain.set_color(i % 256, 0, 255 - i % 256, 255);
+                fast.stroke_segment(x, y, nx, ny, c.thickness, round);
+                plain.stroke_segment(x, y, nx, ny, c.thickness, round);
+                x = nx;
+                y = ny;
+            }
+            EXPECT_EQ(largest_difference(fast, plain), 0) << c.name << (round ? ", round" : ", flat");
+        }
+}
+
 // Whole pictures, as the gallery and the zoom window paint them.
 TEST(RasterCanvasDifferential, BredPictures)
 {
