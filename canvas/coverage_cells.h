@@ -29,6 +29,7 @@
 //     coverage_cells cells(width, height);
 //     cells.begin(min_x, min_y, max_x, max_y);  // pixel box of the vertices
 //     cells.line(x1, y1, x2, y2);  ...  // closed contours, 1/256 pixel units
+//     // or, for a contour inside one pixel, cells.one_cell(x, y, area)
 //     cells.sweep([&](int y) {  // once per row that has coverage
 //         return [&](int x, unsigned coverage) { ... };  // once per pixel
 //     });
@@ -65,6 +66,19 @@ public:
             row_first_.resize(static_cast<std::size_t>(rows_), INT_MAX);
             row_last_.resize(static_cast<std::size_t>(rows_), -1);
         }
+    }
+
+    // Instead of begin() and line(): a closed contour whose vertices all lie
+    // in the one pixel (x, y), given as the sum over its edges of
+    // (fx1 + fx2) * (fy2 - fy1), the coordinates taken within the pixel.
+    // That is exactly what AGG's walk gives such a contour: every edge stays
+    // in the one cell, adding fy2 - fy1 to its cover (which sums to 0 round
+    // a closed contour) and that sum to its area. Most strokes of a heavy
+    // picture are that small, and this spares them the table.
+    void one_cell(int x, int y, int area)
+    {
+        one_cell_ = {x, y, area};
+        has_one_cell_ = true;
     }
 
     void line(int x1, int y1, int x2, int y2)
@@ -165,6 +179,16 @@ public:
     template <class Row>
     void sweep(Row&& row_of)
     {
+        if (has_one_cell_) {
+            has_one_cell_ = false;
+            // Cover 0: nothing flows past the cell, and a cell left of the
+            // raster changes nothing.
+            const one_cell_sum c = one_cell_;
+            const unsigned coverage = coverage_of(-c.area);
+            if (coverage && c.x >= 0 && c.x < width_ && c.y >= 0 && c.y < height_)
+                row_of(c.y)(c.x, coverage);
+            return;
+        }
         for (int row = 0; row < rows_; ++row) {
             int column = row_first_[row];
             const int last = row_last_[row];
@@ -320,4 +344,9 @@ private:
     std::vector<int> row_first_;  // touched columns of each row
     std::vector<int> row_last_;
     cell* current_ = nullptr;
+    struct one_cell_sum {
+        int x, y, area;
+    };
+    one_cell_sum one_cell_{0, 0, 0};
+    bool has_one_cell_ = false;
 };

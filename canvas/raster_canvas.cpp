@@ -233,6 +233,19 @@ void raster_canvas::add_contour_to_path()
         max_x = std::max(max_x, v.x);
         max_y = std::max(max_y, v.y);
     }
+    // Inside one pixel a contour's cell is a plain sum over its edges; a
+    // few vertices keep that sum far inside an int.
+    if (min_x >> 8 == max_x >> 8 && min_y >> 8 == max_y >> 8 && subpixels_.size() <= 64) {
+        const int origin_x = min_x & ~255;
+        int area = 0;
+        subpixel a = subpixels_.back();
+        for (const subpixel& b : subpixels_) {
+            area += (a.x + b.x - 2 * origin_x) * (b.y - a.y);
+            a = b;
+        }
+        cells_.one_cell(min_x >> 8, min_y >> 8, area);
+        return;
+    }
     cells_.begin(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
     prefetch_pixels(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
     // One closed contour, as AGG's move_to, line_to... and auto-close.

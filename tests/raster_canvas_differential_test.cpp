@@ -184,6 +184,50 @@ TEST(RasterCanvasDifferential, TinyStrokesOnGridLines)
         }
 }
 
+// Strokes that fit inside one pixel take a shortcut past the cell table;
+// each case puts them in the given pixel (which may lie outside the 12 x 9
+// raster) at random, with some of them touching the pixel's edges.
+TEST(RasterCanvasDifferential, StrokesInsideOnePixel)
+{
+    struct pixel_case {
+        const char* name;
+        int x, y;
+    };
+    const pixel_case cases[] = {
+        {"inside", 5, 4},     {"top left pixel", 0, 0},   {"bottom right pixel", 11, 8},
+        {"left of the raster", -1, 3}, {"right of the raster", 12, 3}, {"above", 4, -1},
+        {"below", 4, 9},      {"far left", -7, 2},
+    };
+    for (const pixel_case& c : cases) {
+        std::mt19937_64 engine(777);
+        const auto unit = [&] { return std::uniform_real_distribution<long double>(0, 1)(engine); };
+        raster_canvas fast(12, 9);
+        reference_canvas plain(12, 9);
+        fast.clear(30, 200, 90);
+        plain.clear(30, 200, 90);
+        for (int i = 0; i < 4000; ++i) {
+            const long double thickness = 0.02L + 0.5L * unit();
+            const long double r = thickness / 2;
+            // End points at least r inside the pixel, one in eight on the
+            // inner edge of that margin, so that a vertex meets the border.
+            const auto coordinate = [&](int base) {
+                const long double span = 1 - 2 * r;
+                const long double t = engine() % 8 == 0 ? static_cast<long double>(engine() % 2) : unit();
+                return base + r + span * t;
+            };
+            const long double x0 = coordinate(c.x), y0 = coordinate(c.y);
+            const long double x1 = coordinate(c.x), y1 = coordinate(c.y);
+            const bool round = engine() % 2 == 0;
+            const int a = 128 + static_cast<int>(engine() % 128);
+            fast.set_color(i % 256, 255 - i % 256, i * 3 % 256, a);
+            plain.set_color(i % 256, 255 - i % 256, i * 3 % 256, a);
+            fast.stroke_segment(x0, y0, x1, y1, thickness, round);
+            plain.stroke_segment(x0, y0, x1, y1, thickness, round);
+        }
+        EXPECT_EQ(largest_difference(fast, plain), 0) << c.name;
+    }
+}
+
 // Whole pictures, as the gallery and the zoom window paint them.
 TEST(RasterCanvasDifferential, BredPictures)
 {
