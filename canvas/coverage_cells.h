@@ -66,6 +66,7 @@ public:
             row_first_.resize(static_cast<std::size_t>(rows_), INT_MAX);
             row_last_.resize(static_cast<std::size_t>(rows_), -1);
         }
+        current_x_ = INT_MIN;
     }
 
     // Instead of begin() and line(): a closed contour whose vertices all lie
@@ -247,9 +248,14 @@ private:
     }
 
     // The cell that the next add() goes to; nullptr when it lies outside
-    // the table (above, below or right of the raster).
+    // the table (above, below or right of the raster). Each edge starts in
+    // the cell where the one before it ended, which is kept as it is.
     void set_cell(int x, int y)
     {
+        if (x == current_x_ && y == current_y_)
+            return;
+        current_x_ = x;
+        current_y_ = y;
         const int row = y - top_;
         if (row < 0 || row >= rows_ || x > right_) {
             current_ = nullptr;
@@ -344,6 +350,8 @@ private:
     std::vector<int> row_first_;  // touched columns of each row
     std::vector<int> row_last_;
     cell* current_ = nullptr;
+    int current_x_ = INT_MIN;  // the cell current_ stands for
+    int current_y_ = INT_MIN;
     struct one_cell_sum {
         int x, y, area;
     };
