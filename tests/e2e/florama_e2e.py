@@ -190,17 +190,24 @@ class Florama:
         self.server = server
         self.directory = directory
         started = time.monotonic()
+        # Output goes to files: a pipe nobody drains would block the program
+        # once the toolkit has written a pipe's worth of warnings.
+        self.output = tempfile.TemporaryFile()
         self.process = subprocess.Popen([FLORAMA] + list(arguments), cwd=directory, env=server.env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                        stdout=self.output, stderr=self.output)
         self.gallery = wait_for(lambda: self.server.windows().get(GALLERY_TITLE) or self._check_alive(),
                                 timeout=60, what="the gallery window")
         self.startup_seconds = time.monotonic() - started
 
     def _check_alive(self):
         if self.process.poll() is not None:
-            raise AssertionError("florama ended with status %d: %s" % (self.process.returncode,
-                                                                       self.process.stderr.read()))
+            raise AssertionError("florama ended with status %d: %s" % (self.process.returncode, self.printed()))
         return None
+
+    def printed(self):
+        """Everything the program has written to stdout and stderr so far."""
+        self.output.seek(0)
+        return self.output.read()
 
     def alive(self):
         return self.process.poll() is None
@@ -209,8 +216,7 @@ class Florama:
         if self.alive():
             self.process.kill()
         self.process.wait(timeout=10)
-        self.process.stdout.close()
-        self.process.stderr.close()
+        self.output.close()
 
 
 class FloramaTestCase(unittest.TestCase):

@@ -34,7 +34,7 @@ class AbsurdPrefs(FloramaTestCase):
                 wait_for(lambda: ZOOM_TITLE not in self.server.windows(), what="the zoom to hide")
                 self.server.close_window(GALLERY_TITLE)
                 self.assertEqual(program.process.wait(timeout=30), 0)
-                self.assertIn(said, program.process.stderr.read().decode())
+                self.assertIn(said, program.printed().decode())
 
 
 if __name__ == "__main__":
