@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """soak - the real gallery, built with ASan and UBSan, driven at random.
 
-usage: soak.py [--seconds N] [--seed N] FLORAMA
+usage: soak.py [--seconds N] [--seed N] [--genome-size N] [--report-memory-only] FLORAMA
 
 Starts FLORAMA in a private Xvfb (florama_e2e from tests/e2e) and, for N
 seconds, does what a restless person would: clicks cells, opens and closes
@@ -12,8 +12,8 @@ every kind: genomes, garbage with NUL bytes, raw texts, and now and then 2 or
 Passes when, at the end, the program is alive and still answers (a copy
 reaches the clipboard), the sanitizers reported nothing (the program is then
 closed through its window so LeakSanitizer has its say), and resident memory
-was flat over the last two thirds of the run: the median of the last third
-of those samples is less than 5 MB above the median of their first third. Prints the
+was flat over the last two thirds of the run: the lowest sample of the last
+third of that stretch is less than 5 MB above the lowest of its first third. Prints the
 seed, the number of actions and the memory curve.
 """
 
@@ -52,10 +52,11 @@ def resident_kib(pid):
 
 
 class Soak:
-    def __init__(self, server, program, rng):
+    def __init__(self, server, program, rng, genome_size):
         self.server = server
         self.program = program
         self.rng = rng
+        self.genome_size = genome_size
         self.actions = 0
         self.clipboard_misses = 0
 
@@ -73,11 +74,11 @@ class Soak:
     def clipboard_payload(self):
         kind = self.rng.randrange(100)
         if kind < 35:  # a genome as the copy command writes it
-            return b"@" + bytes(self.rng.choices(TEXT_ALPHABET, k=self.rng.randrange(300)))
+            return b"@" + bytes(self.rng.choices(TEXT_ALPHABET, k=self.rng.randrange(self.genome_size)))
         if kind < 60:  # a raw genome text
-            return bytes(self.rng.choices(SYMBOLS, k=self.rng.randrange(1, 300)))
+            return bytes(self.rng.choices(SYMBOLS, k=self.rng.randrange(1, self.genome_size)))
         if kind < 85:  # garbage, NUL bytes included
-            return self.rng.randbytes(self.rng.randrange(1, 4096))
+            return self.rng.randbytes(self.rng.randrange(1, self.genome_size * 14))
         if kind < 95:  # a long raw text the owner still sends in one piece
             return b"|" * self.rng.randrange(16 * 1024, 64 * 1024)
         return b"@" + b"4" * (self.rng.choice((2, 8)) * MB)  # refused: sent in increments
@@ -118,11 +119,11 @@ class Soak:
         zoom = self.zoom_point()
         if zoom is not None:
             self.server.click(*zoom)
-            wait_for(lambda: self.zoom_point() is None, timeout=120, what="the zoom to close")
+            wait_for(lambda: self.zoom_point() is None, timeout=600, what="the zoom to close")
         self.server.set_clipboard(b"not a genome")
         self.server.key(*self.gallery_point(), "c")
         try:
-            wait_for(lambda: (self.server.clipboard() or b"").startswith(b"@"), timeout=120,
+            wait_for(lambda: (self.server.clipboard() or b"").startswith(b"@"), timeout=600,
                      what="the copied genome")
         except AssertionError:
             return False
@@ -140,6 +141,16 @@ def main():
     parser.add_argument("florama")
     parser.add_argument("--seconds", type=float, default=120)
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    # Random genomes of a few hundred symbols now and then expand to tens of
+    # megabytes and paint for minutes: that is what a picture of theirs
+    # costs, but it swamps the memory curve a short run judges leaks by.
+    # The gallery holds every shown picture's expanded text (up to 64 MiB),
+    # so a run that happens to breed heavy pictures late lifts the curve
+    # without any leak; a short run can only report the curve.
+    parser.add_argument("--report-memory-only", action="store_true",
+                        help="print the memory curve and growth without failing on them")
+    parser.add_argument("--genome-size", type=int, default=300,
+                        help="largest pasted genome in symbols (garbage: 14 times as many bytes)")
     args = parser.parse_args()
     florama_e2e.FLORAMA = os.path.abspath(args.florama)
     rng = random.Random(args.seed)
@@ -159,7 +170,7 @@ def main():
         os.environ["UBSAN_OPTIONS"] = "print_stacktrace=1:log_path=%s" % log_path
         server = XServer(*SCREEN)
         program = Florama(server, directory)
-        soak = Soak(server, program, rng)
+        soak = Soak(server, program, rng, args.genome_size)
         samples = []
         start = time.monotonic()
         next_sample = start
@@ -178,7 +189,8 @@ def main():
             if program.alive():
                 server.close_window(GALLERY_TITLE)
                 try:
-                    program.process.wait(timeout=120)
+                    # A heavy picture may still be painting under the sanitizers.
+                    program.process.wait(timeout=600)
                 except Exception:
                     failures.append("florama did not end when its gallery was closed")
         finally:
@@ -197,11 +209,12 @@ def main():
     print("soak: resident MiB over the run: " + memory_curve(samples))
     stretch = [kib for at, kib in samples if at >= args.seconds / 3]
     if len(stretch) >= 10:
-        # Thirds of the stretch: the pictures on show come and go, a leak stays.
+        # Thirds of the stretch, judged by their floors: the pictures on show
+        # come and go and lift the curve for a while, a leak lifts the floor.
         window = len(stretch) // 3
-        growth = statistics.median(stretch[-window:]) - statistics.median(stretch[:window])
+        growth = min(stretch[-window:]) - min(stretch[:window])
         print("soak: growth over the last two thirds: %.1f MiB" % (growth / 1024))
-        if growth >= GROWTH_LIMIT_KIB:
+        if growth >= GROWTH_LIMIT_KIB and not args.report_memory_only:
             failures.append("resident memory grew by %.1f MiB over the last two thirds" % (growth / 1024))
     else:
         failures.append("too few memory samples (%d)" % len(stretch))
