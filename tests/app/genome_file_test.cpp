@@ -1,4 +1,7 @@
+#include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "variation/random_genome.h"
+#include "variation/rnd2.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -90,5 +94,24 @@ TEST(GenomeFile, FailedAppendReportsAndLeavesNoPartialLine)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
     EXPECT_FALSE(appended);
     EXPECT_EQ(read_file(path), "@A\n");
+    std::remove(path.c_str());
+}
+
+TEST(GenomeFile, AThousandAppendsReadBackAsTheirGenomes)
+{
+    const std::string path = temp_path("datafile-thousand");
+    std::remove(path.c_str());
+    random_seed(1000);
+    std::vector<std::string> saved;
+    for (int i = 0; i < 1000; ++i) {
+        saved.push_back(random_genome(i % 300));
+        ASSERT_TRUE(append_genome(path, saved.back()));
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> read_back;
+    for (std::string line; std::getline(in, line);)
+        read_back.push_back(decode_genome(line));
+    EXPECT_EQ(read_back, saved);  // the first genome is empty: its line is "@", not an empty line
+    EXPECT_EQ(read_genome_file(path).size(), 1000u);
     std::remove(path.c_str());
 }
