@@ -15,7 +15,7 @@
 //   and ends the expansion. No generation that the limits above allow to be
 //   built from a genome of up to 1000 bytes comes near the cap (at most
 //   50000 x 999 bytes), so those expand exactly;
-// - the turtle's branch stack is bounded as told in turtle.h.
+// - the turtle's branch stack is bounded as told in branch_stack.h.
 #pragma once
 
 #include <cstddef>
