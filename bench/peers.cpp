@@ -10,24 +10,6 @@
 #include <agg_scanline_u.h>
 #include <cairo.h>
 
-void florama_painter::paint(const stroke_list& list)
-{
-    canvas_.clear(255, 255, 255);
-    for (const bench_stroke& s : list.strokes) {
-        canvas_.set_color(s.r, s.g, s.b, s.a);
-        canvas_.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
-    }
-}
-
-void reference_painter::paint(const stroke_list& list)
-{
-    canvas_.clear(255, 255, 255);
-    for (const bench_stroke& s : list.strokes) {
-        canvas_.set_color(s.r, s.g, s.b, s.a);
-        canvas_.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
-    }
-}
-
 struct cairo_painter::cairo_state {
     cairo_surface_t* surface;
     cairo_t* cr;

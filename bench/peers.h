@@ -20,25 +20,27 @@
 #include <memory>
 #include <vector>
 
-class florama_painter {
+// Our canvas, or the plain reference one, painting a stroke list on white.
+template <class Canvas>
+class canvas_painter {
 public:
-    florama_painter(int width, int height) : canvas_(width, height) {}
-    void paint(const stroke_list& list);
-    const raster_canvas& canvas() const { return canvas_; }
+    canvas_painter(int width, int height) : canvas_(width, height) {}
+    void paint(const stroke_list& list)
+    {
+        canvas_.clear(255, 255, 255);
+        for (const bench_stroke& s : list.strokes) {
+            canvas_.set_color(s.r, s.g, s.b, s.a);
+            canvas_.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
+        }
+    }
+    const Canvas& canvas() const { return canvas_; }
 
 private:
-    raster_canvas canvas_;
+    Canvas canvas_;
 };
 
-class reference_painter {
-public:
-    reference_painter(int width, int height) : canvas_(width, height) {}
-    void paint(const stroke_list& list);
-    const reference_canvas& canvas() const { return canvas_; }
-
-private:
-    reference_canvas canvas_;
-};
+using florama_painter = canvas_painter<raster_canvas>;
+using reference_painter = canvas_painter<reference_canvas>;
 
 class cairo_painter {
 public:
