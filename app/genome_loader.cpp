@@ -7,6 +7,8 @@
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"
 
+#include <utility>
+
 void load_genome_file(const std::string& path)
 {
     std::vector<std::string> lines = read_genome_file(path);
@@ -15,9 +17,9 @@ void load_genome_file(const std::string& path)
     app.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
     for (std::size_t i = 0; i < app.cells.size(); ++i) {
         Boton* cell = app.cells[i];
-        const std::string genome =
+        std::string genome =
             lines.empty() ? random_genome() : decode_genome(lines[lines.size() - 1 - i % lines.size()]);
-        cell->record = std::make_unique<genome_record>(cell, genome);
+        cell->record = std::make_unique<genome_record>(cell, std::move(genome));
         cell->selected = false;
         cell->rendered = false;
         add_to_pool(cell->record->genome);
