@@ -23,7 +23,8 @@
 // - after the last touched column of a row, a non-zero running cover still
 //   fills the rest of the row (the polygon's right edge lies outside).
 // Each row remembers its touched columns, so a sweep reads only those and
-// leaves the table zeroed for the next polygon.
+// leaves the table zeroed for the next polygon. The table keeps the size of
+// the largest polygon's box until `release`.
 //
 // Usage:
 //     coverage_cells cells(width, height);
@@ -220,18 +221,19 @@ public:
             }
         }
         rows_ = 0;
-        // A table grown for one huge polygon is not kept for the short ones
-        // after it: a gallery of cells would hold it many times over.
-        if (cells_.size() > kept_cells) {
-            std::vector<cell>().swap(cells_);
-            std::vector<int>().swap(row_first_);
-            std::vector<int>().swap(row_last_);
-        }
+    }
+
+    // Frees the table, which grows to the largest polygon's box and is kept
+    // for the next one. Nothing may be pending.
+    void release()
+    {
+        std::vector<cell>().swap(cells_);
+        std::vector<int>().swap(row_first_);
+        std::vector<int>().swap(row_last_);
     }
 
 private:
     enum : int { shift = 8, scale = 1 << shift, mask = scale - 1 };
-    static constexpr std::size_t kept_cells = 4096;
     static constexpr long long dx_limit = 16384LL << shift;
 
     struct cell {

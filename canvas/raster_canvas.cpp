@@ -143,10 +143,6 @@ void raster_canvas::trace_outline(long double x0, long double y0, long double x1
     add(x1 + ox, y1 - oy);
     for (const cap_angles::direction& d : caps_.end)
         add(x1 + r * d.cos, y1 + r * d.sin);
-    // Caps of a thick stroke are not worth keeping: a gallery has many
-    // canvases, and each would keep its thickest stroke's.
-    if (caps_.start.size() > cap_angles::kept_vertices)
-        caps_ = cap_angles{};
 }
 
 void raster_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
@@ -189,9 +185,14 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
         std::vector<point>().swap(outline_);
         std::vector<point>().swap(clipped_);
     }
-    if (subpixels_.size() > 4 * cap_angles::kept_vertices)
-        std::vector<subpixel>().swap(subpixels_);
     render();
+}
+
+void raster_canvas::release_scratch()
+{
+    cells_.release();
+    caps_ = cap_angles{};
+    std::vector<subpixel>().swap(subpixels_);
 }
 
 void raster_canvas::add_outline_to_path()

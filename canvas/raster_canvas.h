@@ -52,6 +52,10 @@ public:
                         bool circular_caps);
     // Fills the pending path with the fill colour and empties it.
     void render();
+    // Frees the working storage that strokes grew (up to 8 bytes per pixel
+    // of the largest stroke's box); call it when a picture is done. Drawing
+    // goes on as before, growing it again.
+    void release_scratch();
 
     static constexpr int max_cap_vertices = 16384;
 
@@ -64,7 +68,6 @@ private:
     };
     // The cosines and sines of the last cap angles, and what they came from.
     struct cap_angles {
-        static constexpr std::size_t kept_vertices = 64;
         struct direction {
             double cos, sin;
         };

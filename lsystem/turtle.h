@@ -22,12 +22,14 @@
 
 #include "lsystem/branch_stack.h"
 #include "lsystem/genome_record.h"
+#include "lsystem/painting_budget.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 inline constexpr long double size_factor = 1.189207115002721;  // double nearest 2^(1/4)
 inline constexpr double turtle_pi = 3.141592653589793;
@@ -65,10 +67,13 @@ std::optional<picture_transform> fit_picture(const genome_record& record, int wi
 int colour_byte(long double counter);
 
 // Walks `text`, calling on_stroke(state, next_x, next_y) for every "*"
-// before the turtle moves to the next point.
+// before the turtle moves to the next point. An on_stroke that returns bool
+// ends the walk by returning false.
 template <class OnStroke>
 void walk_turtle(std::string_view text, OnStroke&& on_stroke)
 {
+    constexpr bool may_stop =
+        std::is_same_v<std::invoke_result_t<OnStroke&, const turtle_state&, long double, long double>, bool>;
     turtle_state s;
     long double turn_sign = 1;
     branch_stack<turtle_state> stack(text);
@@ -91,8 +96,14 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke)
             }
             const long double next_x = s.x + s.step * cos_h;
             const long double next_y = s.y + s.step * sin_h;
-            if (byte == '*')
-                on_stroke(s, next_x, next_y);
+            if (byte == '*') {
+                if constexpr (may_stop) {
+                    if (!on_stroke(s, next_x, next_y))
+                        return;
+                } else {
+                    on_stroke(s, next_x, next_y);
+                }
+            }
             s.x = next_x;
             s.y = next_y;
             break;
@@ -123,8 +134,10 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke)
     }
 }
 
+// Strokes past the painting budget (painting_budget.h) are left out.
 template <class Canvas>
-void draw_picture(const genome_record& record, int width, int height, Canvas& canvas)
+void draw_picture(const genome_record& record, int width, int height, Canvas& canvas,
+                  std::uint64_t budget_limit = default_painting_budget)
 {
     const std::optional<picture_transform> fit = fit_picture(record, width, height);
     if (!fit)
@@ -148,10 +161,17 @@ void draw_picture(const genome_record& record, int width, int height, Canvas& ca
     remembered_colour green{initial.green, colour_byte(initial.green)};
     remembered_colour blue{initial.blue, colour_byte(initial.blue)};
     remembered_colour alpha{initial.alpha, colour_byte(initial.alpha)};
+    painting_budget budget(width, height, budget_limit);
     walk_turtle(record.expanded, [&](const turtle_state& s, long double next_x, long double next_y) {
+        const long double x0 = t.offset_x + t.scale_x * s.x;
+        const long double y0 = t.offset_y + t.scale_y * s.y;
+        const long double x1 = t.offset_x + t.scale_x * next_x;
+        const long double y1 = t.offset_y + t.scale_y * next_y;
+        const long double thickness = s.step * s.line_width * t.scale_x;
+        if (!budget.charge(x0, y0, x1, y1, thickness, s.caps > 0))
+            return false;
         canvas.set_color(red(s.red), green(s.green), blue(s.blue), alpha(s.alpha));
-        canvas.stroke_segment(t.offset_x + t.scale_x * s.x, t.offset_y + t.scale_y * s.y,
-                              t.offset_x + t.scale_x * next_x, t.offset_y + t.scale_y * next_y,
-                              s.step * s.line_width * t.scale_x, s.caps > 0);
+        canvas.stroke_segment(x0, y0, x1, y1, thickness, s.caps > 0);
+        return true;
     });
 }

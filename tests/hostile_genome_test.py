@@ -57,6 +57,14 @@ def popped_pairs():
     return (b"A" + b"[" * n + b"|B" + b"]" * n + b"|" + b"AB" * (2 * MIB))[:GENOME_SIZE]
 
 
+def thick_pile():
+    # 20 M strokes back and forth over one segment, each as thick as it is
+    # long, so that each covers half the picture: Y sets up half turns and
+    # the thickest lines, and the 40000 Z that it leaves become 499 strokes
+    # each in the generation that passes the star limit.
+    return b"Y|<<|++|((|Y<<<+" + b"(" * 15 + b"Z" * 20000 + b"|Z" + b"*$" * 499
+
+
 # name -> (command, genome maker). Commands are florama-tool's; "render"
 # paints a SIZE cell to a PPM file.
 CASES = {
@@ -86,6 +94,7 @@ CASES = {
     "16 MiB encoded, with garbage": (
         "render", lambda: b"@" + bytes(random.Random(9).choices(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789a \r\n\0",
                                                                 k=GENOME_SIZE - 1))),
+    "20 M thick strokes piled up": ("render", thick_pile),
     "breeding 16 MiB of random bytes": ("breed", lambda: random.Random(11).randbytes(GENOME_SIZE)),
     "breeding the branch bomb": ("breed", branch_bomb),
 }

@@ -196,3 +196,39 @@ TEST(Turtle, NeverClosedBranchesChangeNothing)
             EXPECT_TRUE(same(with_open[i], without[i])) << c.with_open << " stroke " << i;
     }
 }
+
+TEST(Turtle, PaintingStopsForGoodAtTheBudget)
+{
+    // "**" at 100 x 100: the first stroke spans pixels 0..51 by 48..51 and
+    // its thin round caps take 4 vertices each.
+    EXPECT_EQ(painting_budget::cost_of(2.7557, 50, 50, 50, 3.5115, true, 100, 100), 160u + 52 * 4 + 2 * 4 * 24);
+    EXPECT_EQ(painting_budget::cost_of(2.7557, 50, 50, 50, 3.5115, false, 100, 100), 160u + 52 * 4);
+    EXPECT_EQ(painting_budget::cost_of(-500, -500, -400, -400, 2, false, 100, 100), 160u);  // wholly outside
+    EXPECT_EQ(painting_budget::cost_of(NAN, 0, 1, 1, 2, false, 100, 100), 160u);
+    EXPECT_EQ(painting_budget::cost_of(0, 0, 1, 1, INFINITY, false, 100, 100), 160u + 100 * 100);
+
+    // A thin, a thick, then a thin stroke: once the thick one does not fit,
+    // the cheap one after it is left out too.
+    const genome_record record = record_of_expanded("*((((((((((((((((*))))))))))))))))*");
+    stroke_recorder whole;
+    draw_picture(record, 100, 100, whole);
+    ASSERT_EQ(whole.strokes.size(), 3u);
+    std::vector<std::uint64_t> costs;
+    for (const stroke& s : whole.strokes)
+        costs.push_back(painting_budget::cost_of(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round, 100, 100));
+    ASSERT_GT(costs[1], costs[0] + costs[2]);
+    const struct {
+        std::uint64_t limit;
+        std::size_t painted;
+    } cases[] = {
+        {costs[0] + costs[1] + costs[2], 3},
+        {costs[0] + costs[1] + costs[2] - 1, 2},
+        {costs[0] + costs[2], 1},
+        {costs[0] - 1, 0},
+    };
+    for (const auto& c : cases) {
+        stroke_recorder cut;
+        draw_picture(record, 100, 100, cut, c.limit);
+        EXPECT_EQ(cut.strokes.size(), c.painted) << c.limit;
+    }
+}

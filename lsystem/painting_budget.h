@@ -1,0 +1,91 @@
+// painting_budget.h - a bound on the work of painting one picture.
+//
+// Exact painting costs each stroke its walk and outline plus every pixel of
+// its box, so a short genome whose strokes are thick and pile up (millions
+// of strokes, each over half the picture) would keep the program busy for
+// many minutes. Each stroke is therefore charged before it is painted:
+//   stroke_charge                    the walk, outline and caps' angles
+// + vertex_charge x cap vertices     about 2 x thickness for round caps
+// + the pixels of its box inside the raster.
+// Once a stroke would take the total past the limit, that stroke and every
+// later one are left out, so the cut is the same on every run and with
+// every canvas. The charges are in units of about one blended pixel (some
+// 6 ns in an optimised build). The default limit, 2^30, lets every picture
+// of thin strokes that a genome of up to 1000 bytes can make be painted
+// whole (at most about 3 million strokes), as well as any picture costing
+// less than some 7 s; it stops the worst genomes after about that long.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+inline constexpr std::uint64_t default_painting_budget = std::uint64_t{1} << 29;
+
+class painting_budget {
+public:
+    static constexpr std::uint64_t stroke_charge = 160;
+    static constexpr std::uint64_t vertex_charge = 24;
+
+    // A budget of `limit` units for a width x height raster.
+    painting_budget(int width, int height, std::uint64_t limit = default_painting_budget)
+        : width_(width), height_(height), left_(limit)
+    {
+    }
+
+    // Charges one stroke (pixels, as given to stroke_segment); false when it
+    // does not fit, which spends the budget for good.
+    bool charge(long double x0, long double y0, long double x1, long double y1, long double thickness,
+                bool round_caps)
+    {
+        if (spent_)
+            return false;
+        const std::uint64_t cost = cost_of(x0, y0, x1, y1, thickness, round_caps, width_, height_);
+        if (cost > left_) {
+            spent_ = true;
+            return false;
+        }
+        left_ -= cost;
+        return true;
+    }
+
+    // What one stroke is charged on a width x height raster. Non-finite
+    // values cost no more than a stroke over the whole raster.
+    static std::uint64_t cost_of(long double x0, long double y0, long double x1, long double y1,
+                                 long double thickness, bool round_caps, int width, int height)
+    {
+        const long double r = std::fabs(thickness) * 0.5L;
+        std::uint64_t cost = stroke_charge + pixels_in_box(x0, x1, r, width) * pixels_in_box(y0, y1, r, height);
+        if (round_caps)
+            cost += vertex_charge * 2 * cap_vertices(thickness);
+        return cost;
+    }
+
+    bool spent() const { return spent_; }
+
+private:
+    // Pixels along one axis that a stroke from a0 to a1 reaching r beyond
+    // them may touch, within 0 .. size.
+    static std::uint64_t pixels_in_box(long double a0, long double a1, long double r, int size)
+    {
+        const long double low = std::max(std::floor(std::min(a0, a1) - r), 0.0L);
+        const long double high = std::min(std::floor(std::max(a0, a1) + r), static_cast<long double>(size - 1));
+        if (!(high >= low))
+            return 0;
+        return static_cast<std::uint64_t>(high - low) + 1;
+    }
+
+    // A cap is half a turn in steps of pi / thickness, at most pi / 4 and
+    // at least pi / 16384 of angle.
+    static std::uint64_t cap_vertices(long double thickness)
+    {
+        if (!(thickness > 4))
+            return 4;
+        return thickness >= 16384 ? 16384 : static_cast<std::uint64_t>(thickness);
+    }
+
+    int width_;
+    int height_;
+    std::uint64_t left_;
+    bool spent_ = false;
+};
