@@ -36,9 +36,7 @@ void paste_into(Boton& cell)
 {
     const char* text = Fl::event_text();
     const std::string_view pasted = text ? std::string_view(text, Fl::event_length()) : std::string_view();
-    cell.record = std::make_unique<genome_record>(&cell, decode_genome(pasted));
-    cell.rendered = false;
-    cell.redraw();
+    cell.install(std::make_unique<genome_record>(&cell, decode_genome(pasted)));
 }
 
 void copy_from(Boton& cell)
@@ -103,9 +101,7 @@ void open_zoom(Boton& cell)
 {
     Boton& zoom = *app.zoom_cell;
     const std::string genome = cell.record->genome;
-    zoom.record = std::make_unique<genome_record>(&zoom, genome);
-    zoom.rendered = false;
-    zoom.redraw();
+    zoom.install(std::make_unique<genome_record>(&zoom, genome));
     Fl_Window& window = *app.zoom_window;
     window.set_modal();
     window.resize(app.gallery->x() + (app.gallery->w() - window.w()) / 2,

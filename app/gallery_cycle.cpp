@@ -25,10 +25,9 @@ void replace_next_cell(void*)
     Boton* target = app.cells[app.replacement_position];
     // A copy: clicks during breeding may push this entry out of the pool.
     const std::string parent = app.pool[random_below(static_cast<std::int32_t>(app.pool.size()))];
-    target->record = breed(target, parent, parent);
+    std::unique_ptr<genome_record> child = breed(target, parent, parent);
     target->selected = false;
-    target->rendered = false;
-    target->redraw();
+    target->install(std::move(child));
 
     if (++app.replacement_position >= app.cells.size()) {
         app.replacement_position = 0;

@@ -19,9 +19,8 @@ void load_genome_file(const std::string& path)
         Boton* cell = app.cells[i];
         std::string genome =
             lines.empty() ? random_genome() : decode_genome(lines[lines.size() - 1 - i % lines.size()]);
-        cell->record = std::make_unique<genome_record>(cell, std::move(genome));
         cell->selected = false;
-        cell->rendered = false;
+        cell->install(std::make_unique<genome_record>(cell, std::move(genome)));
         add_to_pool(cell->record->genome);
     }
     app.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);

@@ -7,12 +7,26 @@
 
 Boton::Boton(int x, int y, int w, int h) : AGG_Widget(x, y, w, h) { color(FL_WHITE); }
 
+void Boton::install(std::unique_ptr<genome_record> new_record)
+{
+    record = std::move(new_record);
+    paint();
+    record->release_expansion();
+    redraw();
+}
+
 void Boton::paint()
 {
     const auto grey = static_cast<std::uint8_t>(color() & 0xff);
     clear(grey, grey, grey);
-    if (record)
+    if (record) {
+        // A redraw is no moment to let other events in.
+        if (record->expansion_released)
+            record->expand(generation_breaks::none);
         draw_picture(*record, w(), h(), *this);
+    }
+    // A gallery has many cells: none keeps what its thickest stroke needed.
+    release_scratch();
     rendered = true;
 }
 

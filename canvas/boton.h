@@ -5,7 +5,9 @@
 // strokes) and sets `rendered`; `draw` paints only while `rendered` is clear,
 // then copies the raster to the window and, for a selected cell, outlines it
 // in green on the window (never in the raster).
-// Whoever installs a new record clears `rendered` and asks for a redraw.
+// `install` gives the cell a new record and paints it at once, so the
+// record's expanded text (up to 64 MiB) can be freed right away instead of
+// waiting for a draw, which a hidden or minimised window never makes.
 // Mouse, key and paste events go to `command_handler`, which the application
 // installs; without one the cell ignores every event.
 #pragma once
@@ -19,13 +21,17 @@ class Boton : public AGG_Widget {
 public:
     Boton(int x, int y, int w, int h);
 
-    std::unique_ptr<genome_record> record;  // assigning a new one releases the old one after installing
+    std::unique_ptr<genome_record> record;
     bool selected = false;
     bool zoom = false;
     bool rendered = false;
 
+    // Installs `new_record` (releasing the old one after), paints it, frees
+    // its expanded text and asks for a redraw.
+    void install(std::unique_ptr<genome_record> new_record);
     // Renders the record's picture into the raster (a blank background when
-    // there is no record) and marks the cell rendered.
+    // there is no record) and marks the cell rendered. A record whose
+    // expansion was freed is expanded again first.
     void paint();
     // Copies the raster to the current window at the cell's position.
     void blit();

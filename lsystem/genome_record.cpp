@@ -129,10 +129,11 @@ genome_record::genome_record(Boton* owner, std::string text)
     expand();
 }
 
-void genome_record::expand()
+void genome_record::expand(generation_breaks breaks)
 {
     const rule_table rules(genome);
     expanded = genome;
+    expansion_released = false;
     std::string next;
     for (int generation = 1; generation <= generation_limit && !expanded.empty(); ++generation) {
         const generation_forecast predicted = forecast(expanded, rules);
@@ -151,8 +152,14 @@ void genome_record::expand()
                                         : predicted.stars;
         if (expanded.empty() || cut || stars > star_limit || expanded.size() > length_limit)
             break;
-        if (generation_hook)
+        if (generation_hook && breaks == generation_breaks::hook)
             generation_hook();
     }
     measure_picture(*this);
+}
+
+void genome_record::release_expansion()
+{
+    std::string().swap(expanded);
+    expansion_released = true;
 }

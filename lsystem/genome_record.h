@@ -30,6 +30,9 @@ inline constexpr std::size_t star_limit = 3000;
 inline constexpr std::size_t length_limit = 50000;
 inline constexpr std::size_t expansion_cap = std::size_t{64} << 20;
 
+// Whether an expansion calls the generation hook (set_generation_hook).
+enum class generation_breaks { hook, none };
+
 struct genome_record {
     std::string genome;
     std::string expanded;
@@ -38,11 +41,15 @@ struct genome_record {
     long double min_y;
     long double max_y;
     Boton* cell;  // the cell that shows this record; not owned
+    bool expansion_released = false;
 
-    // Copies the genome and expands it at once.
+    // Takes the genome and expands it at once.
     genome_record(Boton* cell, std::string genome);
 
-    void expand();
+    void expand(generation_breaks breaks = generation_breaks::hook);
+    // Frees the expanded text, once the picture is painted; the box stays.
+    // `expand` brings the text back.
+    void release_expansion();
 };
 
 // The non-empty pieces of text between bytes of `delimiters`, in order.

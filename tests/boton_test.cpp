@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,25 @@ TEST(Boton, PaintsItsRecordOnWhite)
     EXPECT_EQ(corner[0], 255);
     const std::uint8_t* middle = cell.pixels() + (50 * 100 + 50) * 3;
     EXPECT_EQ(middle[0], 127);  // opaque mid grey fully covering white
+}
+
+TEST(Boton, InstallPaintsAtOnceAndFreesTheExpansion)
+{
+    Boton installed(0, 0, 64, 64);
+    installed.install(std::make_unique<genome_record>(&installed, "*|*+$*"));
+    EXPECT_TRUE(installed.rendered);
+    EXPECT_TRUE(installed.record->expansion_released);
+    EXPECT_EQ(installed.record->expanded.capacity(), std::string().capacity());
+
+    Boton painted(0, 0, 64, 64);
+    painted.record = std::make_unique<genome_record>(&painted, "*|*+$*");
+    painted.paint();
+    const auto same_picture = [&] {
+        return std::equal(painted.pixels(), painted.pixels() + 64 * 64 * 3, installed.pixels());
+    };
+    EXPECT_TRUE(same_picture());
+    installed.paint();  // expands the freed text again
+    EXPECT_TRUE(same_picture());
 }
 
 TEST(Boton, BlankPictureIsPlainWhite)

@@ -71,9 +71,8 @@ TEST_F(CellCommands, PasteTakesTheWholeTextNulsIncluded)
         EXPECT_EQ(paste(c.text), 1);
         EXPECT_EQ(cell.record->genome, c.genome);
         EXPECT_EQ(cell.record->cell, &cell);
-        EXPECT_FALSE(cell.rendered);
+        EXPECT_TRUE(cell.rendered && cell.record->expansion_released);  // painted at once
         EXPECT_TRUE(cell.selected);  // a paste keeps the frame
-        cell.rendered = true;
     }
 }
 

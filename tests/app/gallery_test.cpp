@@ -101,7 +101,7 @@ TEST_F(Gallery, StepSeedsAnEmptyPoolThenBreedsFromIt)
     EXPECT_EQ(app.cells[0]->record->genome, child);
     EXPECT_EQ(app.cells[0]->record->cell, app.cells[0]);
     EXPECT_FALSE(app.cells[0]->selected);
-    EXPECT_FALSE(app.cells[0]->rendered);
+    EXPECT_TRUE(app.cells[0]->rendered && app.cells[0]->record->expansion_released);
     EXPECT_EQ(app.replacement_position, 1u);
     EXPECT_TRUE(Fl::has_timeout(replace_next_cell));
 }
@@ -190,7 +190,7 @@ TEST_F(Loader, CellsTakeShuffledLinesFromTheEnd)
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(app.cells[i]->record->genome, decode_genome(shuffled[2 - i % 3])) << i;
         EXPECT_FALSE(app.cells[i]->selected);
-        EXPECT_FALSE(app.cells[i]->rendered);
+        EXPECT_TRUE(app.cells[i]->rendered && app.cells[i]->record->expansion_released);
     }
     const std::vector<std::string> last_three{app.cells[5]->record->genome, app.cells[6]->record->genome,
                                               app.cells[7]->record->genome};
