@@ -5,7 +5,9 @@
 // incremental transfer has been seen to crash at a few megabytes, and no
 // genome is that long, so such a transfer is refused before the toolkit sees
 // it: the paste leaves the cell unchanged and the program beeps
-// (FL_BEEP_ERROR). Texts sent in one piece are pasted as usual.
+// (FL_BEEP_ERROR). The refused text is still taken from the owner, chunk by
+// chunk, and thrown away unread, so that the owner ends its transfer rather
+// than write into a later paste. Texts sent in one piece are pasted as usual.
 #pragma once
 
 // Installs the guard as a toolkit system handler; call once, after the
