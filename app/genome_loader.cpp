@@ -11,14 +11,14 @@
 
 void load_genome_file(const std::string& path)
 {
-    std::vector<std::string> lines = read_genome_file(path);
-    shuffle(lines);
+    genome_lines lines = read_genome_file(path);
+    shuffle(lines.starts);
     app.busy = true;
     app.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
     for (std::size_t i = 0; i < app.cells.size(); ++i) {
         Boton* cell = app.cells[i];
         std::string genome =
-            lines.empty() ? random_genome() : decode_genome(lines[lines.size() - 1 - i % lines.size()]);
+            lines.empty() ? random_genome() : decode_genome(lines.line(lines.size() - 1 - i % lines.size()));
         cell->selected = false;
         cell->install(std::make_unique<genome_record>(cell, std::move(genome)));
         add_to_pool(cell->record->genome);

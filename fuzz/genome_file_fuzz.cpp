@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -35,11 +34,11 @@ const std::string& scratch_path()
     return path;
 }
 
-std::string joined_lines(const std::vector<std::string>& lines)
+std::string joined_lines(const genome_lines& lines)
 {
     std::string text;
-    for (const std::string& line : lines)
-        text += line + '\n';
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        text.append(lines.line(k)).push_back('\n');
     return text;
 }
 
@@ -48,16 +47,15 @@ std::string joined_lines(const std::vector<std::string>& lines)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string content(reinterpret_cast<const char*>(data), size);
-    std::istringstream in(content);
-    const std::vector<std::string> lines = read_genome_lines(in);
+    const genome_lines lines = split_genome_lines(content);
     const std::string lines_text = joined_lines(lines);
     const bool whole_file_read = lines_text == content || lines_text == content + '\n';
     fuzz_require(whole_file_read || content.compare(0, lines_text.size() + 1, lines_text + '\n') == 0,
                  "the lines read are the file up to its first empty line");
     for (std::size_t i = 0; i < lines.size() && i < lines_expanded; ++i)
-        [[maybe_unused]] const genome_record record(nullptr, decode_genome(lines[i]));
+        [[maybe_unused]] const genome_record record(nullptr, decode_genome(lines.line(i)));
 
-    const std::string genome = lines.empty() ? std::string() : decode_genome(lines.front());
+    const std::string genome = lines.empty() ? std::string() : decode_genome(lines.line(0));
     std::ofstream(scratch_path(), std::ios::binary | std::ios::trunc) << content;
     fuzz_require(append_genome(scratch_path(), genome), "a genome can be appended to a writable file");
     std::ifstream saved_in(scratch_path(), std::ios::binary);
@@ -66,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_require(saved == content + (needs_line_feed ? "\n" : "") + encode_genome(genome) + '\n',
                  "appending keeps the file and adds one whole encoded line");
     if (whole_file_read) {
-        const std::vector<std::string> read_back = read_genome_file(scratch_path());
-        fuzz_require(!read_back.empty() && decode_genome(read_back.back()) == decode_genome(encode_genome(genome)),
+        const genome_lines read_back = read_genome_file(scratch_path());
+        fuzz_require(!read_back.empty() &&
+                         decode_genome(read_back.line(read_back.size() - 1)) == decode_genome(encode_genome(genome)),
                      "the appended genome reads back last");
     }
     return 0;

@@ -2,25 +2,55 @@
 
 #include "genome/codec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::vector<std::string> read_genome_lines(std::istream& in)
+std::string_view genome_lines::line(std::size_t k) const
 {
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line) && !line.empty())
-        lines.push_back(line);
+    const std::size_t start = starts[k];
+    return std::string_view(text).substr(start, text.find('\n', start) - start);
+}
+
+genome_lines split_genome_lines(std::string content)
+{
+    genome_lines lines;
+    std::size_t start = 0;
+    while (start < content.size() && content[start] != '\n') {
+        lines.starts.push_back(static_cast<std::uint32_t>(start));
+        const std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) {
+            content += '\n';
+            break;
+        }
+        start = end + 1;
+    }
+    content.resize(lines.empty() ? 0 : content.find('\n', lines.starts.back()) + 1);
+    content.shrink_to_fit();
+    lines.text = std::move(content);
     return lines;
 }
 
-std::vector<std::string> read_genome_file(const std::string& path)
+genome_lines read_genome_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return read_genome_lines(in);
+    std::string content;
+    char block[1 << 16];
+    std::error_code no_size;
+    const std::uintmax_t size = std::filesystem::file_size(path, no_size);
+    if (!no_size)
+        content.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, genome_file_read_limit + sizeof block)));
+    while (content.size() <= genome_file_read_limit && in.read(block, sizeof block).gcount() > 0)
+        content.append(block, static_cast<std::size_t>(in.gcount()));
+    if (content.size() > genome_file_read_limit) {
+        const std::size_t last_line_feed = content.rfind('\n', genome_file_read_limit - 1);
+        content.resize(last_line_feed == std::string::npos ? 0 : last_line_feed + 1);
+    }
+    return split_genome_lines(std::move(content));
 }
 
 bool append_genome(const std::string& path, std::string_view genome)

@@ -12,15 +12,33 @@
 // glued to the new one.
 #pragma once
 
-#include <istream>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The lines of `in` up to the first empty one, without their line feeds.
-std::vector<std::string> read_genome_lines(std::istream& in);
-// The same for the file at `path`; a file that cannot be read has no lines.
-std::vector<std::string> read_genome_file(const std::string& path);
+// At most this many bytes of a genome file are read; a line that runs past
+// them is left out with everything after it. Lines are held in one text with
+// a 4-byte start each, so even a file of empty-looking two-byte lines costs
+// at most three times its size.
+inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
+
+// The lines of a genome file up to its first empty one, line feeds dropped.
+// `starts` may be reordered (shuffled) freely: line(k) follows it.
+struct genome_lines {
+    std::string text;                  // the lines, each ended by a line feed
+    std::vector<std::uint32_t> starts;  // where each line begins in `text`
+
+    std::size_t size() const { return starts.size(); }
+    bool empty() const { return starts.empty(); }
+    std::string_view line(std::size_t k) const;
+};
+
+// The lines of `content` (as told above; no size limit but 4 GiB).
+genome_lines split_genome_lines(std::string content);
+// The lines of the file at `path`; a file that cannot be read has none.
+genome_lines read_genome_file(const std::string& path);
 
 // Appends the encoded `genome` as one line; false when nothing was added.
 bool append_genome(const std::string& path, std::string_view genome);

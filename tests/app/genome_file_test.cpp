@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <sys/resource.h>
 #include <vector>
 
@@ -20,6 +19,14 @@ std::string temp_path(const char* name) { return testing::TempDir() + name; }
 void write_file(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> all_lines(const genome_lines& lines)
+{
+    std::vector<std::string> all;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        all.emplace_back(lines.line(k));
+    return all;
 }
 
 std::string read_file(const std::string& path)
@@ -43,11 +50,28 @@ TEST(GenomeFile, ReadingStopsAtTheFirstEmptyLine)
         {"@A\r\nr*\n@B", {"@A\r", "r*", "@B"}},  // last line without its line feed
         {"x\0y\n"s, {"x\0y"s}},
     };
-    for (const auto& c : cases) {
-        std::istringstream in(c.text);
-        EXPECT_EQ(read_genome_lines(in), c.lines) << c.text;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(all_lines(split_genome_lines(c.text)), c.lines) << c.text;
     EXPECT_TRUE(read_genome_file("/nonexistent-directory/datafile").empty());
+    EXPECT_TRUE(read_genome_file(testing::TempDir()).empty());  // a directory
+}
+
+TEST(GenomeFile, ReadingStopsAtTheLimitBeforeTheLineThatCrossesIt)
+{
+    const std::string path = temp_path("datafile-huge");
+    const std::string line = "@" + std::string(14, 'A') + "\n";  // 16 bytes
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "@BBBBBB\n";  // puts the last line across the limit
+        for (std::size_t n = 0; n < genome_file_read_limit / line.size(); ++n)
+            out << line;
+    }
+    const genome_lines lines = read_genome_file(path);
+    ASSERT_EQ(lines.size(), genome_file_read_limit / line.size());
+    EXPECT_EQ(lines.line(0), "@BBBBBB");
+    EXPECT_EQ(lines.line(lines.size() - 1), line.substr(0, 15));
+    EXPECT_LE(lines.text.size(), genome_file_read_limit);
+    std::remove(path.c_str());
 }
 
 TEST(GenomeFile, AppendAddsOneEncodedLine)
@@ -112,6 +136,7 @@ TEST(GenomeFile, AThousandAppendsReadBackAsTheirGenomes)
     for (std::string line; std::getline(in, line);)
         read_back.push_back(decode_genome(line));
     EXPECT_EQ(read_back, saved);  // the first genome is empty: its line is "@", not an empty line
+    EXPECT_EQ(all_lines(read_genome_file(path)).back(), encode_genome(saved.back()));
     EXPECT_EQ(read_genome_file(path).size(), 1000u);
     std::remove(path.c_str());
 }
