@@ -184,16 +184,17 @@ class XServer:
 
 
 class Florama:
-    """The florama binary running in `directory` on the server."""
+    """The florama binary running in `directory` on the server, started
+    through the `launcher` command (such as setpriv) when one is given."""
 
-    def __init__(self, server, directory, arguments=()):
+    def __init__(self, server, directory, arguments=(), launcher=()):
         self.server = server
         self.directory = directory
         started = time.monotonic()
         # Output goes to files: a pipe nobody drains would block the program
         # once the toolkit has written a pipe's worth of warnings.
         self.output = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([FLORAMA] + list(arguments), cwd=directory, env=server.env,
+        self.process = subprocess.Popen(list(launcher) + [FLORAMA] + list(arguments), cwd=directory, env=server.env,
                                         stdout=self.output, stderr=self.output)
         self.gallery = wait_for(lambda: self.server.windows().get(GALLERY_TITLE) or self._check_alive(),
                                 timeout=60, what="the gallery window")
@@ -211,6 +212,13 @@ class Florama:
 
     def alive(self):
         return self.process.poll() is None
+
+    def peak_resident_kib(self):
+        with open("/proc/%d/status" % self.process.pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmHWM for florama")
 
     def stop(self):
         if self.alive():
@@ -245,9 +253,9 @@ class FloramaTestCase(unittest.TestCase):
         with open(os.path.join(self.directory, name), "rb") as file:
             return file.read()
 
-    def start(self, arguments=(), prefs=None, directory=None):
+    def start(self, arguments=(), prefs=None, directory=None, launcher=()):
         if prefs is not None:
             self.write("prefs.txt", prefs)
-        program = Florama(self.server, directory or self.directory, arguments)
+        program = Florama(self.server, directory or self.directory, arguments, launcher)
         self.addCleanup(program.stop)
         return program
