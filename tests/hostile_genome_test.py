@@ -95,6 +95,8 @@ CASES = {
         "render", lambda: b"@" + bytes(random.Random(9).choices(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789a \r\n\0",
                                                                 k=GENOME_SIZE - 1))),
     "20 M thick strokes piled up": ("render", thick_pile),
+    # "*" -> "*": the genome itself is the picture, 16 Mi strokes in a row.
+    "16 Mi strokes along one line": ("render", lambda: filled(b"*|", b"*")),
     "breeding 16 MiB of random bytes": ("breed", lambda: random.Random(11).randbytes(GENOME_SIZE)),
     "breeding the branch bomb": ("breed", branch_bomb),
 }
