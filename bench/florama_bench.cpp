@@ -137,9 +137,7 @@ void gallery_step(benchmark::State& state)
     for (auto _ : state) {
         for (const std::string& parent : corpus()) {
             const auto start = std::chrono::steady_clock::now();
-            cell.record = breed(&cell, parent, parent);
-            cell.rendered = false;
-            cell.paint();
+            cell.install(breed(&cell, parent, parent));
             step_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
@@ -245,8 +243,7 @@ gallery_memory simulate_gallery()
     const std::vector<std::string>& pool = corpus();
     for (int i = 0; i < cells; ++i) {
         gallery.push_back(std::make_unique<Boton>(0, 0, size, size));
-        gallery.back()->record = std::make_unique<genome_record>(gallery.back().get(), pool[i % pool.size()]);
-        gallery.back()->paint();
+        gallery.back()->install(std::make_unique<genome_record>(gallery.back().get(), pool[i % pool.size()]));
     }
     std::vector<Boton*> order;
     for (auto& cell : gallery)
@@ -259,9 +256,7 @@ gallery_memory simulate_gallery()
     for (int step = 1; step <= 2000; ++step) {
         Boton& target = *order[position];
         const std::string& parent = pool[random_below(static_cast<std::int32_t>(pool.size()))];
-        target.record = breed(&target, parent, parent);
-        target.rendered = false;
-        target.paint();
+        target.install(breed(&target, parent, parent));
         if (++position == order.size()) {
             position = 0;
             shuffle(order);
@@ -379,8 +374,9 @@ void print_table(const std::map<std::string, figure>& f, const gallery_memory& m
                     g == std::string("ones") ? "expansion 1|1111" : "expansion 1|1 x2000", gbs, mgbs,
                     mgbs > 0 ? gbs / mgbs : 0, mark(gbs >= 1));
     }
-    // The 32 expanded texts alone swing by a megabyte or so from step to
-    // step; growth is what the resident size gains beyond them.
+    // The 32 records' texts (genomes, and any expanded text still held)
+    // change size from step to step; growth is what the resident size gains
+    // beyond them.
     const double growth = (memory.at_2000 - memory.records_2000) - (memory.at_1000 - memory.records_1000);
     std::printf("%-34s %.1f MB at step 1000, %.1f MB at step 2000 (records' texts %.1f, %.1f MB; growth "
                 "beyond them %+.1f MB)  (< 100 MB, no growth: %s)\n",

@@ -5,6 +5,8 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+
 Boton::Boton(int x, int y, int w, int h) : AGG_Widget(x, y, w, h) { color(FL_WHITE); }
 
 void Boton::install(std::unique_ptr<genome_record> new_record)
@@ -12,6 +14,15 @@ void Boton::install(std::unique_ptr<genome_record> new_record)
     record = std::move(new_record);
     paint();
     record->release_expansion();
+    redraw();
+}
+
+void Boton::install_copy(const Boton& twin)
+{
+    record = std::make_unique<genome_record>(*twin.record);
+    record->cell = this;
+    std::copy_n(twin.pixels(), static_cast<std::size_t>(w()) * static_cast<std::size_t>(h()) * 3, pixels());
+    rendered = true;
     redraw();
 }
 

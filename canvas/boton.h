@@ -29,6 +29,9 @@ public:
     // Installs `new_record` (releasing the old one after), paints it, frees
     // its expanded text and asks for a redraw.
     void install(std::unique_ptr<genome_record> new_record);
+    // Installs a copy of `twin`'s record and its painted picture, without
+    // expanding or painting anything; `twin` has the cell's size.
+    void install_copy(const Boton& twin);
     // Renders the record's picture into the raster (a blank background when
     // there is no record) and marks the cell rendered. A record whose
     // expansion was freed is expanded again first.

@@ -181,16 +181,22 @@ protected:
 
 TEST_F(Loader, CellsTakeShuffledLinesFromTheEnd)
 {
-    const std::vector<std::string> lines{"@A", "@AA", "@AAA"};
+    const std::vector<std::string> lines{"@OA4AMFAN", "**", "*+$*"};  // three different pictures
     std::srand(11);
     std::vector<std::string> shuffled = lines;
     shuffle(shuffled);
     std::srand(11);
-    load("@A\n@AA\n@AAA\n", 3, 8);
+    load("@OA4AMFAN\n**\n*+$*\n", 3, 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(app.cells[i]->record->genome, decode_genome(shuffled[2 - i % 3])) << i;
         EXPECT_FALSE(app.cells[i]->selected);
         EXPECT_TRUE(app.cells[i]->rendered && app.cells[i]->record->expansion_released);
+        EXPECT_EQ(app.cells[i]->record->cell, app.cells[i]);
+        if (i >= 3) {  // a line come round again: the same picture, a record of its own
+            const Boton& first = *app.cells[i % 3];
+            EXPECT_NE(app.cells[i]->record, first.record);
+            EXPECT_TRUE(std::equal(first.pixels(), first.pixels() + 20 * 20 * 3, app.cells[i]->pixels())) << i;
+        }
     }
     const std::vector<std::string> last_three{app.cells[5]->record->genome, app.cells[6]->record->genome,
                                               app.cells[7]->record->genome};
