@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """soak - the real gallery, built with ASan and UBSan, driven at random.
 
-usage: soak.py [--seconds N] [--seed N] [--genome-size N] [--report-memory-only] FLORAMA
+usage: soak.py [--seconds N] [--seed N] [--genome-size N] FLORAMA
 
 Starts FLORAMA in a private Xvfb (florama_e2e from tests/e2e) and, for N
 seconds, does what a restless person would: clicks cells, opens and closes
@@ -141,14 +141,6 @@ def main():
     parser.add_argument("florama")
     parser.add_argument("--seconds", type=float, default=120)
     parser.add_argument("--seed", type=int, default=int(time.time()))
-    # Random genomes of a few hundred symbols now and then expand to tens of
-    # megabytes and paint for minutes: that is what a picture of theirs
-    # costs, but it swamps the memory curve a short run judges leaks by.
-    # The gallery holds every shown picture's expanded text (up to 64 MiB),
-    # so a run that happens to breed heavy pictures late lifts the curve
-    # without any leak; a short run can only report the curve.
-    parser.add_argument("--report-memory-only", action="store_true",
-                        help="print the memory curve and growth without failing on them")
     parser.add_argument("--genome-size", type=int, default=300,
                         help="largest pasted genome in symbols (garbage: 14 times as many bytes)")
     args = parser.parse_args()
@@ -214,7 +206,7 @@ def main():
         window = len(stretch) // 3
         growth = min(stretch[-window:]) - min(stretch[:window])
         print("soak: growth over the last two thirds: %.1f MiB" % (growth / 1024))
-        if growth >= GROWTH_LIMIT_KIB and not args.report_memory_only:
+        if growth >= GROWTH_LIMIT_KIB:
             failures.append("resident memory grew by %.1f MiB over the last two thirds" % (growth / 1024))
     else:
         failures.append("too few memory samples (%d)" % len(stretch))
