@@ -31,10 +31,13 @@ void Boton::paint()
     const auto grey = static_cast<std::uint8_t>(color() & 0xff);
     clear(grey, grey, grey);
     if (record) {
+        const bool released = record->expansion_released;
         // A redraw is no moment to let other events in.
-        if (record->expansion_released)
+        if (released)
             record->expand(generation_breaks::none);
         draw_picture(*record, w(), h(), *this);
+        if (released)
+            record->release_expansion();
     }
     // A gallery has many cells: none keeps what its thickest stroke needed.
     release_scratch();

@@ -34,7 +34,7 @@ public:
     void install_copy(const Boton& twin);
     // Renders the record's picture into the raster (a blank background when
     // there is no record) and marks the cell rendered. A record whose
-    // expansion was freed is expanded again first.
+    // expansion was freed is expanded again for the while.
     void paint();
     // Copies the raster to the current window at the cell's position.
     void blit();

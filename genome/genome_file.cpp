@@ -40,9 +40,9 @@ genome_lines read_genome_file(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     std::string content;
     char block[1 << 16];
-    std::error_code no_size;
-    const std::uintmax_t size = std::filesystem::file_size(path, no_size);
-    if (!no_size)
+    std::error_code size_unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, size_unknown);
+    if (!size_unknown)
         content.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, genome_file_read_limit + sizeof block)));
     while (content.size() <= genome_file_read_limit && in.read(block, sizeof block).gcount() > 0)
         content.append(block, static_cast<std::size_t>(in.gcount()));

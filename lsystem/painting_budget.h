@@ -9,11 +9,11 @@
 // + the pixels of its box inside the raster.
 // Once a stroke would take the total past the limit, that stroke and every
 // later one are left out, so the cut is the same on every run and with
-// every canvas. The charges are in units of about one blended pixel (some
-// 6 ns in an optimised build). The default limit, 2^30, lets every picture
-// of thin strokes that a genome of up to 1000 bytes can make be painted
-// whole (at most about 3 million strokes), as well as any picture costing
-// less than some 7 s; it stops the worst genomes after about that long.
+// every canvas. A unit is about one blended pixel: some 3 ns in an
+// optimised build. The default limit, 2^29 units, is about 2 s of painting
+// there (under 10 s with AddressSanitizer). Bred pictures use little of it
+// (at most 1.3% across the benchmark corpus, even drawn at 952 pixels); a
+// genome built for a million short strokes takes about two thirds.
 #pragma once
 
 #include <algorithm>

@@ -46,8 +46,9 @@ TEST(Boton, InstallPaintsAtOnceAndFreesTheExpansion)
         return std::equal(painted.pixels(), painted.pixels() + 64 * 64 * 3, installed.pixels());
     };
     EXPECT_TRUE(same_picture());
-    installed.paint();  // expands the freed text again
+    installed.paint();  // expands the freed text again for the while
     EXPECT_TRUE(same_picture());
+    EXPECT_TRUE(installed.record->expansion_released);
 }
 
 TEST(Boton, BlankPictureIsPlainWhite)
