@@ -4,9 +4,9 @@
 // - measure_picture: the box of everything "*" paints, in turtle units,
 //   stored in the record (1e300 / -1e300 when nothing is painted);
 // - draw_picture: fits that box into a width x height raster (2% margin,
-//   centred, proportions kept) and calls, for every "*",
-//   canvas.set_color(r, g, b, a) then canvas.stroke_segment(x0, y0, x1, y1,
-//   thickness, round_caps), in pixels.
+//   centred, proportions kept) and calls, for every "*" until the painting
+//   budget is spent (painting_budget.h), canvas.set_color(r, g, b, a) then
+//   canvas.stroke_segment(x0, y0, x1, y1, thickness, round_caps), in pixels.
 // All geometry is 80-bit long double; headings are rounded to double for
 // sin/cos, as are the colour counters' sine arguments.
 //
