@@ -154,6 +154,16 @@ class Commands(FloramaTestCase):
             self.assertEqual(file.read(), b"P6 952 952 255 " + expected.pixels)
         self.assertFalse(os.path.exists(os.path.join(self.directory, "flower.png")))
 
+    def test_a_thousand_saves_in_a_row(self):
+        self.write("datafile", "@A\n")
+        self.start_calm()
+        genomes = [self.copy_genome(row, 5) for row in range(4)]
+        for row in range(4):  # 250 presses over each cell of a column
+            self.server.xdotool("mousemove", *cell_centre(row, 5), "key", "--repeat", "250", "--delay", "1", "s")
+        expected = "@A\n" + "".join((genome + "\n") * 250 for genome in genomes)
+        wait_for(lambda: self.read("datafile").count(b"\n") >= 1001, timeout=60, what="a thousand saved lines")
+        self.assertEqual(self.read("datafile").decode(), expected)
+
     def test_other_keys_do_nothing(self):
         program = self.start_calm()
         self.server.set_clipboard(b"@A")
