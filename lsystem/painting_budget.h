@@ -61,8 +61,6 @@ public:
         return cost;
     }
 
-    bool spent() const { return spent_; }
-
 private:
     // Pixels along one axis that a stroke from a0 to a1 reaching r beyond
     // them may touch, within 0 .. size.
