@@ -26,8 +26,8 @@ public:
     bool zoom = false;
     bool rendered = false;
 
-    // Installs `new_record` (releasing the old one after), paints it, frees
-    // its expanded text and asks for a redraw.
+    // Installs `new_record` (not null; the old record is released after),
+    // paints it, frees its expanded text and asks for a redraw.
     void install(std::unique_ptr<genome_record> new_record);
     // Installs a copy of `twin`'s record and its painted picture, without
     // expanding or painting anything; `twin` has the cell's size.
