@@ -4,15 +4,18 @@
 // its box, so a short genome whose strokes are thick and pile up (millions
 // of strokes, each over half the picture) would keep the program busy for
 // many minutes. Each stroke is therefore charged before it is painted:
-//   stroke_charge                    the walk, outline and caps' angles
+//   stroke_charge                    the turtle's step, outline and caps
 // + vertex_charge x cap vertices     about 2 x thickness for round caps
+// + edge_charge x the perimeter of its box, in pixels, as far as the
+//   canvas walks edges (walk_frame pixels around the raster): a stroke
+//   that precision loss puts outside the raster still has its edges walked
 // + the pixels of its box inside the raster.
 // Once a stroke would take the total past the limit, that stroke and every
 // later one are left out, so the cut is the same on every run and with
 // every canvas. A unit is about one blended pixel: some 3 ns in an
 // optimised build. The default limit, 2^29 units, is about 2 s of painting
 // there (under 10 s with AddressSanitizer). Bred pictures use little of it
-// (at most 1.3% across the benchmark corpus, even drawn at 952 pixels); a
+// (at most 1.5% across the benchmark corpus, even drawn at 952 pixels); a
 // genome built for a million short strokes takes about two thirds.
 #pragma once
 
@@ -26,6 +29,9 @@ class painting_budget {
 public:
     static constexpr std::uint64_t stroke_charge = 160;
     static constexpr std::uint64_t vertex_charge = 24;
+    static constexpr std::uint64_t edge_charge = 2;
+    // The canvas clips outlines to this many pixels around the raster.
+    static constexpr long double walk_frame = 4096;
 
     // A budget of `limit` units for a width x height raster.
     painting_budget(int width, int height, std::uint64_t limit = default_painting_budget)
@@ -56,6 +62,8 @@ public:
     {
         const long double r = std::fabs(thickness) * 0.5L;
         std::uint64_t cost = stroke_charge + pixels_in_box(x0, x1, r, width) * pixels_in_box(y0, y1, r, height);
+        const long double perimeter = 2 * (walked_span(x0, x1, r, width) + walked_span(y0, y1, r, height));
+        cost += edge_charge * static_cast<std::uint64_t>(std::ceil(perimeter));
         if (round_caps)
             cost += vertex_charge * 2 * cap_vertices(thickness);
         return cost;
@@ -71,6 +79,15 @@ private:
         if (!(high >= low))
             return 0;
         return static_cast<std::uint64_t>(high - low) + 1;
+    }
+
+    // The length along one axis of a stroke's box within the walk frame;
+    // 0 for NaN.
+    static long double walked_span(long double a0, long double a1, long double r, int size)
+    {
+        const long double low = std::clamp(std::min(a0, a1) - r, -walk_frame, size + walk_frame);
+        const long double high = std::clamp(std::max(a0, a1) + r, -walk_frame, size + walk_frame);
+        return high > low ? high - low : 0;
     }
 
     // A cap is half a turn in steps of pi / thickness, at most pi / 4 and

@@ -199,13 +199,18 @@ TEST(Turtle, NeverClosedBranchesChangeNothing)
 
 TEST(Turtle, PaintingStopsForGoodAtTheBudget)
 {
-    // "**" at 100 x 100: the first stroke spans pixels 0..51 by 48..51 and
+    // "**" at 100 x 100: the first stroke's box is 1.0 .. 51.7557 by
+    // 48.2443 .. 51.7557, on pixels 0..51 by 48..51 (perimeter 108.5), and
     // its thin round caps take 4 vertices each.
-    EXPECT_EQ(painting_budget::cost_of(2.7557, 50, 50, 50, 3.5115, true, 100, 100), 160u + 52 * 4 + 2 * 4 * 24);
-    EXPECT_EQ(painting_budget::cost_of(2.7557, 50, 50, 50, 3.5115, false, 100, 100), 160u + 52 * 4);
-    EXPECT_EQ(painting_budget::cost_of(-500, -500, -400, -400, 2, false, 100, 100), 160u);  // wholly outside
-    EXPECT_EQ(painting_budget::cost_of(NAN, 0, 1, 1, 2, false, 100, 100), 160u);
-    EXPECT_EQ(painting_budget::cost_of(0, 0, 1, 1, INFINITY, false, 100, 100), 160u + 100 * 100);
+    EXPECT_EQ(painting_budget::cost_of(2.7557, 50, 50, 50, 3.5115, true, 100, 100),
+              160u + 52 * 4 + 2 * 109 + 2 * 4 * 24);
+    EXPECT_EQ(painting_budget::cost_of(2.7557, 50, 50, 50, 3.5115, false, 100, 100), 160u + 52 * 4 + 2 * 109);
+    // Wholly outside: no pixel, but edges the canvas still walks.
+    EXPECT_EQ(painting_budget::cost_of(-501, -501, -399, -399, 0, false, 100, 100), 160u + 2 * 408);
+    EXPECT_EQ(painting_budget::cost_of(-9000, -501, -8000, -399, 0, false, 100, 100), 160u + 2 * 204);
+    EXPECT_EQ(painting_budget::cost_of(NAN, 0, 1, 1, 2, false, 100, 100), 160u + 2 * 6);
+    // An endless stroke covers the raster and the walk frame round it.
+    EXPECT_EQ(painting_budget::cost_of(0, 0, 1, 1, INFINITY, false, 100, 100), 160u + 100 * 100 + 2 * 4 * 8292);
 
     // A thin, a thick, then a thin stroke: once the thick one does not fit,
     // the cheap one after it is left out too.
