@@ -182,7 +182,9 @@ def main():
                 server.close_window(GALLERY_TITLE)
                 try:
                     # A heavy picture may still be painting under the sanitizers.
-                    program.process.wait(timeout=600)
+                    status = program.process.wait(timeout=600)
+                    if status != 0:
+                        failures.append("florama ended with status %d when its gallery was closed" % status)
                 except Exception:
                     failures.append("florama did not end when its gallery was closed")
         finally:
