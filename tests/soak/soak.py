@@ -155,9 +155,12 @@ def main():
         with open(os.path.join(directory, "datafile"), "wb") as datafile:
             datafile.write(b"@OA4AMFAN\nr*|*[+*]\n\x00*|**\r\n")
         log_path = os.path.join(directory, "sanitizers")
-        # Small quarantine and freed pages handed back, so the curve shows
-        # what the program holds; every report goes to one file.
-        os.environ["ASAN_OPTIONS"] = ("quarantine_size_mb=16:allocator_release_to_os_interval_ms=500:"
+        # A small quarantine (freed memory held back to catch late uses) and
+        # freed pages handed back, so the curve shows what the program holds
+        # rather than the sanitizer: with 16 MB the quarantine alone could
+        # still be filling in the last third of a short run. Every report
+        # goes to one file.
+        os.environ["ASAN_OPTIONS"] = ("quarantine_size_mb=4:allocator_release_to_os_interval_ms=500:"
                                       "log_path=%s:detect_leaks=1" % log_path)
         os.environ["UBSAN_OPTIONS"] = "print_stacktrace=1:log_path=%s" % log_path
         server = XServer(*SCREEN)
