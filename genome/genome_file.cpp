@@ -23,13 +23,11 @@ genome_lines split_genome_lines(std::string content)
     while (start < content.size() && content[start] != '\n') {
         lines.starts.push_back(static_cast<std::uint32_t>(start));
         const std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) {
+        if (end == std::string::npos)
             content += '\n';
-            break;
-        }
-        start = end + 1;
+        start = end == std::string::npos ? content.size() : end + 1;
     }
-    content.resize(lines.empty() ? 0 : content.find('\n', lines.starts.back()) + 1);
+    content.resize(start);  // up to the empty line, which is not kept
     content.shrink_to_fit();
     lines.text = std::move(content);
     return lines;

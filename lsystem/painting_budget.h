@@ -44,11 +44,10 @@ public:
     bool charge(long double x0, long double y0, long double x1, long double y1, long double thickness,
                 bool round_caps)
     {
-        if (spent_)
-            return false;
+        // Every stroke costs something, so an emptied budget fits none.
         const std::uint64_t cost = cost_of(x0, y0, x1, y1, thickness, round_caps, width_, height_);
         if (cost > left_) {
-            spent_ = true;
+            left_ = 0;
             return false;
         }
         left_ -= cost;
@@ -102,5 +101,4 @@ private:
     int width_;
     int height_;
     std::uint64_t left_;
-    bool spent_ = false;
 };
