@@ -1,6 +1,6 @@
 #include "canvas/boton.h"
 
-#include "lsystem/turtle.h"
+#include "canvas/paint_record.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -29,18 +29,10 @@ void Boton::install_copy(const Boton& twin)
 void Boton::paint()
 {
     const auto grey = static_cast<std::uint8_t>(color() & 0xff);
-    clear(grey, grey, grey);
-    if (record) {
-        const bool released = record->expansion_released;
-        // A redraw is no moment to let other events in.
-        if (released)
-            record->expand(generation_breaks::none);
-        draw_picture(*record, w(), h(), *this);
-        if (released)
-            record->release_expansion();
-    }
-    // A gallery has many cells: none keeps what its thickest stroke needed.
-    release_scratch();
+    if (record)
+        paint_record(*record, *this, grey);
+    else
+        clear(grey, grey, grey);
     rendered = true;
 }
 

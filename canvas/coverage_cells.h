@@ -19,7 +19,8 @@
 //   inside it);
 // - cells left of it are folded into one extra column, whose cover still
 //   flows into the row;
-// - rows above and below are dropped;
+// - rows above and below the raster (or the band of rows it was given) are
+//   dropped;
 // - after the last touched column of a row, a non-zero running cover still
 //   fills the rest of the row (the polygon's right edge lies outside).
 // Each row remembers its touched columns, so a sweep reads only those and
@@ -27,7 +28,7 @@
 // the largest polygon's box until `release`.
 //
 // Usage:
-//     coverage_cells cells(width, height);
+//     coverage_cells cells(width, first_row, end_row);  // rows first..end-1
 //     cells.begin(min_x, min_y, max_x, max_y);  // pixel box of the vertices
 //     cells.line(x1, y1, x2, y2);  ...  // closed contours, 1/256 pixel units
 //     // or, for a contour inside one pixel, cells.one_cell(x, y, area)
@@ -47,7 +48,8 @@
 
 class coverage_cells {
 public:
-    coverage_cells(int width, int height) : width_(width), height_(height) {}
+    // Cells for pixel columns 0 .. width - 1 and rows first_row .. end_row - 1.
+    coverage_cells(int width, int first_row, int end_row) : width_(width), first_row_(first_row), end_row_(end_row) {}
 
     // Starts a polygon whose vertices all lie in the pixels min_x..max_x,
     // min_y..max_y (the cells of its edges then do too). Nothing of the
@@ -56,8 +58,8 @@ public:
     {
         left_ = std::max(min_x, 0);
         right_ = std::min(max_x, width_ - 1);
-        top_ = std::max(min_y, 0);
-        const int bottom = std::min(max_y, height_ - 1);
+        top_ = std::max(min_y, first_row_);
+        const int bottom = std::min(max_y, end_row_ - 1);
         rows_ = std::max(bottom - top_ + 1, 0);
         stride_ = std::max(right_ - left_ + 2, 1);
         const auto size = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(rows_);
@@ -187,7 +189,7 @@ public:
             // raster changes nothing.
             const one_cell_sum c = one_cell_;
             const unsigned coverage = coverage_of(-c.area);
-            if (coverage && c.x >= 0 && c.x < width_ && c.y >= 0 && c.y < height_)
+            if (coverage && c.x >= 0 && c.x < width_ && c.y >= first_row_ && c.y < end_row_)
                 row_of(c.y)(c.x, coverage);
             return;
         }
@@ -339,7 +341,8 @@ private:
     }
 
     int width_;
-    int height_;
+    int first_row_;
+    int end_row_;
     // The table: rows_ rows from raster row top_, each stride_ columns:
     // column 0 gathers every cell left of the raster, column 1 + i holds
     // pixel left_ + i, up to pixel right_.

@@ -2,28 +2,29 @@
 //
 // The raster is width x height pixels, 3 bytes each (red, green, blue), rows
 // top to bottom with no gap (stride 3 x width); it is owned here, allocated
-// once and left uninitialised until the first `clear`. Strokes are filled as
-// anti-aliased polygons by AGG's scanline rasteriser: vertices truncated to
-// 1/256 pixel, non-zero winding, coverage 0..255 through a linear gamma table.
+// once and left uninitialised until the first `clear`. A canvas may also hold
+// only a band of a picture's rows: it is then drawn on with the picture's
+// coordinates and its pixels are exactly those rows of the whole picture, so
+// bands painted apart (on other threads, or one after another to bound
+// memory) join into the one-piece raster byte for byte.
+// Strokes are filled as anti-aliased polygons (stroke_outline.h) by AGG's
+// scanline rasteriser: non-zero winding, coverage 0..255 through a linear
+// gamma table.
 // Coverage k blends fill colour c over old o as
 //     ((c - o) * k * alpha + o * 65536) >> 16,
 // so even an opaque full pixel moves only 65025/65536 of the way.
 //
-// Bad geometry is absorbed: a stroke with a non-finite number is skipped, cap
-// loops always end (at most max_cap_vertices per cap), and an outline
-// reaching far outside the raster is clipped in floating point before it is
-// rasterised, which leaves every pixel inside the raster as it would be.
-// Clipped or not, an outline is convex and lies within that frame, so its
-// cell count stays far below the point where AGG would drop cells.
+// Bad geometry is absorbed as stroke_outline.h tells: an outline is convex
+// and lies within its clip frame, so its cell count stays far below the
+// point where AGG would drop cells.
 // This is a plain object; no toolkit is involved.
 #pragma once
 
 #include "canvas/coverage_cells.h"
+#include "canvas/stroke_outline.h"
 
 #include <cstdint>
-#include <limits>
 #include <memory>
-#include <vector>
 
 struct rgba8 {
     std::uint8_t r, g, b, a;
@@ -31,20 +32,27 @@ struct rgba8 {
 
 class raster_canvas {
 public:
-    // Throws std::bad_alloc when the raster cannot be allocated.
+    // The whole width x height picture. Throws std::bad_alloc when the
+    // raster cannot be allocated.
     raster_canvas(int width, int height);
+    // Rows band_top .. band_top + band_rows - 1 of a width x height picture
+    // (0 <= band_top, band_top + band_rows <= height).
+    raster_canvas(int width, int height, int band_top, int band_rows);
     raster_canvas(const raster_canvas&) = delete;
     raster_canvas& operator=(const raster_canvas&) = delete;
 
+    // The picture's size; the raster holds band_rows() of its rows.
     int raster_width() const { return width_; }
     int raster_height() const { return height_; }
+    int band_top() const { return band_top_; }
+    int band_rows() const { return band_rows_; }
     const std::uint8_t* pixels() const { return pixels_.get(); }
     std::uint8_t* pixels() { return pixels_.get(); }
     rgba8 fill_color() const { return fill_color_; }
 
     // The low 8 bits of each become the fill colour; draws nothing.
     void set_color(int r, int g, int b, int a);
-    // Every pixel becomes (r, g, b); any pending path is dropped.
+    // Every pixel of the band becomes (r, g, b); any pending path is dropped.
     void clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     // Fills the segment thickened to `thickness` pixels, with square ends or
     // half-disc ends of that diameter, in the fill colour.
@@ -57,47 +65,22 @@ public:
     // goes on as before, growing it again.
     void release_scratch();
 
-    static constexpr int max_cap_vertices = 16384;
-
 private:
-    struct point {
-        long double x, y;
-    };
-    struct subpixel {
-        int x, y;
-    };
-    // The cosines and sines of the last cap angles, and what they came from.
-    struct cap_angles {
-        struct direction {
-            double cos, sin;
-        };
-        long double a = std::numeric_limits<long double>::quiet_NaN();
-        long double step = std::numeric_limits<long double>::quiet_NaN();
-        std::vector<direction> start;
-        std::vector<direction> end;
-    };
-    template <class Add>
-    void trace_outline(long double x0, long double y0, long double x1, long double y1, long double thickness,
-                       bool circular_caps, long double r, long double ox, long double oy, long double dx,
-                       long double dy, Add&& add);
-    // Whether every vertex of an outline whose end points have the
-    // coordinates a0, a1 on one axis, and that reaches no farther than
-    // `reach` from them, truncates to one 1/256 value on that axis.
-    static bool on_one_subpixel_line(long double a0, long double a1, long double reach);
-    // The long double outline, checked and clipped if need be, into the
-    // contour of 1/256 vertices.
-    void add_outline_to_path();
-    // The contour of 1/256 vertices, closed, into the cells.
-    void add_contour_to_path();
+    // A closed contour of 1/256 vertices into the cells.
+    void add_contour_to_path(const std::vector<subpixel>& contour);
     void prefetch_pixels(int min_x, int min_y, int max_x, int max_y) const;
+    // The first byte of picture row y, which the band holds.
+    std::uint8_t* row_pixels(int y) const
+    {
+        return pixels_.get() + static_cast<std::size_t>(y - band_top_) * 3 * static_cast<std::size_t>(width_);
+    }
 
     int width_;
     int height_;
+    int band_top_;
+    int band_rows_;
     std::unique_ptr<std::uint8_t[]> pixels_;
     coverage_cells cells_;  // the pending path, as cells
     rgba8 fill_color_{0, 0, 0, 0};
-    std::vector<point> outline_;
-    std::vector<point> clipped_;
-    std::vector<subpixel> subpixels_;
-    cap_angles caps_;
+    stroke_outline outline_;
 };

@@ -5,10 +5,10 @@
 // of strokes, each over half the picture) would keep the program busy for
 // many minutes. Each stroke is therefore charged before it is painted:
 //   stroke_charge                    the turtle's step, outline and caps
-// + vertex_charge x cap vertices     about 2 x thickness for round caps
+// + vertex_charge x cap vertices     as stroke_outline.h counts them
 // + edge_charge x the perimeter of its box, in pixels, as far as the
-//   canvas walks edges (walk_frame pixels around the raster): a stroke
-//   that precision loss puts outside the raster still has its edges walked
+//   canvas walks edges (its outlines' clip frame): a stroke that precision
+//   loss puts outside the raster still has its edges walked
 // + the pixels of its box inside the raster.
 // Once a stroke would take the total past the limit, that stroke and every
 // later one are left out, so the cut is the same on every run and with
@@ -18,6 +18,8 @@
 // (at most 1.5% across the benchmark corpus, even drawn at 952 pixels); a
 // genome built for a million short strokes takes about two thirds.
 #pragma once
+
+#include "canvas/stroke_outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +32,6 @@ public:
     static constexpr std::uint64_t stroke_charge = 160;
     static constexpr std::uint64_t vertex_charge = 24;
     static constexpr std::uint64_t edge_charge = 2;
-    // The canvas clips outlines to this many pixels around the raster.
-    static constexpr long double walk_frame = 4096;
 
     // A budget of `limit` units for a width x height raster.
     painting_budget(int width, int height, std::uint64_t limit = default_painting_budget)
@@ -64,7 +64,7 @@ public:
         const long double perimeter = 2 * (walked_span(x0, x1, r, width) + walked_span(y0, y1, r, height));
         cost += edge_charge * static_cast<std::uint64_t>(std::ceil(perimeter));
         if (round_caps)
-            cost += vertex_charge * 2 * cap_vertices(thickness);
+            cost += vertex_charge * 2 * stroke_outline::cap_vertices(thickness);
         return cost;
     }
 
@@ -84,18 +84,10 @@ private:
     // 0 for NaN.
     static long double walked_span(long double a0, long double a1, long double r, int size)
     {
-        const long double low = std::clamp(std::min(a0, a1) - r, -walk_frame, size + walk_frame);
-        const long double high = std::clamp(std::max(a0, a1) + r, -walk_frame, size + walk_frame);
+        constexpr long double frame = stroke_outline::clip_margin;
+        const long double low = std::clamp(std::min(a0, a1) - r, -frame, size + frame);
+        const long double high = std::clamp(std::max(a0, a1) + r, -frame, size + frame);
         return high > low ? high - low : 0;
-    }
-
-    // A cap is half a turn in steps of pi / thickness, at most pi / 4 and
-    // at least pi / 16384 of angle.
-    static std::uint64_t cap_vertices(long double thickness)
-    {
-        if (!(thickness > 4))
-            return 4;
-        return thickness >= 16384 ? 16384 : static_cast<std::uint64_t>(thickness);
     }
 
     int width_;

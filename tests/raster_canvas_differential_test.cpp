@@ -51,31 +51,57 @@ const stroke_family families[] = {
     {"huge thickness", 48, 48, -10, 58, 30, 100, 5000, 2},
 };
 
+// The family's 600 seeded strokes over its seeded background.
+template <class Canvas>
+void draw_family(const stroke_family& f, Canvas& canvas)
+{
+    std::mt19937_64 engine(12345);
+    const auto uniform = [&](long double lo, long double hi) {
+        return lo + (hi - lo) * std::uniform_real_distribution<long double>(0, 1)(engine);
+    };
+    const int background = static_cast<int>(engine() % 256);
+    canvas.clear(background, 255 - background, 128);
+    for (int i = 0; i < 600; ++i) {
+        const int r = engine() % 256, g = engine() % 256, b = engine() % 256, a = engine() % 256;
+        const long double x0 = uniform(f.min_pos, f.max_pos), y0 = uniform(f.min_pos, f.max_pos);
+        const long double x1 = x0 + uniform(-f.max_length, f.max_length);
+        const long double y1 = y0 + uniform(-f.max_length, f.max_length);
+        const long double thickness = uniform(f.min_thick, f.max_thick);
+        const bool round = f.round == 2 ? engine() % 2 == 1 : f.round == 1;
+        canvas.set_color(r, g, b, a);
+        canvas.stroke_segment(x0, y0, x1, y1, thickness, round);
+    }
+}
+
 TEST(RasterCanvasDifferential, SeededStrokeFamilies)
 {
     for (const stroke_family& f : families) {
-        std::mt19937_64 engine(12345);
-        const auto uniform = [&](long double lo, long double hi) {
-            return lo + (hi - lo) * std::uniform_real_distribution<long double>(0, 1)(engine);
-        };
         raster_canvas fast(f.width, f.height);
         reference_canvas plain(f.width, f.height);
-        const int background = static_cast<int>(engine() % 256);
-        fast.clear(background, 255 - background, 128);
-        plain.clear(background, 255 - background, 128);
-        for (int i = 0; i < 600; ++i) {
-            const int r = engine() % 256, g = engine() % 256, b = engine() % 256, a = engine() % 256;
-            const long double x0 = uniform(f.min_pos, f.max_pos), y0 = uniform(f.min_pos, f.max_pos);
-            const long double x1 = x0 + uniform(-f.max_length, f.max_length);
-            const long double y1 = y0 + uniform(-f.max_length, f.max_length);
-            const long double thickness = uniform(f.min_thick, f.max_thick);
-            const bool round = f.round == 2 ? engine() % 2 == 1 : f.round == 1;
-            fast.set_color(r, g, b, a);
-            plain.set_color(r, g, b, a);
-            fast.stroke_segment(x0, y0, x1, y1, thickness, round);
-            plain.stroke_segment(x0, y0, x1, y1, thickness, round);
-        }
+        draw_family(f, fast);
+        draw_family(f, plain);
         EXPECT_EQ(largest_difference(fast, plain), 0) << f.name;
+    }
+}
+
+// Bands painted apart hold exactly their rows of the whole picture, whatever
+// the band height, including bands of one row and a last, shorter band.
+TEST(RasterCanvasDifferential, BandsJoinIntoTheWholePicture)
+{
+    for (const stroke_family& f : families) {
+        raster_canvas whole(f.width, f.height);
+        draw_family(f, whole);
+        for (const int band_height : {1, 7, 64}) {
+            for (int top = 0; top < f.height; top += band_height) {
+                const int rows = std::min(band_height, f.height - top);
+                raster_canvas band(f.width, f.height, top, rows);
+                draw_family(f, band);
+                const std::size_t row_bytes = static_cast<std::size_t>(f.width) * 3;
+                EXPECT_TRUE(std::equal(band.pixels(), band.pixels() + row_bytes * rows,
+                                       whole.pixels() + row_bytes * static_cast<std::size_t>(top)))
+                    << f.name << ", rows " << top << " to " << top + rows - 1;
+            }
+        }
     }
 }
 

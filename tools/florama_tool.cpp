@@ -1,9 +1,9 @@
 // florama-tool - pictures and genomes from the command line.
 //
-// Runs the program's own engine without a display: a cell (Boton) of the
-// asked size holding a genome record, painted by the cell's own painting
-// step. See usage_text for the commands.
-#include "canvas/boton.h"
+// Runs the program's own engine without a toolkit: a raster of the asked
+// size, painted by the very step that paints a gallery cell. See usage_text
+// for the commands.
+#include "canvas/paint_record.h"
 #include "canvas/ppm.h"
 #include "genome/codec.h"
 #include "lsystem/turtle.h"
@@ -213,11 +213,11 @@ int run(arguments args)
             throw usage_error{};
         std::string genome = take_genome(args);
         expect_no_more(args);
-        Boton cell(0, 0, args.width, args.height);
-        cell.record = std::make_unique<genome_record>(&cell, std::move(genome));
-        cell.paint();
-        const bool written =
-            ends_with(*args.output, ".ppm") ? write_ppm_file(cell, *args.output) : write_png_file(cell, *args.output);
+        raster_canvas canvas(args.width, args.height);
+        genome_record record(nullptr, std::move(genome));
+        paint_record(record, canvas);
+        const bool written = ends_with(*args.output, ".ppm") ? write_ppm_file(canvas, *args.output)
+                                                             : write_png_file(canvas, *args.output);
         if (!written)
             throw io_error{"florama-tool: cannot write " + *args.output};
         return 0;

@@ -1,0 +1,89 @@
+// stroke_outline.h - the outline a stroke fills, on the 1/256-pixel grid.
+//
+// A stroke is a segment thickened to `thickness` pixels, with square ends or
+// half-disc ends of that diameter. Its outline is a convex polygon: the four
+// corners of the thickened segment, or for round caps one side corner, the
+// start cap's arc, the opposite corner and the end cap's arc, the cap angles
+// stepping by pi / thickness (at most pi / 4, at least pi / max_cap_vertices)
+// from the direction's double-precision atan2, summed in extended precision.
+// Vertices are truncated to 1/256 pixel.
+//
+// Every output that draws strokes (the raster canvas, vector files) takes
+// its polygons from here, so they all fill exactly the same points:
+// - a stroke with a non-finite number has no outline;
+// - an outline whose vertices all share one 1/256 column or row has no area
+//   and is given as empty (most strokes of a heavy picture are such);
+// - an outline reaching beyond clip_margin pixels around the picture is
+//   clipped to that frame in floating point first, which changes nothing
+//   inside the picture and keeps every 1/256 value inside 32 bits.
+//
+// Usage:
+//     stroke_outline outline(width, height);       // the picture's size
+//     for (const subpixel& v : outline.trace(x0, y0, x1, y1, 3, true)) ...
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+struct subpixel {
+    int x, y;  // 1/256 pixel
+};
+
+class stroke_outline {
+public:
+    static constexpr long double clip_margin = 4096;
+    static constexpr int max_cap_vertices = 16384;
+
+    // For strokes on a width x height picture (pixels).
+    stroke_outline(int width, int height) : width_(width), height_(height) {}
+
+    // The closed contour of the stroke (last vertex joined to the first), or
+    // nothing when it fills no pixel; valid until the next call.
+    const std::vector<subpixel>& trace(long double x0, long double y0, long double x1, long double y1,
+                                       long double thickness, bool circular_caps);
+    // Frees the working storage; tracing goes on as before, growing it again.
+    void release();
+
+    // About how many vertices one round cap of this thickness has: the
+    // thickness itself, within 4 .. max_cap_vertices (what the angle step's
+    // bounds allow).
+    static std::uint64_t cap_vertices(long double thickness)
+    {
+        if (!(thickness > 4))
+            return 4;
+        return thickness >= max_cap_vertices ? max_cap_vertices : static_cast<std::uint64_t>(thickness);
+    }
+
+private:
+    struct point {
+        long double x, y;
+    };
+    // The cosines and sines of the last cap angles, and what they came from.
+    struct cap_angles {
+        struct direction {
+            double cos, sin;
+        };
+        long double a = std::numeric_limits<long double>::quiet_NaN();
+        long double step = std::numeric_limits<long double>::quiet_NaN();
+        std::vector<direction> start;
+        std::vector<direction> end;
+    };
+    template <class Add>
+    void trace_vertices(long double x0, long double y0, long double x1, long double y1, long double thickness,
+                        bool circular_caps, long double r, long double ox, long double oy, long double dx,
+                        long double dy, Add&& add);
+    // Whether every vertex of an outline whose end points have the
+    // coordinates a0, a1 on one axis, and that reaches no farther than
+    // `reach` from them, truncates to one 1/256 value on that axis.
+    static bool on_one_subpixel_line(long double a0, long double a1, long double reach);
+    // outline_, checked and clipped if need be, into contour_.
+    void clip_outline_to_contour();
+
+    int width_;
+    int height_;
+    std::vector<point> outline_;
+    std::vector<point> clipped_;
+    std::vector<subpixel> contour_;
+    cap_angles caps_;
+};
