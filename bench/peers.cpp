@@ -34,7 +34,7 @@ void cairo_painter::paint(const stroke_list& list)
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     for (const bench_stroke& s : list.strokes) {
-        stroke_outline(s, outline_);
+        outline_polygon(s, outline_);
         cairo_set_source_rgba(cr, s.r / 255.0, s.g / 255.0, s.b / 255.0, s.a / 255.0);
         cairo_move_to(cr, outline_[0].x, outline_[0].y);
         for (std::size_t i = 1; i < outline_.size(); ++i)

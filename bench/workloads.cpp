@@ -86,7 +86,7 @@ std::string heavy_genome()
     return "*|*" + replacement;
 }
 
-void stroke_outline(const bench_stroke& s, std::vector<outline_point>& out)
+void outline_polygon(const bench_stroke& s, std::vector<outline_point>& out)
 {
     constexpr double pi = 3.141592653589793;
     out.clear();

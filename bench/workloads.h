@@ -42,4 +42,4 @@ std::string heavy_genome();
 struct outline_point {
     double x, y;
 };
-void stroke_outline(const bench_stroke& s, std::vector<outline_point>& out);
+void outline_polygon(const bench_stroke& s, std::vector<outline_point>& out);
