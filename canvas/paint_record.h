@@ -6,6 +6,13 @@
 // are drawn over the canvas's whole picture size (painting_budget.h bounds
 // them), and the canvas's scratch is released, since many canvases live at
 // once and none should keep what its thickest stroke needed. No toolkit.
+//
+// The threaded form splits the canvas's rows into one band per thread; each
+// thread walks the whole turtle with its own painting budget (so every band
+// stops at the same stroke) and paints the strokes that reach its rows into
+// them. A band's rows are exactly those rows of the one-piece picture
+// (raster_canvas.h), so the raster is the same byte for byte whatever the
+// number of threads.
 #pragma once
 
 #include "canvas/raster_canvas.h"
@@ -17,3 +24,13 @@
 // whose expansion was released is expanded again without the generation
 // hook for the while, and released again after.
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background = 255);
+
+// The same picture painted by `threads` threads at once, the calling thread
+// among them (1: the calling thread alone; 0: every core). `record` must not
+// change while this runs; `canvas` is written by every thread, each in its
+// own rows. An exception on any thread (std::bad_alloc) comes out here once
+// all have stopped.
+void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads);
+
+// How many threads "every core" means here: at least 1.
+unsigned all_cores();

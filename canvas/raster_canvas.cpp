@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 raster_canvas::raster_canvas(int width, int height) : raster_canvas(width, height, 0, height) {}
 
 raster_canvas::raster_canvas(int width, int height, int band_top, int band_rows)
     : width_(width), height_(height), band_top_(band_top), band_rows_(band_rows),
-      pixels_(new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(band_rows) * 3]),
+      owned_pixels_(new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(band_rows) * 3]),
+      pixels_(owned_pixels_.get()), cells_(width, band_top, band_top + band_rows), outline_(width, height)
+{
+}
+
+raster_canvas::raster_canvas(int width, int height, int band_top, int band_rows, std::uint8_t* rows)
+    : width_(width), height_(height), band_top_(band_top), band_rows_(band_rows), pixels_(rows),
       cells_(width, band_top, band_top + band_rows), outline_(width, height)
 {
 }
@@ -20,7 +27,7 @@ void raster_canvas::set_color(int r, int g, int b, int a)
 
 void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    std::uint8_t* p = pixels_.get();
+    std::uint8_t* p = pixels_;
     for (std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(band_rows_); n > 0; --n, p += 3) {
         p[0] = r;
         p[1] = g;
@@ -35,11 +42,22 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
     // With alpha 0 every blend gives back the old pixel.
     if (fill_color_.a == 0)
         return;
+    if (misses_band(y0, y1, std::fabs(thickness) * 0.5L + 1))
+        return;
     const std::vector<subpixel>& contour = outline_.trace(x0, y0, x1, y1, thickness, circular_caps);
     if (contour.empty())
         return;
     add_contour_to_path(contour);
     render();
+}
+
+// Every vertex of an outline lies within its half thickness (and rounding)
+// of an end point, and clipping only cuts it; cells in rows outside the band
+// are dropped anyway, so a stroke that misses the band need not be traced.
+// NaN compares false and goes on to the outline, which rejects it.
+bool raster_canvas::misses_band(long double y0, long double y1, long double reach) const
+{
+    return std::max(y0, y1) + reach < band_top_ || std::min(y0, y1) - reach >= band_top_ + band_rows_;
 }
 
 void raster_canvas::release_scratch()

@@ -6,7 +6,9 @@
 // only a band of a picture's rows: it is then drawn on with the picture's
 // coordinates and its pixels are exactly those rows of the whole picture, so
 // bands painted apart (on other threads, or one after another to bound
-// memory) join into the one-piece raster byte for byte.
+// memory) join into the one-piece raster byte for byte. A band may also
+// paint straight into rows that another canvas owns, so threads can share
+// one picture's raster, each writing only its own rows.
 // Strokes are filled as anti-aliased polygons (stroke_outline.h) by AGG's
 // scanline rasteriser: non-zero winding, coverage 0..255 through a linear
 // gamma table.
@@ -38,6 +40,9 @@ public:
     // Rows band_top .. band_top + band_rows - 1 of a width x height picture
     // (0 <= band_top, band_top + band_rows <= height).
     raster_canvas(int width, int height, int band_top, int band_rows);
+    // The same band, painting into `rows` (band_rows x 3 x width bytes that
+    // the caller owns and keeps alive and unshared while this canvas draws).
+    raster_canvas(int width, int height, int band_top, int band_rows, std::uint8_t* rows);
     raster_canvas(const raster_canvas&) = delete;
     raster_canvas& operator=(const raster_canvas&) = delete;
 
@@ -46,8 +51,13 @@ public:
     int raster_height() const { return height_; }
     int band_top() const { return band_top_; }
     int band_rows() const { return band_rows_; }
-    const std::uint8_t* pixels() const { return pixels_.get(); }
-    std::uint8_t* pixels() { return pixels_.get(); }
+    const std::uint8_t* pixels() const { return pixels_; }
+    std::uint8_t* pixels() { return pixels_; }
+    // The first byte of picture row y, which the band holds.
+    std::uint8_t* row_pixels(int y) const
+    {
+        return pixels_ + static_cast<std::size_t>(y - band_top_) * 3 * static_cast<std::size_t>(width_);
+    }
     rgba8 fill_color() const { return fill_color_; }
 
     // The low 8 bits of each become the fill colour; draws nothing.
@@ -69,17 +79,16 @@ private:
     // A closed contour of 1/256 vertices into the cells.
     void add_contour_to_path(const std::vector<subpixel>& contour);
     void prefetch_pixels(int min_x, int min_y, int max_x, int max_y) const;
-    // The first byte of picture row y, which the band holds.
-    std::uint8_t* row_pixels(int y) const
-    {
-        return pixels_.get() + static_cast<std::size_t>(y - band_top_) * 3 * static_cast<std::size_t>(width_);
-    }
+    // Whether a stroke reaching `reach` pixels beyond its end points' rows
+    // misses every row of the band.
+    bool misses_band(long double y0, long double y1, long double reach) const;
 
     int width_;
     int height_;
     int band_top_;
     int band_rows_;
-    std::unique_ptr<std::uint8_t[]> pixels_;
+    std::unique_ptr<std::uint8_t[]> owned_pixels_;  // empty when the rows belong to the caller
+    std::uint8_t* pixels_;
     coverage_cells cells_;  // the pending path, as cells
     rgba8 fill_color_{0, 0, 0, 0};
     stroke_outline outline_;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,12 @@ int largest_difference(const raster_canvas& fast, const reference_canvas& plain)
     for (int i = 0; i < n; ++i)
         largest = std::max(largest, std::abs(fast.pixels()[i] - plain.pixels()[i]));
     return largest;
+}
+
+std::vector<std::uint8_t> snapshot(const raster_canvas& canvas)
+{
+    const std::uint8_t* p = canvas.pixels();
+    return {p, p + static_cast<std::size_t>(canvas.raster_width()) * canvas.band_rows() * 3};
 }
 
 struct stroke_family {
@@ -101,6 +109,30 @@ TEST(RasterCanvasDifferential, BandsJoinIntoTheWholePicture)
                                        whole.pixels() + row_bytes * static_cast<std::size_t>(top)))
                     << f.name << ", rows " << top << " to " << top + rows - 1;
             }
+        }
+    }
+}
+
+// Threads painting one raster, each through a band over its own rows, leave
+// exactly the picture one canvas paints alone.
+TEST(RasterCanvasDifferential, BandsOnThreadsShareOneRaster)
+{
+    for (const stroke_family& f : families) {
+        raster_canvas whole(f.width, f.height);
+        draw_family(f, whole);
+        for (const int threads : {1, 2, 3, 8}) {
+            raster_canvas shared(f.width, f.height);
+            std::vector<std::thread> painters;
+            for (int i = 0; i < threads; ++i) {
+                const int top = f.height * i / threads, end = f.height * (i + 1) / threads;
+                painters.emplace_back([&f, &shared, top, end] {
+                    raster_canvas band(f.width, f.height, top, end - top, shared.row_pixels(top));
+                    draw_family(f, band);
+                });
+            }
+            for (std::thread& painter : painters)
+                painter.join();
+            EXPECT_EQ(snapshot(shared), snapshot(whole)) << f.name << ", " << threads << " threads";
         }
     }
 }

@@ -1,0 +1,107 @@
+// The threaded painting step against the one-thread step: the same records,
+// painted with any number of threads, on whole canvases and on bands of a
+// picture, must leave byte-identical rasters.
+#include "canvas/paint_record.h"
+#include "variation/breed.h"
+#include "variation/random_genome.h"
+#include "variation/rnd2.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> snapshot(const raster_canvas& canvas)
+{
+    const std::uint8_t* p = canvas.pixels();
+    return {p, p + static_cast<std::size_t>(canvas.raster_width()) * canvas.band_rows() * 3};
+}
+
+// Genomes as the gallery breeds them: a random start, a few generations of
+// breeding. Among them are pictures of a few strokes and of thousands.
+std::vector<std::string> bred_genomes()
+{
+    std::vector<std::string> genomes;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        random_seed(seed);
+        std::string genome = random_genome();
+        for (int i = 0; i < 3; ++i)
+            genome = breed_genome(genome, genome);
+        genomes.push_back(genome);
+    }
+    // A picture with strokes of every length and thickness that crosses every band.
+    genomes.push_back("*|[+$(((*)))](*{*[-$*]*}*)O*!+$D{{*}}*");
+    return genomes;
+}
+
+struct canvas_shape {
+    int width, height, band_top, band_rows;
+};
+
+TEST(PaintThreads, AnyThreadCountPaintsTheSamePicture)
+{
+    const canvas_shape shapes[] = {
+        {238, 238, 0, 238},  // a gallery cell
+        {150, 97, 0, 97},    // wide
+        {61, 130, 0, 130},   // tall
+        {200, 200, 37, 71},  // a band of a picture, as an export paints it
+        {40, 5, 0, 5},       // fewer rows than threads
+        {40, 40, 12, 1},     // a band of one row
+    };
+    for (const std::string& genome : bred_genomes()) {
+        genome_record record(nullptr, genome);
+        for (const canvas_shape& s : shapes) {
+            raster_canvas alone(s.width, s.height, s.band_top, s.band_rows);
+            paint_record(record, alone, 255);
+            for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+                raster_canvas shared(s.width, s.height, s.band_top, s.band_rows);
+                paint_record(record, shared, 255, threads);
+                EXPECT_EQ(snapshot(shared), snapshot(alone))
+                    << genome << " on " << s.width << "x" << s.height << " rows " << s.band_top << "+"
+                    << s.band_rows << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
+// A record whose expansion was freed is expanded for the paint and freed
+// again, threads or not; the background grey is the caller's.
+TEST(PaintThreads, ReleasedExpansionAndBackground)
+{
+    genome_record record(nullptr, bred_genomes().back());
+    raster_canvas alone(120, 90);
+    paint_record(record, alone, 200);
+    record.release_expansion();
+    raster_canvas shared(120, 90);
+    paint_record(record, shared, 200, 0);
+    EXPECT_TRUE(record.expansion_released);
+    EXPECT_EQ(snapshot(shared), snapshot(alone));
+    EXPECT_GE(all_cores(), 1u);
+}
+
+// Several callers at once, as gallery workers paint their cells, each with
+// threads of its own, all reading one record: every picture comes out whole.
+TEST(PaintThreads, ConcurrentCallersShareARecord)
+{
+    genome_record record(nullptr, bred_genomes()[3]);
+    raster_canvas alone(96, 96);
+    paint_record(record, alone, 255);
+    std::vector<std::vector<std::uint8_t>> pictures(3);
+    std::vector<std::thread> callers;
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        callers.emplace_back([&record, &pictures, i] {
+            raster_canvas canvas(96, 96);
+            for (int round = 0; round < 4; ++round)
+                paint_record(record, canvas, 255, 2 + static_cast<unsigned>(i));
+            pictures[i] = snapshot(canvas);
+        });
+    for (std::thread& caller : callers)
+        caller.join();
+    for (const auto& picture : pictures)
+        EXPECT_EQ(picture, snapshot(alone));
+}
+
+}  // namespace
