@@ -45,6 +45,9 @@ class Tool(unittest.TestCase):
             ["breed", "*"],
             ["breed", "--seed", "-1", "*"],
             ["trace", "--size"],
+            ["render", "--threads", "0", "--output", self.path("a.ppm"), "**"],
+            ["render", "--threads", "1025", "--output", self.path("a.ppm"), "**"],
+            ["render", "--threads", "two", "--output", self.path("a.ppm"), "**"],
         ]
         for args in cases:
             result = run(*args)
@@ -127,6 +130,17 @@ class Tool(unittest.TestCase):
         if shutil.which("convert"):
             converted = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True).stdout
             self.assertEqual(converted, data[len(header):])
+
+    def test_any_thread_count_renders_the_same_bytes(self):
+        genome = "*|*[++$R*][--$G(*]{*}[+$*]"
+        outputs = []
+        for threads in ["1", "2", "3", "8", None]:
+            out = self.path("t%s.ppm" % threads)
+            args = ["--threads", threads] if threads else []
+            self.assertEqual(run("render", "--size", "173x211", *args, "--output", out, genome).returncode, 0)
+            with open(out, "rb") as f:
+                outputs.append(f.read())
+        self.assertEqual(outputs.count(outputs[0]), len(outputs))
 
     def test_default_size_is_400(self):
         out = self.path("d.ppm")

@@ -24,7 +24,8 @@
 namespace {
 
 constexpr const char* usage_line =
-    "usage: florama-tool COMMAND [--size WxH] [--output FILE] [--seed N] [--count K] [--file F | GENOME] "
+    "usage: florama-tool COMMAND [--size WxH] [--output FILE] [--threads N] [--seed N] [--count K] "
+    "[--file F | GENOME] "
     "[PARENT2]\n";
 
 constexpr const char* usage_text = R"(florama-tool - render, inspect and breed Florama genomes without a window.
@@ -34,10 +35,12 @@ Commands:
   box GENOME                         print min_x max_x min_y max_y (hex, %La)
   trace [--size WxH] GENOME          print every stroke in drawing order:
                                      r g b a x0 y0 x1 y1 thickness round|flat
-  render [--size WxH] --output FILE GENOME
+  render [--size WxH] [--threads N] --output FILE GENOME
                                      paint the picture as a cell of that size
                                      does; FILE.ppm gets the raw PPM export,
-                                     FILE.png a PNG of the same pixels
+                                     FILE.png a PNG of the same pixels;
+                                     painted by N threads (1 to 1024, default
+                                     every core), the same pixels for any N
   breed --seed N [--count K] PARENT [PARENT2]
                                      seed the random source with N and print K
                                      children (default 1), encoded, one a line
@@ -54,12 +57,14 @@ Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
 
 constexpr int max_side = 16384;
 constexpr long long max_area = 67108864;
+constexpr unsigned max_threads = 1024;
 
 struct arguments {
     std::string command;
     int width = 400;
     int height = 400;
     std::optional<std::string> output;
+    unsigned threads = 0;  // every core
     std::optional<std::uint32_t> seed;
     long long count = 1;
     std::optional<std::string> file;
@@ -115,7 +120,11 @@ arguments parse_arguments(int argc, char** argv)
             parse_size(value(), args);
         else if (arg == "--output")
             args.output = std::string(value());
-        else if (arg == "--seed")
+        else if (arg == "--threads") {
+            args.threads = parse_number<unsigned>(value());
+            if (args.threads < 1 || args.threads > max_threads)
+                throw usage_error{};
+        } else if (arg == "--seed")
             args.seed = parse_number<std::uint32_t>(value());
         else if (arg == "--count")
             args.count = parse_number<long long>(value());
@@ -215,7 +224,7 @@ int run(arguments args)
         expect_no_more(args);
         raster_canvas canvas(args.width, args.height);
         genome_record record(nullptr, std::move(genome));
-        paint_record(record, canvas);
+        paint_record(record, canvas, 255, args.threads);
         const bool written = ends_with(*args.output, ".ppm") ? write_ppm_file(canvas, *args.output)
                                                              : write_png_file(canvas, *args.output);
         if (!written)
