@@ -1,11 +1,13 @@
 // paint_fuzz.cpp - painting any genome in a small image cell.
 //
 // Input: two bytes choosing the cell's width and height (1 to 32 pixels, so
-// wide, tall and square cells all come up), then the genome text. The
-// record is expanded, measured and painted exactly as a gallery cell's is.
-// Its raster must be byte for byte what the plain reference canvas paints
-// from the same record, and a picture whose expanded text holds no "*" must
-// come out as the plain white background.
+// wide, tall and square cells all come up, from the low five bits) and the
+// number of painting threads (2 to 9, from the high three bits of the
+// first), then the genome text. The record is expanded, measured and
+// painted exactly as a gallery cell's is. Its raster must be byte for byte
+// what the plain reference canvas paints from the same record and what the
+// threaded painting step paints, and a picture whose expanded text holds no
+// "*" must come out as the plain white background.
 #include "canvas/paint_record.h"
 #include "fuzz/fuzz_target.h"
 #include "lsystem/turtle.h"
@@ -27,11 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reference_canvas reference(width, height);
     reference.clear(255, 255, 255);
     draw_picture(record, width, height, reference);
-    fuzz_require(std::memcmp(canvas.pixels(), reference.pixels(), static_cast<std::size_t>(width) * height * 3) == 0,
+    const std::size_t raster_bytes = static_cast<std::size_t>(width) * height * 3;
+    fuzz_require(std::memcmp(canvas.pixels(), reference.pixels(), raster_bytes) == 0,
                  "the picture matches the reference canvas");
+    raster_canvas threaded(width, height);
+    paint_record(record, threaded, 255, 2 + (data[0] >> 5));
+    fuzz_require(std::memcmp(canvas.pixels(), threaded.pixels(), raster_bytes) == 0,
+                 "threads paint the picture one thread paints");
     if (record.expanded.find('*') == std::string::npos) {
         const std::uint8_t* pixels = canvas.pixels();
-        fuzz_require(std::all_of(pixels, pixels + width * height * 3, [](std::uint8_t byte) { return byte == 255; }),
+        fuzz_require(std::all_of(pixels, pixels + raster_bytes, [](std::uint8_t byte) { return byte == 255; }),
                      "a picture without strokes is plain white");
     }
     return 0;

@@ -11,7 +11,9 @@
 // outside the raster changes nothing, and the raster stays byte for byte the
 // one the plain reference canvas draws (every speed-up must be exact). "Wholly outside" leaves room for the
 // offsets of a nearly zero-length segment, whose length is taken in double
-// precision and may come out short by a fifth when it is denormal.
+// precision and may come out short by a fifth when it is denormal. Last, the
+// same strokes painted on two threads, each on a band of the raster's rows,
+// must leave the same raster.
 #include "canvas/raster_canvas.h"
 #include "fuzz/fuzz_target.h"
 #include "tests/reference_canvas.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +44,29 @@ bool wholly_outside(long double x0, long double y0, long double x1, long double 
            std::min(y0, y1) - reach > height;
 }
 
+struct stroke_input {
+    long double x0, y0, x1, y1, thickness;
+    bool round_caps;
+    const std::uint8_t* colour;
+};
+
+stroke_input read_stroke(const std::uint8_t* stroke)
+{
+    return {read_real(stroke),
+            read_real(stroke + real_bytes),
+            read_real(stroke + 2 * real_bytes),
+            read_real(stroke + 3 * real_bytes),
+            read_real(stroke + 4 * real_bytes),
+            (stroke[5 * real_bytes] & 1) != 0,
+            stroke + 5 * real_bytes + 1};
+}
+
+void paint(raster_canvas& canvas, const stroke_input& s)
+{
+    canvas.set_color(s.colour[0], s.colour[1], s.colour[2], s.colour[3]);
+    canvas.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round_caps);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -56,18 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t raster_bytes = static_cast<std::size_t>(width) * height * 3;
     std::vector<std::uint8_t> before(raster_bytes);
     for (std::size_t at = 2; at + stroke_bytes <= size; at += stroke_bytes) {
-        const std::uint8_t* stroke = data + at;
-        const long double x0 = read_real(stroke);
-        const long double y0 = read_real(stroke + real_bytes);
-        const long double x1 = read_real(stroke + 2 * real_bytes);
-        const long double y1 = read_real(stroke + 3 * real_bytes);
-        const long double thickness = read_real(stroke + 4 * real_bytes);
-        const bool round_caps = stroke[5 * real_bytes] & 1;
-        const std::uint8_t* colour = stroke + 5 * real_bytes + 1;
+        const stroke_input s = read_stroke(data + at);
+        const auto [x0, y0, x1, y1, thickness, round_caps, colour] = s;
 
         std::memcpy(before.data(), canvas.pixels(), raster_bytes);
-        canvas.set_color(colour[0], colour[1], colour[2], colour[3]);
-        canvas.stroke_segment(x0, y0, x1, y1, thickness, round_caps);
+        paint(canvas, s);
         reference.set_color(colour[0], colour[1], colour[2], colour[3]);
         reference.stroke_segment(x0, y0, x1, y1, thickness, round_caps);
         const bool unchanged = std::memcmp(before.data(), canvas.pixels(), raster_bytes) == 0;
@@ -81,5 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_require(std::memcmp(canvas.pixels(), reference.pixels(), raster_bytes) == 0,
                      "the raster matches the reference canvas");
     }
+    raster_canvas shared(width, height);
+    const auto paint_band = [&](int top, int rows) {
+        raster_canvas band(width, height, top, rows, shared.row_pixels(top));
+        band.clear(255, 255, 255);
+        for (std::size_t at = 2; at + stroke_bytes <= size; at += stroke_bytes)
+            paint(band, read_stroke(data + at));
+    };
+    std::thread lower(paint_band, height / 2, height - height / 2);
+    paint_band(0, height / 2);
+    lower.join();
+    fuzz_require(std::memcmp(canvas.pixels(), shared.pixels(), raster_bytes) == 0,
+                 "bands painted on two threads join into the raster");
     return 0;
 }
