@@ -12,14 +12,15 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libagg-dev libpng-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libagg-dev libpng-dev libcairo2-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300
 SOAK_SECONDS ?= 1800
 BENCH_PACKAGES := libbenchmark-dev libcairo2-dev libgtest-dev python3
 BENCH_DIR ?= build-bench
-TEST_PACKAGES := libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux
+TEST_PACKAGES := libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
+  librsvg2-bin poppler-utils
 
 .PHONY: run test build fuzz bench deps-build deps-test deps-fuzz deps-bench
 

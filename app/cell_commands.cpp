@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/gallery_cycle.h"
 #include "app/image_export.h"
+#include "app/zoom_export.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
 
@@ -66,6 +67,12 @@ int handle_shortcut(Boton& cell)
         else
             save_genome(cell);
         return 1;
+    case 'e':
+    case 'E':
+        if (!cell.zoom)
+            return 0;
+        export_picture(cell);
+        return 1;
     case 's':
     case 'S':
         save_genome(cell);
@@ -115,5 +122,6 @@ void on_gallery_close(Fl_Widget*, void*)
 {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         return;
+    abandon_running_export();
     std::exit(0);
 }

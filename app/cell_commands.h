@@ -8,13 +8,14 @@
 //   V  paste from the clipboard into this cell, beep
 //   S  append the genome to app.save_file_name ("datafile")
 //   I  on the zoom cell: save the picture (image_export.h); elsewhere as S
+//   E  on the zoom cell: export the picture (zoom_export.h); elsewhere nothing
 // A paste installs the event's whole text (Fl::event_length() bytes, NULs
 // included), decoded when it begins with "@"; the cell keeps its frame.
 // A failed S shows the alert "No pude escribir el archivo.".
 //
 // `shortcut_filter` (Fl::add_handler) swallows every shortcut no widget
 // used, so Escape closes no window; `on_gallery_close` ends the process with
-// status 0 except for the Escape shortcut.
+// status 0 except for the Escape shortcut, dropping an unfinished export.
 #pragma once
 
 #include "canvas/boton.h"

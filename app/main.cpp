@@ -29,6 +29,8 @@ int main(int argc, char** argv)
     random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
     set_generation_hook(let_toolkit_run);
     Boton::command_handler = handle_cell_event;
+    // Exports finish on threads of their own and report back through Fl::awake.
+    Fl::lock();
 
     const prefs values = read_prefs_file("prefs.txt");
     const grid_geometry grid = plan_grid(values, Fl::w(), Fl::h());

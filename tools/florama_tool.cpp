@@ -4,10 +4,13 @@
 // size, painted by the very step that paints a gallery cell. See usage_text
 // for the commands.
 #include "canvas/paint_record.h"
+#include "canvas/picture_file.h"
 #include "canvas/ppm.h"
 #include "genome/codec.h"
+#include "genome/genome_file.h"
 #include "lsystem/turtle.h"
-#include "tools/png_output.h"
+#include "tools/progress_bar.h"
+#include "tools/sheet.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 
@@ -25,8 +28,7 @@ namespace {
 
 constexpr const char* usage_line =
     "usage: florama-tool COMMAND [--size WxH] [--output FILE] [--threads N] [--seed N] [--count K] "
-    "[--file F | GENOME] "
-    "[PARENT2]\n";
+    "[--cell PX] [--columns N] [--file F | GENOME] [PARENT2]\n";
 
 constexpr const char* usage_text = R"(florama-tool - render, inspect and breed Florama genomes without a window.
 
@@ -38,9 +40,20 @@ Commands:
   render [--size WxH] [--threads N] --output FILE GENOME
                                      paint the picture as a cell of that size
                                      does; FILE.ppm gets the raw PPM export,
-                                     FILE.png a PNG of the same pixels;
-                                     painted by N threads (1 to 1024, default
-                                     every core), the same pixels for any N
+                                     FILE.png a PNG of the same pixels,
+                                     FILE.svg and FILE.pdf the same strokes
+                                     as vector paths (--size in pixels for
+                                     SVG, in points for PDF); painted by N
+                                     threads (1 to 1024, default every
+                                     core), the same pixels for any N
+  sheet [--cell PX] [--columns N] [--threads N] --output FILE GENOME_FILE
+                                     a contact sheet: every genome of the
+                                     file in file order, in square cells of
+                                     PX pixels (default 238) with its line
+                                     number under it; N columns (default:
+                                     about as wide as tall, at most 32768
+                                     pixels). FILE.png, or FILE.pdf: vector,
+                                     on numbered A4 pages (default 4 columns)
   breed --seed N [--count K] PARENT [PARENT2]
                                      seed the random source with N and print K
                                      children (default 1), encoded, one a line
@@ -50,13 +63,14 @@ Commands:
 GENOME: an argument beginning with "@" is decoded; anything else is the raw
 genome text. --file F takes the whole content of F, byte for byte, instead
 (decoded when it begins with "@"). "--" ends the options.
---size defaults to 400x400; each side 1 to 16384, at most 67108864 pixels.
+--size defaults to 400x400; each side 1 to 32768 (a PPM at most 67108864
+pixels). Long renders and sheets show a progress bar when standard error is
+a terminal.
 
 Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
 )";
 
-constexpr int max_side = 16384;
-constexpr long long max_area = 67108864;
+constexpr long long max_ppm_area = 67108864;
 constexpr unsigned max_threads = 1024;
 
 struct arguments {
@@ -67,6 +81,8 @@ struct arguments {
     unsigned threads = 0;  // every core
     std::optional<std::uint32_t> seed;
     long long count = 1;
+    std::optional<int> cell;
+    std::optional<int> columns;
     std::optional<std::string> file;
     std::vector<std::string> positional;
 };
@@ -93,8 +109,7 @@ void parse_size(std::string_view text, arguments& args)
         throw usage_error{};
     args.width = parse_number<int>(text.substr(0, x));
     args.height = parse_number<int>(text.substr(x + 1));
-    if (args.width < 1 || args.height < 1 || args.width > max_side || args.height > max_side ||
-        static_cast<long long>(args.width) * args.height > max_area)
+    if (args.width < 1 || args.height < 1 || args.width > max_picture_side || args.height > max_picture_side)
         throw usage_error{};
 }
 
@@ -128,6 +143,10 @@ arguments parse_arguments(int argc, char** argv)
             args.seed = parse_number<std::uint32_t>(value());
         else if (arg == "--count")
             args.count = parse_number<long long>(value());
+        else if (arg == "--cell")
+            args.cell = parse_number<int>(value());
+        else if (arg == "--columns")
+            args.columns = parse_number<int>(value());
         else if (arg == "--file")
             args.file = std::string(value());
         else
@@ -184,6 +203,8 @@ struct stroke_printer {
     }
 };
 
+unsigned threads_of(const arguments& args) { return args.threads == 0 ? all_cores() : args.threads; }
+
 bool ends_with(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -218,16 +239,41 @@ int run(arguments args)
         return 0;
     }
     if (command == "render") {
-        if (!args.output || !(ends_with(*args.output, ".ppm") || ends_with(*args.output, ".png")))
+        const bool ppm = args.output && ends_with(*args.output, ".ppm");
+        const std::optional<picture_format> format = args.output ? picture_format_of(*args.output) : std::nullopt;
+        if (!ppm && !format)
+            throw usage_error{};
+        if (ppm && static_cast<long long>(args.width) * args.height > max_ppm_area)
             throw usage_error{};
         std::string genome = take_genome(args);
         expect_no_more(args);
-        raster_canvas canvas(args.width, args.height);
         genome_record record(nullptr, std::move(genome));
-        paint_record(record, canvas, 255, args.threads);
-        const bool written = ends_with(*args.output, ".ppm") ? write_ppm_file(canvas, *args.output)
-                                                             : write_png_file(canvas, *args.output);
+        bool written;
+        if (ppm) {
+            raster_canvas canvas(args.width, args.height);
+            paint_record(record, canvas, 255, args.threads);
+            written = write_ppm_file(canvas, *args.output);
+        } else {
+            progress_bar bar("render");
+            written = write_picture_file(record, args.width, args.height, *args.output, *format,
+                                         threads_of(args), [&](double done) { bar.show(done); });
+        }
         if (!written)
+            throw io_error{"florama-tool: cannot write " + *args.output};
+        return 0;
+    }
+    if (command == "sheet") {
+        if (!args.output || args.positional.size() != 1)
+            throw usage_error{};
+        const std::optional<sheet_layout> layout = plan_sheet_layout(*args.output, args.cell, args.columns);
+        if (!layout)
+            throw usage_error{};
+        const genome_lines genomes = read_genome_file(args.positional.front());
+        if (genomes.empty())
+            throw io_error{"florama-tool: no genome to read in " + args.positional.front()};
+        progress_bar bar("sheet");
+        if (!write_sheet_file(genomes, *layout, *args.output, threads_of(args),
+                              [&](double done) { bar.show(done); }))
             throw io_error{"florama-tool: cannot write " + *args.output};
         return 0;
     }

@@ -1,0 +1,127 @@
+#include "app/zoom_export.h"
+
+#include "canvas/paint_record.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <thread>
+
+namespace {
+
+constexpr const char* export_prompt =
+    "Export file (.png, .svg or .pdf):\n"
+    "A size in pixels may follow the name, e.g. name.png 8000 (PNG: 4096 by default).";
+constexpr const char* accepted_names =
+    "The file name must end in .png, .svg or .pdf, optionally followed by a size from 1 to 32768, "
+    "e.g. name.png 8000.";
+
+// Only the GUI thread touches these.
+bool export_running = false;
+std::string running_temporary;
+
+struct finished_export {
+    std::string temporary;
+    std::string target;
+    bool written;
+};
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// On the GUI thread, through Fl::awake, when the writer is done.
+void on_export_finished(void* data)
+{
+    const std::unique_ptr<finished_export> done(static_cast<finished_export*>(data));
+    export_running = false;
+    running_temporary.clear();
+    bool written = done->written && std::rename(done->temporary.c_str(), done->target.c_str()) == 0;
+    if (!written) {
+        std::remove(done->temporary.c_str());
+        fl_alert("No pude escribir el archivo.");
+    }
+}
+
+}  // namespace
+
+std::optional<export_request> parse_export_answer(std::string_view answer)
+{
+    answer = trimmed(answer);
+    export_request request{};
+    const std::size_t last_space = answer.find_last_of(" \t");
+    if (last_space != std::string_view::npos) {
+        const std::string_view last_word = answer.substr(last_space + 1);
+        if (!last_word.empty() && std::all_of(last_word.begin(), last_word.end(),
+                                              [](char c) { return c >= '0' && c <= '9'; })) {
+            int side = 0;
+            const auto [end, error] = std::from_chars(last_word.data(), last_word.data() + last_word.size(), side);
+            if (error != std::errc() || side < 1 || side > max_picture_side)
+                return std::nullopt;
+            request.side = side;
+            answer = trimmed(answer.substr(0, last_space));
+        }
+    }
+    const std::optional<picture_format> format = picture_format_of(answer);
+    if (!format)
+        return std::nullopt;
+    request.name = std::string(answer);
+    request.format = *format;
+    return request;
+}
+
+void export_picture(Boton& cell)
+{
+    const char* answer = fl_input("%s", nullptr, export_prompt);
+    if (!answer)
+        return;
+    const std::optional<export_request> request = parse_export_answer(answer);
+    if (!request) {
+        fl_alert("%s", accepted_names);
+        return;
+    }
+    if (export_running) {
+        fl_alert("An export is still being written; press E again when it is done.");
+        return;
+    }
+    if (!cell.record)
+        return;
+    const int side = request->side.value_or(request->format == picture_format::png ? default_png_export_side
+                                                                                    : cell.w());
+    auto record = std::make_unique<genome_record>(*cell.record);
+    record->cell = nullptr;
+    auto done = std::make_unique<finished_export>();
+    done->target = request->name;
+    done->temporary = request->name + ".partial";
+    export_running = true;
+    running_temporary = done->temporary;
+    // One core is left to the gallery.
+    const unsigned threads = std::max(all_cores(), 2u) - 1;
+    std::thread([record = std::move(record), done = std::move(done), side, format = request->format, threads]() mutable {
+        try {
+            done->written = write_picture_file(*record, side, side, done->temporary, format, threads);
+        } catch (const std::bad_alloc&) {
+            done->written = false;
+        }
+        record.reset();
+        Fl::awake(on_export_finished, done.release());
+    }).detach();
+}
+
+void abandon_running_export()
+{
+    if (export_running)
+        std::remove(running_temporary.c_str());
+}

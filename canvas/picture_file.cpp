@@ -1,0 +1,87 @@
+#include "canvas/picture_file.h"
+
+#include "canvas/band_painter.h"
+#include "canvas/png_writer.h"
+#include "canvas/vector_picture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+std::optional<picture_format> picture_format_of(std::string_view name)
+{
+    if (name.size() < 4)
+        return std::nullopt;
+    std::string extension(name.substr(name.size() - 4));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".png")
+        return picture_format::png;
+    if (extension == ".svg")
+        return picture_format::svg;
+    if (extension == ".pdf")
+        return picture_format::pdf;
+    return std::nullopt;
+}
+
+namespace {
+
+bool write_png_picture(genome_record& record, int width, int height, const std::string& path, unsigned threads,
+                       const progress_report& progress)
+{
+    png_writer png(path, width, height);
+    const bool painted = paint_in_bands(record, width, height, threads, [&](const raster_canvas& band) {
+        if (!png.write_rows(band.pixels(), band.band_rows()))
+            return false;
+        if (progress)
+            progress(static_cast<double>(band.band_top() + band.band_rows()) / height);
+        return true;
+    });
+    return painted && png.finish();
+}
+
+bool write_vector_picture(const genome_record& record, int width, int height, const std::string& path,
+                          vector_kind kind, const progress_report& progress)
+{
+    vector_file file(path, kind, width, height);
+    if (!file.surface())
+        return false;
+    cairo_t* context = cairo_create(file.surface());
+    // The turtle's strokes are at most its "*" count; the budget may end them sooner.
+    const auto strokes = static_cast<double>(std::max<std::ptrdiff_t>(
+        std::count(record.expanded.begin(), record.expanded.end(), '*'), 1));
+    std::uint64_t drawn = 0;
+    draw_vector_picture(record, context, width, height, [&] {
+        if (progress && ++drawn % 4096 == 0)
+            progress(static_cast<double>(drawn) / strokes);
+    });
+    cairo_destroy(context);
+    return file.finish();
+}
+
+}  // namespace
+
+bool write_picture_file(genome_record& record, int width, int height, const std::string& path, picture_format format,
+                        unsigned threads, const progress_report& progress)
+{
+    const bool released = record.expansion_released;
+    if (released)
+        record.expand(generation_breaks::none);
+    bool written;
+    try {
+        written = format == picture_format::png
+                      ? write_png_picture(record, width, height, path, threads, progress)
+                      : write_vector_picture(record, width, height, path,
+                                             format == picture_format::svg ? vector_kind::svg : vector_kind::pdf,
+                                             progress);
+    } catch (...) {
+        if (released)
+            record.release_expansion();
+        throw;
+    }
+    if (released)
+        record.release_expansion();
+    if (written && progress)
+        progress(1);
+    return written;
+}

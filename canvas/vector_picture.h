@@ -1,0 +1,47 @@
+// vector_picture.h - SVG and PDF output through Cairo's surfaces.
+//
+// A Cairo surface that writes to a file through stdio, so a failed write is
+// seen and the file removed, plus the painting of one record on it.
+#pragma once
+
+#include "lsystem/genome_record.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+enum class vector_kind { svg, pdf };
+
+// A vector file being written. The surface's unit is the pixel for SVG and
+// the point for PDF.
+class vector_file {
+public:
+    // Creates `path` with a first page of width x height units.
+    vector_file(const std::string& path, vector_kind kind, double width, double height);
+    vector_file(const vector_file&) = delete;
+    vector_file& operator=(const vector_file&) = delete;
+    // Removes the file unless `finish` succeeded.
+    ~vector_file();
+
+    // The surface to draw on (nullptr when the file could not be created).
+    cairo_surface_t* surface() const { return surface_; }
+    // Ends the file; false (and the file removed) when anything failed.
+    bool finish();
+
+private:
+    static cairo_status_t write_bytes(void* closure, const unsigned char* data, unsigned int length);
+    void abandon();
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    cairo_surface_t* surface_ = nullptr;
+    bool write_failed_ = false;
+};
+
+// Paints the record's strokes (expanded) as a width x height picture on a
+// white page, with `on_stroke` called after each stroke the turtle gives.
+void draw_vector_picture(const genome_record& record, cairo_t* context, int width, int height,
+                         const std::function<void()>& on_stroke = {});
