@@ -253,6 +253,37 @@ class FloramaTestCase(unittest.TestCase):
         with open(os.path.join(self.directory, name), "rb") as file:
             return file.read()
 
+    # The toolkit's dialogs: every window but the gallery and the zoom.
+    def dialogs(self):
+        return {geometry for title, geometry in self.server.windows().items()
+                if title not in (GALLERY_TITLE, ZOOM_TITLE)}
+
+    def settled_dialogs(self):
+        """The dialogs, once their size has stopped changing (the toolkit
+        lays a dialog out again after showing it)."""
+        first = self.dialogs()
+        time.sleep(0.2)
+        return first if first == self.dialogs() else set()
+
+    def answer_dialog(self, position, key, answer):
+        """Presses `key` with the pointer at `position`, types `answer` into
+        the dialog that opens and confirms it; returns the dialog's geometry."""
+        self.server.key(*position, key)
+        dialog = wait_for(self.settled_dialogs, what="the file name dialog")
+        self.server.xdotool("type", "--delay", "20", answer)
+        self.server.xdotool("key", "Return")
+        return next(iter(dialog))
+
+    def expect_alert(self, position, input_dialog=None, timeout=20.0):
+        """Waits for the alert box (a dialog that is not the name dialog) and
+        closes it with Return, the pointer at `position`."""
+        alert = wait_for(lambda: {d for d in self.dialogs() if d != input_dialog}, timeout=timeout, what="the alert")
+        self.assertEqual(len(alert), 1)
+        if input_dialog:
+            self.assertLess(next(iter(alert))[3], input_dialog[3])  # no input field in it
+        self.server.key(*position, "Return")
+        wait_for(lambda: not self.dialogs(), what="the alert to close")
+
     def start(self, arguments=(), prefs=None, directory=None, launcher=()):
         if prefs is not None:
             self.write("prefs.txt", prefs)

@@ -6,10 +6,9 @@ Screen 800 x 600: 6 x 4 cells of 131, gallery 786 x 524 at (7, 38), zoom
 
 import os
 import subprocess
-import time
 import unittest
 
-from florama_e2e import GALLERY_TITLE, ZOOM_TITLE, FloramaTestCase, wait_for
+from florama_e2e import ZOOM_TITLE, FloramaTestCase, wait_for
 
 CALM_PREFS = "5 4 3 100000\n"
 CELL_CENTRE = (7 + 131 + 65, 38 + 65)
@@ -20,34 +19,9 @@ PAGE = 4096
 class FailedSaves(FloramaTestCase):
     screen = (800, 600)
 
-    def dialogs(self):
-        return {geometry for title, geometry in self.server.windows().items()
-                if title not in (GALLERY_TITLE, ZOOM_TITLE)}
-
-    def settled_dialogs(self):
-        """The dialogs, once their size has stopped changing (the toolkit
-        lays a dialog out again after showing it)."""
-        first = self.dialogs()
-        time.sleep(0.2)
-        return first if first == self.dialogs() else set()
-
-    def expect_alert(self, input_dialog=None):
-        """Waits for the alert box (a dialog that is not the name dialog) and
-        closes it with Return."""
-        alert = wait_for(lambda: {d for d in self.dialogs() if d != input_dialog}, what="the alert")
-        self.assertEqual(len(alert), 1)
-        if input_dialog:
-            self.assertLess(next(iter(alert))[3], input_dialog[3])  # no input field in it
-        self.server.key(*ZOOM_CENTRE, "Return")
-        wait_for(lambda: not self.dialogs(), what="the alert to close")
-
     def save_image_as(self, name):
         """Presses I over the zoom and answers the dialog; returns its geometry."""
-        self.server.key(*ZOOM_CENTRE, "i")
-        dialog = wait_for(self.settled_dialogs, what="the file name dialog")
-        self.server.xdotool("type", "--delay", "20", name)
-        self.server.xdotool("key", "Return")
-        return next(iter(dialog))
+        return self.answer_dialog(ZOOM_CENTRE, "i", name)
 
     def open_zoom(self):
         self.server.click(*CELL_CENTRE, button=3)
@@ -56,7 +30,7 @@ class FailedSaves(FloramaTestCase):
     def test_image_in_a_missing_directory(self):
         program = self.start(prefs=CALM_PREFS)
         self.open_zoom()
-        self.expect_alert(self.save_image_as("no-such-directory/flower"))
+        self.expect_alert(ZOOM_CENTRE, self.save_image_as("no-such-directory/flower"))
         self.assertEqual(os.listdir(self.directory), ["prefs.txt"])
         self.assertTrue(program.alive())
         self.assertIn(ZOOM_TITLE, self.server.windows())
@@ -85,13 +59,17 @@ class FailedSaves(FloramaTestCase):
 
         program = self.start(directory=disk)
         self.server.key(*CELL_CENTRE, "s")
-        self.expect_alert()
+        self.expect_alert(ZOOM_CENTRE)
         with open(os.path.join(disk, "datafile"), "rb") as file:
             self.assertEqual(file.read(), saved)
 
         self.open_zoom()
-        self.expect_alert(self.save_image_as("flower"))
+        self.expect_alert(ZOOM_CENTRE, self.save_image_as("flower"))
         self.assertFalse(os.path.exists(os.path.join(disk, "flower.ppm")))
+        # An export fails once its file has begun: neither it nor its
+        # temporary file stays.
+        self.expect_alert(ZOOM_CENTRE, self.answer_dialog(ZOOM_CENTRE, "e", "flower.png 2000"), timeout=60)
+        self.assertEqual(sorted(os.listdir(disk)), ["datafile", "filler", "prefs.txt"])
         self.assertTrue(program.alive())
 
 

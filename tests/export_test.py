@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""florama-tool's picture files from the outside: vector files against the
+raster, PNGs in bands against the one-piece raster, contact sheets, sizes
+and errors.
+
+Usage: export_test.py PATH_TO_FLORAMA_TOOL
+Needs rsvg-convert (librsvg2-bin), pdftoppm, pdfinfo and pdftotext
+(poppler-utils) and ImageMagick's convert.
+"""
+import os
+import pty
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = None
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "corpus.txt")
+
+# Pictures of every kind of stroke: round and flat ends, thick and thin,
+# translucent colours, overlaps, strokes leaving the picture.
+GENOMES = [
+    "*|*[++$R*][--$G(*]{*}",
+    "*|{(((*)))}[+$I*]AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa*",
+    "*|*[+$*][-$((((*))))]B[++$*]",
+]
+
+
+def run(*args, **kwargs):
+    return subprocess.run([TOOL, *args], capture_output=True, timeout=600, **kwargs)
+
+
+def corpus_line(number):
+    with open(CORPUS) as f:
+        return f.read().splitlines()[number - 1]
+
+
+def rgb(path, size=None):
+    """The 8-bit RGB bytes of an image file, through ImageMagick."""
+    args = ["convert", path, "-background", "white", "-flatten"]
+    if size:
+        args += ["-resize", "%dx%d!" % size]
+    return subprocess.run(args + ["-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+
+
+def ink_by_region(pixels, width, height, region):
+    """How far from white each region x region block is, in pixels of full ink."""
+    ink = {}
+    for y in range(height):
+        row = pixels[y * width * 3:(y + 1) * width * 3]
+        for x in range(width):
+            key = (x // region, y // region)
+            ink[key] = ink.get(key, 0) + (765 - row[3 * x] - row[3 * x + 1] - row[3 * x + 2]) / 765
+    return ink
+
+
+class Export(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def render(self, genome, name, size="200x200"):
+        result = run("render", "--size", size, "--output", self.path(name), "--", genome)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return self.path(name)
+
+    def assert_looks_like(self, raster, vector, width, height, what):
+        """Mean difference per channel small, and in every 10 x 10 region
+        about as much ink as the raster has: a missing or extra stroke of a
+        few pixels shows there. (Anti-aliasing differs, and the raster's blend
+        never quite reaches a colour, so many translucent strokes piled up
+        come out a little lighter in it.)"""
+        self.assertEqual(len(raster), len(vector), what)
+        mean = sum(abs(a - b) for a, b in zip(raster, vector)) / len(raster)
+        self.assertLess(mean, 1.5, what)
+        expected = ink_by_region(raster, width, height, 10)
+        found = ink_by_region(vector, width, height, 10)
+        for key, ink in expected.items():
+            self.assertLess(abs(ink - found[key]), 3 + 0.15 * max(ink, found[key]), "%s, region %s" % (what, key))
+
+    def test_vector_files_look_like_the_raster(self):
+        genomes = GENOMES + [corpus_line(n) for n in (7, 16, 19, 27)]
+        for genome in genomes:
+            png = rgb(self.render(genome, "p.png"))
+            svg = self.render(genome, "p.svg")
+            rasterised = self.path("svg.png")
+            subprocess.run(["rsvg-convert", "-b", "white", svg, "-o", rasterised], check=True)
+            self.assertEqual(png_size(rasterised), (200, 200))
+            self.assert_looks_like(png, rgb(rasterised), 200, 200, "svg of " + genome)
+            pdf = self.render(genome, "p.pdf")
+            subprocess.run(["pdftocairo", "-r", "72", "-singlefile", "-png", pdf, self.path("pdf")], check=True)
+            self.assert_looks_like(png, rgb(self.path("pdf.png")), 200, 200, "pdf of " + genome)
+
+    def test_one_path_per_drawn_stroke_on_a_page_of_the_size(self):
+        genome = GENOMES[0]
+        strokes = run("trace", "--size", "120x90", "--", genome).stdout.splitlines()
+        svg = open(self.render(genome, "s.svg", "120x90")).read()
+        self.assertIn('width="120px" height="90px"', svg)
+        self.assertEqual(svg.count("<path"), len(strokes))
+        info = subprocess.run(["pdfinfo", self.render(genome, "s.pdf", "300x150")],
+                              capture_output=True, text=True).stdout
+        self.assertRegex(info, r"Page size:\s+300 x 150 pts")
+        self.assertRegex(info, r"Pages:\s+1\b")
+
+    def test_png_in_bands_is_the_one_piece_raster(self):
+        # Above 4 MiB a PNG is painted in bands; the PPM is one piece.
+        for genome, size in [(corpus_line(19), "1500x1400"), (GENOMES[2], "2200x900")]:
+            png = self.render(genome, "b.png", size)
+            ppm = self.render(genome, "b.ppm", size)
+            with open(ppm, "rb") as f:
+                one_piece = f.read()
+            width, height = map(int, size.split("x"))
+            self.assertEqual(rgb(png), one_piece[-width * height * 3:], size)
+
+    def test_sizes_up_to_32768(self):
+        self.assertEqual(png_size(self.render("**", "wide.png", "32768x2")), (32768, 2))
+        for args in [["--size", "32769x10", "--output", self.path("a.png")],
+                     ["--size", "10x32769", "--output", self.path("a.svg")],
+                     ["--size", "16385x4097", "--output", self.path("a.ppm")],
+                     ["--output", self.path("a.gif")]]:
+            result = run("render", *args, "**")
+            self.assertEqual(result.returncode, 2, args)
+            self.assertEqual(os.listdir(self.dir), ["wide.png"], args)
+
+    def test_unwritable_files_exit_1_and_leave_nothing(self):
+        for name in ["a.png", "a.svg", "a.pdf"]:
+            result = run("render", "--output", self.path("missing/" + name), "**")
+            self.assertEqual(result.returncode, 1, name)
+            self.assertIn(b"cannot write", result.stderr)
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def write_genome_file(self, lines):
+        with open(self.path("genomes.txt"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        return self.path("genomes.txt")
+
+    def test_png_sheet_cells_in_file_order_with_line_numbers(self):
+        genomes = ["@OA4AMFAN", GENOMES[0], corpus_line(19), GENOMES[2], corpus_line(7)]
+        # An empty line ends the file, as in the gallery.
+        path = self.write_genome_file(genomes + ["", "**"])
+        sheet = self.path("sheet.png")
+        result = run("sheet", "--cell", "60", "--columns", "3", "--output", sheet, path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(png_size(sheet), (180, 2 * 76))
+        pixels = rgb(sheet)
+
+        def block(x, y, width, height):
+            return b"".join(pixels[((y + row) * 180 + x) * 3:((y + row) * 180 + x + width) * 3]
+                            for row in range(height))
+
+        labels = []
+        for index, genome in enumerate(genomes):
+            x, y = 60 * (index % 3), 76 * (index // 3)
+            cell = self.render(genome, "cell.ppm", "60x60")
+            self.assertEqual(block(x, y, 60, 60), open(cell, "rb").read()[-60 * 60 * 3:], index)
+            labels.append(block(x, y + 60, 60, 16))
+            self.assertNotEqual(set(labels[-1]), {255}, "no line number under cell %d" % index)
+        self.assertEqual(len(set(labels)), len(labels))  # every number its own
+        self.assertEqual(set(block(120, 76, 60, 76)), {255})  # the sixth place is empty
+
+        # By default about as wide as tall: 5 cells of 60 + 16 take 3 columns.
+        run("sheet", "--cell", "60", "--output", sheet, path)
+        self.assertEqual(png_size(sheet), (180, 152))
+
+    def test_pdf_sheet_is_vector_numbered_and_paginated(self):
+        genomes = [corpus_line(n) for n in range(1, 31)]
+        sheet = self.path("sheet.pdf")
+        result = run("sheet", "--output", sheet, self.write_genome_file(genomes))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        info = subprocess.run(["pdfinfo", sheet], capture_output=True, text=True).stdout
+        self.assertRegex(info, r"Pages:\s+2\b")  # 4 columns, 5 rows a page
+        self.assertIn("(A4)", info)
+        text = subprocess.run(["pdftotext", "-layout", sheet, "-"], capture_output=True, text=True).stdout
+        numbers = [n.replace(" ", "") for n in re.findall(r"\d+(?:\s*/\s*\d+)?", text)]
+        self.assertEqual(numbers, [str(n) for n in range(1, 21)] + ["1/2"] +
+                         [str(n) for n in range(21, 31)] + ["2/2"])
+        images = subprocess.run(["pdfimages", "-list", sheet], capture_output=True, text=True).stdout
+        self.assertEqual(len(images.splitlines()), 2)  # the header alone: no raster inside
+
+    def test_sheet_errors(self):
+        path = self.write_genome_file(["**"])
+        for args in [["--output", self.path("s.svg"), path],
+                     ["--cell", "0", "--output", self.path("s.png"), path],
+                     ["--columns", "0", "--output", self.path("s.png"), path],
+                     ["--cell", "238", "--columns", "138", "--output", self.path("s.png"), path],
+                     ["--output", self.path("s.png")],
+                     ["--output", self.path("s.png"), path, path]]:
+            self.assertEqual(run("sheet", *args).returncode, 2, args)
+        for source in [self.path("missing.txt"), self.write_genome_file([""])]:
+            result = run("sheet", "--output", self.path("s.png"), source)
+            self.assertEqual(result.returncode, 1, source)
+            self.assertIn(b"no genome", result.stderr)
+        path = self.write_genome_file(["**"])
+        result = run("sheet", "--output", self.path("missing/s.pdf"), path)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["genomes.txt"])
+
+    def test_progress_bar_only_on_a_terminal(self):
+        # A 6000 x 6000 picture takes well over a second.
+        args = ["render", "--size", "6000x6000", "--output", self.path("slow.png"), "--", corpus_line(19)]
+        controller, terminal = pty.openpty()
+        try:
+            result = subprocess.run([TOOL, *args], stderr=terminal, timeout=600)
+            os.close(terminal)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(controller, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(controller)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"render [", shown)
+        self.assertIn(b"%", shown)
+        self.assertEqual(run(*args).stderr, b"")
+
+
+if __name__ == "__main__":
+    TOOL = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
