@@ -33,8 +33,8 @@
 //     cells.line(x1, y1, x2, y2);  ...  // closed contours, 1/256 pixel units
 //     // or, for a contour inside one pixel, cells.one_cell(x, y, area)
 //     cells.sweep([&](int y) {  // once per row that has coverage
-//         return [&](int x, unsigned coverage) { ... };  // once per pixel
-//     });
+//         return row_blender{...};  // .varying(x, n, coverages) and
+//     });                           // .constant(x, n, coverage)
 //
 // AGG stops storing cells once a polygon has 4,194,304 of them; polygons
 // given here must stay well below that (a convex outline has about twice
@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -178,8 +179,11 @@ public:
     }
 
     // For every row with coverage, takes emit = row(y), then calls
-    // emit(x, coverage) for every pixel of that row with a non-zero coverage
-    // (non-zero winding, linear gamma: AGG's value); empties the table.
+    // emit.varying(x, n, coverage) once with the coverage of the n pixels
+    // from x that edges cross or lie between (some may be 0), and
+    // emit.constant(x, n, coverage) for the n pixels from x that share one
+    // non-zero coverage beyond the last edge (non-zero winding, linear
+    // gamma: AGG's values). Empties the table.
     template <class Row>
     void sweep(Row&& row_of)
     {
@@ -190,9 +194,12 @@ public:
             const one_cell_sum c = one_cell_;
             const unsigned coverage = coverage_of(-c.area);
             if (coverage && c.x >= 0 && c.x < width_ && c.y >= first_row_ && c.y < end_row_)
-                row_of(c.y)(c.x, coverage);
+                row_of(c.y).constant(c.x, 1, coverage);
             return;
         }
+        if (coverage_row_.size() < static_cast<std::size_t>(stride_))
+            coverage_row_.resize(static_cast<std::size_t>(stride_));
+        std::uint8_t* const coverage = coverage_row_.data();
         for (int row = 0; row < rows_; ++row) {
             int column = row_first_[row];
             const int last = row_last_[row];
@@ -208,18 +215,20 @@ public:
                 c[0] = cell{};
                 column = 1;
             }
-            for (; column <= last; ++column) {
-                cover += c[column].cover;
-                const unsigned coverage = coverage_of((cover << (shift + 1)) - c[column].area);
-                c[column] = cell{};
-                if (coverage)
-                    emit(left_ + column - 1, coverage);
+            const int n = last - column + 1;
+            if (n > 0) {
+                cell* from = c + column;
+                for (int i = 0; i < n; ++i) {
+                    cover += from[i].cover;
+                    coverage[i] = static_cast<std::uint8_t>(coverage_of((cover << (shift + 1)) - from[i].area));
+                    from[i] = cell{};
+                }
+                emit.varying(left_ + column - 1, n, coverage);
             }
             if (cover != 0) {  // the polygon goes on past the right edge
-                const unsigned coverage = coverage_of(cover << (shift + 1));
-                if (coverage)
-                    for (int x = left_ + last; x < width_; ++x)
-                        emit(x, coverage);
+                const unsigned tail = coverage_of(cover << (shift + 1));
+                if (tail && left_ + last < width_)
+                    emit.constant(left_ + last, width_ - left_ - last, tail);
             }
         }
         rows_ = 0;
@@ -232,6 +241,7 @@ public:
         std::vector<cell>().swap(cells_);
         std::vector<int>().swap(row_first_);
         std::vector<int>().swap(row_last_);
+        std::vector<std::uint8_t>().swap(coverage_row_);
     }
 
 private:
@@ -354,6 +364,7 @@ private:
     std::vector<cell> cells_;
     std::vector<int> row_first_;  // touched columns of each row
     std::vector<int> row_last_;
+    std::vector<std::uint8_t> coverage_row_;  // one row's coverage, for sweep
     cell* current_ = nullptr;
     int current_x_ = INT_MIN;  // the cell current_ stands for
     int current_y_ = INT_MIN;

@@ -1,8 +1,11 @@
 #include "canvas/raster_canvas.h"
 
+#include "canvas/span_blend.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 raster_canvas::raster_canvas(int width, int height) : raster_canvas(width, height, 0, height) {}
 
@@ -28,12 +31,21 @@ void raster_canvas::set_color(int r, int g, int b, int a)
 void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     std::uint8_t* p = pixels_;
-    for (std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(band_rows_); n > 0; --n, p += 3) {
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(band_rows_);
+    if (r == g && g == b) {  // grey, as every cell's background is
+        std::memset(p, r, 3 * count);
+    } else {
+        for (std::size_t n = count; n > 0; --n, p += 3) {
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+        }
     }
-    cells_.sweep([](int) { return [](int, unsigned) {}; });
+    struct nothing {
+        void varying(int, int, const std::uint8_t*) {}
+        void constant(int, int, unsigned) {}
+    };
+    cells_.sweep([](int) { return nothing{}; });
 }
 
 void raster_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
@@ -120,16 +132,18 @@ void raster_canvas::prefetch_pixels(int min_x, int min_y, int max_x, int max_y) 
 
 void raster_canvas::render()
 {
-    const int alpha = fill_color_.a;
-    const int r = fill_color_.r, g = fill_color_.g, b = fill_color_.b;
-    cells_.sweep([=, this](int y) {
-        std::uint8_t* const row = row_pixels(y);
-        return [=](int x, unsigned coverage) {
-            std::uint8_t* p = row + 3 * x;
-            const int f = static_cast<int>(coverage) * alpha;
-            p[0] = static_cast<std::uint8_t>(((r - p[0]) * f + p[0] * 65536) >> 16);
-            p[1] = static_cast<std::uint8_t>(((g - p[1]) * f + p[1] * 65536) >> 16);
-            p[2] = static_cast<std::uint8_t>(((b - p[2]) * f + p[2] * 65536) >> 16);
-        };
-    });
+    struct row_blender {
+        std::uint8_t* row;
+        blend_colour colour;
+        void varying(int x, int n, const std::uint8_t* coverage) { blend_coverages(row + 3 * x, n, colour, coverage); }
+        void constant(int x, int n, unsigned coverage)
+        {
+            if (n == 1)
+                blend_pixel(row + 3 * x, colour, coverage);
+            else
+                blend_span(row + 3 * x, n, colour, coverage);
+        }
+    };
+    const blend_colour colour{fill_color_.r, fill_color_.g, fill_color_.b, fill_color_.a};
+    cells_.sweep([=, this](int y) { return row_blender{row_pixels(y), colour}; });
 }

@@ -1,0 +1,241 @@
+#include "canvas/span_blend.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+// The rule per channel is o + floor((c - o) * f / 65536), f = k * alpha
+// (o * 65536 is a whole multiple, so the shift distributes). With
+// d = c - o in -255..255 and f in 0..65025, that floor is the high half of
+// the 32-bit product d * f. The SIMD multiply takes f as a signed 16-bit
+// value, which is f - 65536 when f >= 32768; the product then lacks
+// d * 65536, whose high half is exactly d, so adding d back for such f gives
+// the true high half: every lane is exact and stays 0..255.
+namespace {
+
+void blend_plain(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+{
+    for (int i = 0; i < pixels; ++i)
+        blend_pixel(row + 3 * i, colour, k);
+}
+
+void coverages_plain(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
+{
+    for (int i = 0; i < pixels; ++i)
+        blend_pixel(row + 3 * i, colour, coverage[i]);
+}
+
+#if defined(__x86_64__)
+
+// Three consecutive 16-byte (SSE2) or 32-byte (AVX2) blocks cover a whole
+// number of pixels; `colours` holds the colour's bytes in that pattern.
+void colour_pattern(blend_colour colour, std::uint8_t* bytes, int n)
+{
+    for (int i = 0; i < n; i += 3) {
+        bytes[i] = colour.r;
+        bytes[i + 1] = colour.g;
+        bytes[i + 2] = colour.b;
+    }
+}
+
+// Eight channels o (16-bit lanes) moved towards c by f: the rule, exactly.
+inline __m128i blend_8(__m128i o, __m128i c, __m128i f)
+{
+    const __m128i d = _mm_sub_epi16(c, o);
+    return _mm_add_epi16(o, _mm_add_epi16(_mm_mulhi_epi16(d, f), _mm_and_si128(d, _mm_srai_epi16(f, 15))));
+}
+
+// Sixteen bytes, the low eight channels moved by f_lo, the high by f_hi.
+inline __m128i blend_16(__m128i old_bytes, __m128i colour_lo, __m128i colour_hi, __m128i f_lo, __m128i f_hi)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(blend_8(_mm_unpacklo_epi8(old_bytes, zero), colour_lo, f_lo),
+                            blend_8(_mm_unpackhi_epi8(old_bytes, zero), colour_hi, f_hi));
+}
+
+struct sse2_colour {
+    __m128i lo[3], hi[3];  // 16-bit channels of three 16-byte blocks
+    explicit sse2_colour(blend_colour colour)
+    {
+        alignas(16) std::uint8_t pattern[48];
+        colour_pattern(colour, pattern, 48);
+        const __m128i zero = _mm_setzero_si128();
+        for (int i = 0; i < 3; ++i) {
+            const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16 * i));
+            lo[i] = _mm_unpacklo_epi8(bytes, zero);
+            hi[i] = _mm_unpackhi_epi8(bytes, zero);
+        }
+    }
+};
+
+void blend_sse2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+{
+    const sse2_colour c(colour);
+    const __m128i f = _mm_set1_epi16(static_cast<short>(k * colour.alpha));
+    int i = 0;
+    for (; i + 16 <= pixels; i += 16) {
+        std::uint8_t* p = row + 3 * i;
+        for (int b = 0; b < 3; ++b) {
+            __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
+            _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f, f));
+        }
+    }
+    blend_plain(row + 3 * i, pixels - i, colour, k);
+}
+
+// SSE2 has no byte shuffle: each block's 48 channel factors are spread out
+// one by one, then blended eight at a time.
+void coverages_sse2(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
+{
+    const sse2_colour c(colour);
+    alignas(16) std::uint16_t f[48];
+    int i = 0;
+    for (; i + 16 <= pixels; i += 16) {
+        for (int j = 0; j < 16; ++j)
+            f[3 * j] = f[3 * j + 1] = f[3 * j + 2] = static_cast<std::uint16_t>(coverage[i + j] * colour.alpha);
+        std::uint8_t* p = row + 3 * i;
+        for (int b = 0; b < 3; ++b) {
+            __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
+            const __m128i f_lo = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b));
+            const __m128i f_hi = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b + 8));
+            _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
+        }
+    }
+    coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
+}
+
+// With byte shuffles (part of every AVX2 processor) sixteen coverage bytes
+// become the 48 channel factors in three shuffles.
+__attribute__((target("avx2"))) void coverages_avx2(std::uint8_t* row, int pixels, blend_colour colour,
+                                                    const std::uint8_t* coverage)
+{
+    const sse2_colour c(colour);
+    const __m128i spread[3] = {
+        _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+        _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
+        _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15),
+    };
+    const __m128i alpha = _mm_set1_epi16(colour.alpha);
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= pixels; i += 16) {
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        std::uint8_t* p = row + 3 * i;
+        for (int b = 0; b < 3; ++b) {
+            const __m128i kb = _mm_shuffle_epi8(k, spread[b]);
+            const __m128i f_lo = _mm_mullo_epi16(_mm_unpacklo_epi8(kb, zero), alpha);
+            const __m128i f_hi = _mm_mullo_epi16(_mm_unpackhi_epi8(kb, zero), alpha);
+            __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
+            _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
+        }
+    }
+    coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
+}
+
+__attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+{
+    alignas(32) std::uint8_t pattern[96];
+    colour_pattern(colour, pattern, 96);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i colour_lo[3], colour_hi[3];
+    for (int i = 0; i < 3; ++i) {
+        const __m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern + 32 * i));
+        colour_lo[i] = _mm256_unpacklo_epi8(bytes, zero);
+        colour_hi[i] = _mm256_unpackhi_epi8(bytes, zero);
+    }
+    const int f = static_cast<int>(k) * colour.alpha;
+    const __m256i fv = _mm256_set1_epi16(static_cast<short>(f));
+    const __m256i f_high = _mm256_srai_epi16(fv, 15);
+    int i = 0;
+    for (; i + 32 <= pixels; i += 32) {
+        std::uint8_t* p = row + 3 * i;
+        for (int b = 0; b < 3; ++b) {
+            __m256i* at = reinterpret_cast<__m256i*>(p + 32 * b);
+            const __m256i old_bytes = _mm256_loadu_si256(at);
+            const __m256i o_lo = _mm256_unpacklo_epi8(old_bytes, zero);
+            const __m256i o_hi = _mm256_unpackhi_epi8(old_bytes, zero);
+            const __m256i d_lo = _mm256_sub_epi16(colour_lo[b], o_lo);
+            const __m256i d_hi = _mm256_sub_epi16(colour_hi[b], o_hi);
+            const __m256i lo = _mm256_add_epi16(
+                o_lo, _mm256_add_epi16(_mm256_mulhi_epi16(d_lo, fv), _mm256_and_si256(d_lo, f_high)));
+            const __m256i hi = _mm256_add_epi16(
+                o_hi, _mm256_add_epi16(_mm256_mulhi_epi16(d_hi, fv), _mm256_and_si256(d_hi, f_high)));
+            _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
+        }
+    }
+    blend_sse2(row + 3 * i, pixels - i, colour, k);
+}
+
+bool has_avx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+#endif
+
+struct path_functions {
+    void (*span)(std::uint8_t*, int, blend_colour, unsigned);
+    void (*coverages)(std::uint8_t*, int, blend_colour, const std::uint8_t*);
+};
+
+// The functions of a path; nullptr when this processor lacks it.
+const path_functions* functions_of(blend_path path)
+{
+    static constexpr path_functions plain{blend_plain, coverages_plain};
+#if defined(__x86_64__)
+    static constexpr path_functions sse2{blend_sse2, coverages_sse2};
+    static constexpr path_functions avx2{blend_avx2, coverages_avx2};
+    switch (path) {
+    case blend_path::plain: return &plain;
+    case blend_path::sse2: return &sse2;
+    case blend_path::avx2: return has_avx2() ? &avx2 : nullptr;
+    }
+    return nullptr;
+#else
+    return path == blend_path::plain ? &plain : nullptr;
+#endif
+}
+
+// Runs shorter than one SIMD block go through the plain loop.
+constexpr int shortest_vector_run = 16;
+
+}  // namespace
+
+blend_path chosen_blend_path()
+{
+#if defined(__x86_64__)
+    return has_avx2() ? blend_path::avx2 : blend_path::sse2;
+#else
+    return blend_path::plain;
+#endif
+}
+
+void blend_span(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+{
+    static const path_functions* const chosen = functions_of(chosen_blend_path());
+    (pixels >= shortest_vector_run ? chosen->span : blend_plain)(row, pixels, colour, k);
+}
+
+void blend_coverages(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
+{
+    static const path_functions* const chosen = functions_of(chosen_blend_path());
+    (pixels >= shortest_vector_run ? chosen->coverages : coverages_plain)(row, pixels, colour, coverage);
+}
+
+bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+{
+    const path_functions* functions = functions_of(path);
+    if (functions)
+        functions->span(row, pixels, colour, k);
+    return functions != nullptr;
+}
+
+bool blend_coverages_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour,
+                        const std::uint8_t* coverage)
+{
+    const path_functions* functions = functions_of(path);
+    if (functions)
+        functions->coverages(row, pixels, colour, coverage);
+    return functions != nullptr;
+}

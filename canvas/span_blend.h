@@ -1,0 +1,43 @@
+// span_blend.h - one fill colour blended over a run of RGB24 pixels.
+//
+// Every pixel of the run has its coverage k (0..255) and takes
+//     new = ((c - o) * k * alpha + o * 65536) >> 16
+// per channel, c the colour's byte, o the old one: the canvas's blending
+// rule. Long runs (the inside of a thick stroke) go through SIMD: SSE2 on
+// every x86-64, AVX2 where the processor has it, chosen once at run time;
+// every path gives the same bytes as the plain loop.
+#pragma once
+
+#include <cstdint>
+
+struct blend_colour {
+    std::uint8_t r, g, b, alpha;
+};
+
+// Blends `colour` with coverage k (0..255) over the `pixels` pixels at
+// `row` (3 bytes each, red first). pixels >= 0.
+void blend_span(std::uint8_t* row, int pixels, blend_colour colour, unsigned k);
+
+// The same, pixel i taking coverage[i] (0..255; 0 leaves it as it is).
+void blend_coverages(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage);
+
+// The same, one pixel, inline for the edges of strokes.
+inline void blend_pixel(std::uint8_t* p, blend_colour colour, unsigned k)
+{
+    const int f = static_cast<int>(k) * colour.alpha;
+    p[0] = static_cast<std::uint8_t>(((colour.r - p[0]) * f + p[0] * 65536) >> 16);
+    p[1] = static_cast<std::uint8_t>(((colour.g - p[1]) * f + p[1] * 65536) >> 16);
+    p[2] = static_cast<std::uint8_t>(((colour.b - p[2]) * f + p[2] * 65536) >> 16);
+}
+
+enum class blend_path { plain, sse2, avx2 };
+
+// The path long runs take on this processor.
+blend_path chosen_blend_path();
+
+// blend_span and blend_coverages on the given path, so each can be checked
+// against the plain loop; false (and nothing blended) when this processor
+// lacks it.
+bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour, unsigned k);
+bool blend_coverages_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour,
+                        const std::uint8_t* coverage);

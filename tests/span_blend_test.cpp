@@ -1,0 +1,77 @@
+// Every blending path against the rule itself, for every coverage and alpha.
+#include "canvas/span_blend.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The rule as written, one channel.
+std::uint8_t rule(int colour, int old, unsigned k, int alpha)
+{
+    const int f = static_cast<int>(k) * alpha;
+    return static_cast<std::uint8_t>(((colour - old) * f + old * 65536) >> 16);
+}
+
+// A run of 101 pixels (whole SIMD blocks and a tail) whose old bytes take
+// every value 0..255 across the run, blended by each path for every alpha
+// and every coverage (one for the whole run, or one per pixel), with colours
+// from black to white.
+TEST(SpanBlend, EveryPathFollowsTheRule)
+{
+    constexpr int pixels = 101;
+    std::vector<std::uint8_t> start(3 * pixels);
+    for (int i = 0; i < 3 * pixels; ++i)
+        start[i] = static_cast<std::uint8_t>(i * 83 % 256);
+    std::vector<std::uint8_t> row(3 * pixels), coverage(pixels);
+    int paths_run = 0;
+    for (blend_path path : {blend_path::plain, blend_path::sse2, blend_path::avx2}) {
+        if (!blend_span_on(path, row.data(), 0, {0, 0, 0, 0}, 0))
+            continue;
+        ++paths_run;
+        int failures = 0;
+        for (unsigned k = 0; k < 256; ++k)
+            for (int alpha = 0; alpha < 256; ++alpha) {
+                const blend_colour colour{static_cast<std::uint8_t>((k * 7 + alpha) % 256),
+                                          static_cast<std::uint8_t>(alpha % 2 ? 255 : 0),
+                                          static_cast<std::uint8_t>((k + alpha * 3) % 256),
+                                          static_cast<std::uint8_t>(alpha)};
+                for (int i = 0; i < pixels; ++i)
+                    coverage[i] = static_cast<std::uint8_t>((k + 37 * i) % 256);
+                for (const bool one_coverage : {true, false}) {
+                    row = start;
+                    if (one_coverage)
+                        blend_span_on(path, row.data(), pixels, colour, k);
+                    else
+                        blend_coverages_on(path, row.data(), pixels, colour, coverage.data());
+                    for (int i = 0; i < 3 * pixels && failures < 5; ++i) {
+                        const int c = i % 3 == 0 ? colour.r : i % 3 == 1 ? colour.g : colour.b;
+                        const unsigned ki = one_coverage ? k : coverage[i / 3];
+                        if (row[i] != rule(c, start[i], ki, alpha)) {
+                            ADD_FAILURE() << "path " << static_cast<int>(path) << " k " << ki << " alpha " << alpha
+                                          << " byte " << i << (one_coverage ? " one coverage" : " per pixel");
+                            ++failures;
+                        }
+                    }
+                }
+            }
+    }
+    EXPECT_GE(paths_run, 2);
+}
+
+// A run changes every byte of its own pixels and no other, whatever its
+// length (a colour far from the old bytes moves each of them).
+TEST(SpanBlend, RunsStayInsideTheirPixels)
+{
+    for (int pixels : {0, 1, 15, 16, 17, 31, 32, 33, 64, 70}) {
+        std::vector<std::uint8_t> row(3 * 80 + 6, 77);
+        blend_span(row.data() + 3, pixels, {255, 0, 10, 255}, 255);
+        for (int i = 0; i < static_cast<int>(row.size()); ++i) {
+            const bool inside = i >= 3 && i < 3 + 3 * pixels;
+            EXPECT_EQ(row[i] != 77, inside) << pixels << " pixels, byte " << i;
+        }
+    }
+}
+
+}  // namespace
