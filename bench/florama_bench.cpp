@@ -1,13 +1,15 @@
 // florama_bench - how fast pictures appear, side by side with the peers.
 //
 // Runs every benchmark (Google Benchmark flags such as --benchmark_filter
-// work as usual), then prints one table: medians, and ratios peer time / our time measured in the same
-// process and run, so the ratios hold on a busy machine. Before a painting
-// benchmark is timed its raster is compared with reference_canvas; any
-// difference is reported in the table as a failure.
+// work as usual), then prints one table: medians of wall-clock time, and
+// ratios peer time / our time measured in the same process and run, so the
+// ratios hold on a busy machine. "1 core" is one painting thread, "all
+// cores" one per core. Before a painting benchmark is timed its raster is
+// compared with reference_canvas; any difference is reported in the table
+// as a failure.
 #include "bench/peers.h"
 #include "bench/workloads.h"
-#include "canvas/boton.h"
+#include "canvas/paint_record.h"
 #include "lsystem/genome_record.h"
 #include "lsystem/turtle.h"
 #include "tests/reference_canvas.h"
@@ -17,31 +19,55 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 // ---- workloads, built once each, the heavy ones one at a time ----
 
-enum class workload { square4, round16, heavy238, heavy952 };
+enum class workload { square4, round16, zoom952, large952, heavy238, heavy952 };
+constexpr workload all_workloads[] = {workload::square4,  workload::round16,  workload::zoom952,
+                                      workload::large952, workload::heavy238, workload::heavy952};
 
 const char* workload_name(workload w)
 {
     switch (w) {
     case workload::square4: return "square4";
     case workload::round16: return "round16";
+    case workload::zoom952: return "zoom952";
+    case workload::large952: return "large952";
     case workload::heavy238: return "heavy238";
     case workload::heavy952: return "heavy952";
     }
     return "";
+}
+
+// The genome a workload's strokes come from, if any.
+std::string genome_of(workload w)
+{
+    switch (w) {
+    case workload::zoom952: return zoom_genome();
+    case workload::large952: return large_genome();
+    case workload::heavy238:
+    case workload::heavy952: return heavy_genome();
+    default: return "";
+    }
 }
 
 const stroke_list& strokes_of(workload w)
@@ -53,8 +79,8 @@ const stroke_list& strokes_of(workload w)
         switch (w) {
         case workload::square4: cached = std::make_unique<stroke_list>(random_strokes(2000, 4, 4, false, 952, 1)); break;
         case workload::round16: cached = std::make_unique<stroke_list>(random_strokes(20000, 16, 8, true, 952, 2)); break;
-        case workload::heavy238: cached = std::make_unique<stroke_list>(recorded_strokes(heavy_genome(), 238)); break;
-        case workload::heavy952: cached = std::make_unique<stroke_list>(recorded_strokes(heavy_genome(), 952)); break;
+        case workload::heavy238: cached = std::make_unique<stroke_list>(recorded_strokes(genome_of(w), 238)); break;
+        default: cached = std::make_unique<stroke_list>(recorded_strokes(genome_of(w), 952)); break;
         }
         cached_id = w;
     }
@@ -74,25 +100,48 @@ std::map<std::string, bool>& identical()
     return results;
 }
 
-bool same_bytes(const raster_canvas& fast, const reference_canvas& plain)
+void note_pixels(const std::string& name, bool same)
 {
-    const auto n = static_cast<std::size_t>(fast.raster_width()) * fast.raster_height() * 3;
-    return std::memcmp(fast.pixels(), plain.pixels(), n) == 0;
+    const auto it = identical().find(name);
+    identical()[name] = same && (it == identical().end() || it->second);
+}
+
+bool same_bytes(const std::uint8_t* ours, const reference_canvas& plain)
+{
+    const auto n = static_cast<std::size_t>(plain.raster_width()) * plain.raster_height() * 3;
+    return std::memcmp(ours, plain.pixels(), n) == 0;
+}
+
+// The reference canvas's picture of a genome in a size x size cell.
+std::unique_ptr<reference_canvas> reference_picture(const std::string& genome, int size)
+{
+    const genome_record record(nullptr, genome);
+    auto plain = std::make_unique<reference_canvas>(size, size);
+    plain->clear(255, 255, 255);
+    draw_picture(record, size, size, *plain);
+    return plain;
 }
 
 // ---- painting a stroke list ----
 
 template <class Painter>
-void paint_list(benchmark::State& state, workload w)
+const std::uint8_t* pixels_of(const Painter& painter)
+{
+    return painter.canvas().pixels();
+}
+
+// threads: 0 for a peer, else our canvas on that many threads.
+template <class Painter, class... Extra>
+void paint_list(benchmark::State& state, workload w, Extra... extra)
 {
     const stroke_list& list = strokes_of(w);
-    Painter painter(list.width, list.height);
-    if constexpr (std::is_same_v<Painter, florama_painter>) {
+    Painter painter(list.width, list.height, extra...);
+    if constexpr (std::is_same_v<Painter, florama_painter> || std::is_same_v<Painter, band_painter>) {
         reference_painter plain(list.width, list.height);
         painter.paint(list);
         plain.paint(list);
-        const bool same = same_bytes(painter.canvas(), plain.canvas());
-        identical()[workload_name(w)] = same;
+        const bool same = same_bytes(pixels_of(painter), plain.canvas());
+        note_pixels(workload_name(w), same);
         if (!same) {
             state.SkipWithError("pixels differ from reference_canvas");
             return;
@@ -103,22 +152,94 @@ void paint_list(benchmark::State& state, workload w)
     state.counters["strokes"] = static_cast<double>(list.strokes.size());
 }
 
-// ---- the gallery: breed + expand + measure + paint one 238 cell ----
+// ---- the whole florama-tool render process ----
 
-void check_corpus_pictures(const char* name, int size)
+std::string temporary_path(const char* suffix)
+{
+    return "/tmp/florama_bench_" + std::to_string(getpid()) + suffix;
+}
+
+// Runs florama-tool render; false when it did not exit with 0.
+bool run_tool(const std::string& genome_file, int size, unsigned threads, const std::string& output)
+{
+    const std::string size_text = std::to_string(size) + "x" + std::to_string(size);
+    const std::string threads_text = std::to_string(threads);
+    std::vector<std::string> args = {FLORAMA_TOOL, "render",  "--size", size_text,  "--threads", threads_text,
+                                     "--output",   output,    "--file", genome_file};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, FLORAMA_TOOL, nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void tool_render(benchmark::State& state, workload w, unsigned threads)
+{
+    const stroke_list& list = strokes_of(w);
+    const std::string genome_file = temporary_path(".genome"), output = temporary_path(".ppm");
+    std::ofstream(genome_file, std::ios::binary) << genome_of(w);
+    bool ran = run_tool(genome_file, list.width, threads, output);
+    if (ran) {
+        std::ifstream in(output, std::ios::binary);
+        const std::string ppm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string header = "P6 " + std::to_string(list.width) + " " + std::to_string(list.height) + " 255 ";
+        const auto plain = reference_picture(genome_of(w), list.width);
+        const auto bytes = static_cast<std::size_t>(list.width) * list.height * 3;
+        note_pixels(std::string("tool/") + workload_name(w),
+                    ppm.size() == header.size() + bytes && ppm.compare(0, header.size(), header) == 0 &&
+                        same_bytes(reinterpret_cast<const std::uint8_t*>(ppm.data() + header.size()), *plain));
+    }
+    for (auto _ : state)
+        ran = ran && run_tool(genome_file, list.width, threads, output);
+    std::remove(genome_file.c_str());
+    std::remove(output.c_str());
+    if (!ran)
+        state.SkipWithError("florama-tool render failed");
+}
+
+// ---- the gallery: pictures of the corpus at 238 ----
+
+void check_corpus_pictures(const char* name, int size, unsigned threads)
 {
     bool same = true;
     raster_canvas fast(size, size);
-    reference_canvas plain(size, size);
     for (const std::string& genome : corpus()) {
-        const genome_record record(nullptr, genome);
-        fast.clear(255, 255, 255);
-        plain.clear(255, 255, 255);
-        draw_picture(record, size, size, fast);
-        draw_picture(record, size, size, plain);
-        same = same && same_bytes(fast, plain);
+        genome_record record(nullptr, genome);
+        paint_record(record, fast, 255, threads);
+        same = same && same_bytes(fast.pixels(), *reference_picture(genome, size));
     }
-    identical()[name] = same;
+    note_pixels(name, same);
+}
+
+// Every corpus genome expanded, measured and painted in a 238 cell; with
+// several threads each takes the next genome and paints it alone, as the
+// gallery's workers do.
+void gallery_pictures(benchmark::State& state, unsigned threads)
+{
+    check_corpus_pictures("gallery", 238, 1);
+    const std::vector<std::string>& genomes = corpus();
+    for (auto _ : state) {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            raster_canvas canvas(238, 238);
+            for (std::size_t i = next++; i < genomes.size(); i = next++) {
+                genome_record record(nullptr, genomes[i]);
+                paint_record(record, canvas);
+            }
+        };
+        std::vector<std::thread> others;
+        for (unsigned t = 1; t < threads; ++t)
+            others.emplace_back(work);
+        work();
+        for (std::thread& t : others)
+            t.join();
+    }
+    state.counters["pictures_per_s"] =
+        benchmark::Counter(static_cast<double>(genomes.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 double percentile(std::vector<double> values, double p)
@@ -128,16 +249,19 @@ double percentile(std::vector<double> values, double p)
     return values[i];
 }
 
+// One replacement step as the gallery makes it: breed, expand, measure,
+// paint, free the expanded text.
 void gallery_step(benchmark::State& state)
 {
-    check_corpus_pictures("gallery", 238);
-    Boton cell(0, 0, 238, 238);
+    raster_canvas cell(238, 238);
     random_seed(99);
     std::vector<double> step_ms;
     for (auto _ : state) {
         for (const std::string& parent : corpus()) {
             const auto start = std::chrono::steady_clock::now();
-            cell.install(breed(&cell, parent, parent));
+            std::unique_ptr<genome_record> record = breed(nullptr, parent, parent);
+            paint_record(*record, cell);
+            record->release_expansion();
             step_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
@@ -146,23 +270,21 @@ void gallery_step(benchmark::State& state)
     state.counters["steps"] = static_cast<double>(step_ms.size());
 }
 
-void zoom_corpus(benchmark::State& state)
+void zoom_corpus(benchmark::State& state, unsigned threads)
 {
-    check_corpus_pictures("zoom", 952);
-    Boton cell(0, 0, 952, 952);
+    check_corpus_pictures("zoom", 952, threads);
+    raster_canvas cell(952, 952);
     std::vector<std::unique_ptr<genome_record>> records;
     for (const std::string& genome : corpus())
-        records.push_back(std::make_unique<genome_record>(&cell, genome));
+        records.push_back(std::make_unique<genome_record>(nullptr, genome));
     std::size_t next = 0;
     for (auto _ : state) {
-        cell.record = std::move(records[next]);
-        cell.paint();
-        records[next] = std::move(cell.record);
+        paint_record(*records[next], cell, 255, threads);
         next = (next + 1) % records.size();
     }
 }
 
-// ---- the heavy genome, end to end ----
+// ---- the heavy genome's expansion ----
 
 void heavy_expand(benchmark::State& state)
 {
@@ -174,16 +296,6 @@ void heavy_expand(benchmark::State& state)
         benchmark::DoNotOptimize(record.min_x);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
-void heavy_draw(benchmark::State& state, int size)
-{
-    const genome_record record(nullptr, heavy_genome());
-    raster_canvas canvas(size, size);
-    for (auto _ : state) {
-        canvas.clear(255, 255, 255);
-        draw_picture(record, size, size, canvas);
-    }
 }
 
 // ---- expansion throughput beside memcpy ----
@@ -228,7 +340,20 @@ struct gallery_memory {
     double records_1000 = 0, records_2000 = 0;        // held by the 32 records' texts, MB
 };
 
-double record_mb(const std::vector<std::unique_ptr<Boton>>& gallery)
+// A gallery cell as far as memory goes: its raster and its record, which
+// is painted at once and then holds only its genome text.
+struct memory_cell {
+    raster_canvas canvas{238, 238};
+    std::unique_ptr<genome_record> record;
+    void install(std::unique_ptr<genome_record> new_record)
+    {
+        record = std::move(new_record);
+        paint_record(*record, canvas);
+        record->release_expansion();
+    }
+};
+
+double record_mb(const std::vector<std::unique_ptr<memory_cell>>& gallery)
 {
     std::size_t bytes = 0;
     for (const auto& cell : gallery)
@@ -238,14 +363,14 @@ double record_mb(const std::vector<std::unique_ptr<Boton>>& gallery)
 
 gallery_memory simulate_gallery()
 {
-    constexpr int cells = 32, size = 238;
-    std::vector<std::unique_ptr<Boton>> gallery;
+    constexpr int cells = 32;
+    std::vector<std::unique_ptr<memory_cell>> gallery;
     const std::vector<std::string>& pool = corpus();
     for (int i = 0; i < cells; ++i) {
-        gallery.push_back(std::make_unique<Boton>(0, 0, size, size));
-        gallery.back()->install(std::make_unique<genome_record>(gallery.back().get(), pool[i % pool.size()]));
+        gallery.push_back(std::make_unique<memory_cell>());
+        gallery.back()->install(std::make_unique<genome_record>(nullptr, pool[i % pool.size()]));
     }
-    std::vector<Boton*> order;
+    std::vector<memory_cell*> order;
     for (auto& cell : gallery)
         order.push_back(cell.get());
     std::srand(5);
@@ -254,9 +379,9 @@ gallery_memory simulate_gallery()
     gallery_memory m;
     std::size_t position = 0;
     for (int step = 1; step <= 2000; ++step) {
-        Boton& target = *order[position];
+        memory_cell& target = *order[position];
         const std::string& parent = pool[random_below(static_cast<std::int32_t>(pool.size()))];
-        target.install(breed(&target, parent, parent));
+        target.install(breed(nullptr, parent, parent));
         if (++position == order.size()) {
             position = 0;
             shuffle(order);
@@ -298,7 +423,7 @@ public:
             if (repeated && !(run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
                 continue;
             figure f;
-            f.ms = run.GetAdjustedCPUTime() * to_ms(run.time_unit);
+            f.ms = run.GetAdjustedRealTime() * to_ms(run.time_unit);
             for (const auto& [name, counter] : run.counters)
                 f.counters[name] = counter.value;
             const auto bps = run.counters.find("bytes_per_second");
@@ -329,48 +454,73 @@ const char* pixels_state(const char* name)
     return same == identical().end() ? "not run" : same->second ? "identical" : "DIFFER";
 }
 
+double ratio(const figure& peer, const figure& ours) { return ours.ms > 0 ? peer.ms / ours.ms : 0; }
+
 void print_table(const std::map<std::string, figure>& f, const gallery_memory& memory)
 {
     const auto get = [&f](const std::string& name) {
         const auto it = f.find(name);
         return it == f.end() ? figure{} : it->second;
     };
-    std::printf("\n==== Florama benchmarks (medians; ratio = peer time / our time, same run) ====\n\n");
-    std::printf("%-34s %10s %10s %10s %9s %9s  %-9s %s\n", "painting, ms per stroke list", "florama", "cairo",
-                "stock AGG", "x cairo", "x AGG", "pixels", "targets >=3x, >=2x");
+    const auto counter = [&](const std::string& name, const char* key) {
+        const figure g = get(name);
+        return g.counters.count(key) ? g.counters.at(key) : 0.0;
+    };
+    std::printf("\n==== Florama benchmarks (medians, wall clock; ratio = peer time / our time, same run; "
+                "%u cores) ====\n\n", all_cores());
+    std::printf("%-31s %9s %9s %9s %9s %8s %8s %8s  %-9s %s\n", "ms per stroke list", "1 core", "all cores", "cairo",
+                "stock AGG", "x cairo", "x AGG", "x AGG 1", "pixels", "targets: all cores >=3x cairo, >=2x AGG");
     const struct {
         workload w;
         const char* label;
     } rows[] = {
         {workload::square4, "2000 square 4px x4 @952"},
         {workload::round16, "20000 round 16px x8 @952"},
+        {workload::zoom952, "zoom genome strokes @952"},
+        {workload::large952, "large genome strokes @952"},
         {workload::heavy238, "heavy genome strokes @238"},
         {workload::heavy952, "heavy genome strokes @952"},
     };
+    const auto print_row = [&](const char* label, const figure& one, const figure& all, const figure& cairo,
+                               const figure& agg, const std::string& pixels_name) {
+        const double vs_cairo = ratio(cairo, all), vs_agg = ratio(agg, all);
+        const auto same = identical().find(pixels_name);
+        const char* pixels = same == identical().end() ? "not run" : same->second ? "identical" : "DIFFER";
+        std::printf("%-31s %9.2f %9.2f %9.2f %9.2f %7.2fx %7.2fx %7.2fx  %-9s %s, %s\n", label, one.ms, all.ms,
+                    cairo.ms, agg.ms, vs_cairo, vs_agg, ratio(agg, one), pixels, mark(vs_cairo >= 3), mark(vs_agg >= 2));
+    };
     for (const auto& row : rows) {
         const std::string base = std::string("paint/") + workload_name(row.w);
-        const figure ours = get(base + "/florama"), cairo = get(base + "/cairo"), agg = get(base + "/agg");
-        const double vs_cairo = ours.ms > 0 ? cairo.ms / ours.ms : 0, vs_agg = ours.ms > 0 ? agg.ms / ours.ms : 0;
-        const auto same = identical().find(workload_name(row.w));
-        const char* pixels = same == identical().end() ? "not run" : same->second ? "identical" : "DIFFER";
-        std::printf("%-34s %10.3f %10.3f %10.3f %8.2fx %8.2fx  %-9s %s, %s\n", row.label, ours.ms, cairo.ms, agg.ms,
-                    vs_cairo, vs_agg, pixels, mark(vs_cairo >= 3), mark(vs_agg >= 2));
+        print_row(row.label, get(base + "/florama"), get(base + "/florama_all"), get(base + "/cairo"),
+                  get(base + "/agg"), workload_name(row.w));
     }
-    const figure step = get("gallery/step238");
-    const double p99 = step.counters.count("p99_ms") ? step.counters.at("p99_ms") : 0;
-    std::printf("\n%-34s median %.3f ms, p99 %.3f ms over %.0f steps  (p99 <= 6.25 ms: %s; pixels %s)\n",
-                "gallery step (breed..paint 238)", step.counters.count("median_ms") ? step.counters.at("median_ms") : 0,
-                p99, step.counters.count("steps") ? step.counters.at("steps") : 0, mark(p99 > 0 && p99 <= 6.25),
-                pixels_state("gallery"));
-    std::printf("%-34s %.3f ms per picture  (pixels %s)\n", "zoom: corpus painted @952", get("zoom/paint952").ms,
-                pixels_state("zoom"));
-    std::printf("%-34s expand %.1f ms, draw @238 %.1f ms, draw @952 %.1f ms (%zu strokes)\n",
-                "heavy genome end to end", get("heavy/expand").ms, get("heavy/draw238").ms, get("heavy/draw952").ms,
-                static_cast<std::size_t>(get("paint/heavy238/florama").counters["strokes"]));
+    std::printf("\n%-31s %9s %9s   (peers: painting the same strokes alone, as above)\n",
+                "florama-tool render, whole run", "1 core", "all cores");
+    for (const auto& row : rows) {
+        if (row.w != workload::zoom952 && row.w != workload::large952 && row.w != workload::heavy952)
+            continue;
+        const std::string name = workload_name(row.w);
+        const std::string label = std::string(row.label).substr(0, std::string(row.label).find(" strokes")) + " @952";
+        print_row(label.c_str(), get("tool/" + name + "/1"), get("tool/" + name + "/all"),
+                  get("paint/" + name + "/cairo"), get("paint/" + name + "/agg"), "tool/" + name);
+    }
+    const double one = counter("gallery/pictures238/1", "pictures_per_s"),
+                 all = counter("gallery/pictures238/all", "pictures_per_s");
+    std::printf("\n%-31s %.0f per s on 1 core, %.0f per s on all cores (%.2fx)  (pixels %s)\n",
+                "gallery: corpus pictures @238", one, all, one > 0 ? all / one : 0, pixels_state("gallery"));
+    const double p99 = counter("gallery/step238", "p99_ms");
+    std::printf("%-31s median %.3f ms, p99 %.3f ms over %.0f steps  (p99 <= 6.25 ms: %s)\n",
+                "gallery step (breed..paint 238)", counter("gallery/step238", "median_ms"), p99,
+                counter("gallery/step238", "steps"), mark(p99 > 0 && p99 <= 6.25));
+    const figure zoom_one = get("zoom/paint952/1"), zoom_all = get("zoom/paint952/all");
+    std::printf("%-31s %.3f ms per picture on 1 core, %.3f ms on all cores (%.2fx)  (pixels %s)\n",
+                "zoom: corpus painted @952", zoom_one.ms, zoom_all.ms, ratio(zoom_one, zoom_all), pixels_state("zoom"));
+    std::printf("%-31s %.1f ms (%.0f strokes)\n", "heavy genome expansion", get("heavy/expand").ms,
+                get("paint/heavy238/florama").counters["strokes"]);
     for (const char* g : {"ones", "long"}) {
         const figure e = get(std::string("expand/") + g), m = get(std::string("memcpy/") + g);
         const double gbs = e.bytes_per_second / 1e9, mgbs = m.bytes_per_second / 1e9;
-        std::printf("%-34s %.2f GB/s, memcpy %.2f GB/s (%.2fx of memcpy)  (>= 1 GB/s: %s)\n",
+        std::printf("%-31s %.2f GB/s, memcpy %.2f GB/s (%.2fx of memcpy)  (>= 1 GB/s: %s)\n",
                     g == std::string("ones") ? "expansion 1|1111" : "expansion 1|1 x2000", gbs, mgbs,
                     mgbs > 0 ? gbs / mgbs : 0, mark(gbs >= 1));
     }
@@ -378,7 +528,7 @@ void print_table(const std::map<std::string, figure>& f, const gallery_memory& m
     // change size from step to step; growth is what the resident size gains
     // beyond them.
     const double growth = (memory.at_2000 - memory.records_2000) - (memory.at_1000 - memory.records_1000);
-    std::printf("%-34s %.1f MB at step 1000, %.1f MB at step 2000 (records' texts %.1f, %.1f MB; growth "
+    std::printf("%-31s %.1f MB at step 1000, %.1f MB at step 2000 (records' texts %.1f, %.1f MB; growth "
                 "beyond them %+.1f MB)  (< 100 MB, no growth: %s)\n",
                 "gallery memory, 32 cells of 238", memory.at_1000, memory.at_2000, memory.records_1000,
                 memory.records_2000, growth, mark(memory.at_2000 < 100 && growth < 0.5));
@@ -395,31 +545,48 @@ int main(int argc, char** argv)
             memory = simulate_gallery();
         state.counters["rss_1000_mb"] = memory.at_1000;
         state.counters["rss_2000_mb"] = memory.at_2000;
-    })->Unit(benchmark::kMillisecond)->Iterations(1);
-    for (workload w : {workload::square4, workload::round16, workload::heavy238, workload::heavy952}) {
+    })->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    const unsigned cores = all_cores();
+    for (workload w : all_workloads) {
         const bool heavy = w == workload::heavy238 || w == workload::heavy952;
         const std::string base = std::string("paint/") + workload_name(w);
         const auto tune = [heavy](benchmark::internal::Benchmark* b) {
-            b->Unit(benchmark::kMillisecond)->Repetitions(heavy ? 3 : 5)->ReportAggregatesOnly(true);
+            b->Unit(benchmark::kMillisecond)->Repetitions(heavy ? 3 : 5)->ReportAggregatesOnly(true)->UseRealTime();
             if (heavy)
                 b->Iterations(1);
             else
                 b->MinTime(0.2);
         };
         tune(benchmark::RegisterBenchmark((base + "/florama").c_str(), paint_list<florama_painter>, w));
+        tune(benchmark::RegisterBenchmark((base + "/florama_all").c_str(), paint_list<band_painter, unsigned>, w,
+                                          cores));
         tune(benchmark::RegisterBenchmark((base + "/cairo").c_str(), paint_list<cairo_painter>, w));
         tune(benchmark::RegisterBenchmark((base + "/agg").c_str(), paint_list<agg_painter>, w));
+        if (w == workload::zoom952 || w == workload::large952 || w == workload::heavy952)
+            for (const unsigned threads : {1u, cores}) {
+                const std::string name = std::string("tool/") + workload_name(w) + (threads == 1 ? "/1" : "/all");
+                benchmark::RegisterBenchmark(name.c_str(), tool_render, w, threads)
+                    ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()
+                    ->Iterations(heavy ? 1 : 3);
+            }
     }
-    benchmark::RegisterBenchmark("gallery/step238", gallery_step)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("zoom/paint952", zoom_corpus)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-    benchmark::RegisterBenchmark("heavy/expand", heavy_expand)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("heavy/draw238", heavy_draw, 238)->Unit(benchmark::kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark("heavy/draw952", heavy_draw, 952)->Unit(benchmark::kMillisecond)->Iterations(2);
+    for (const unsigned threads : {1u, cores}) {
+        const std::string suffix = threads == 1 ? "/1" : "/all";
+        benchmark::RegisterBenchmark(("gallery/pictures238" + suffix).c_str(), gallery_pictures, threads)
+            ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+        benchmark::RegisterBenchmark(("zoom/paint952" + suffix).c_str(), zoom_corpus, threads)
+            ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("gallery/step238", gallery_step)->Unit(benchmark::kMillisecond)->Iterations(3)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("heavy/expand", heavy_expand)->Unit(benchmark::kMillisecond)->Iterations(3)
+        ->UseRealTime();
     static const std::string ones = "1|1111", long_one = long_replacement_genome();
-    benchmark::RegisterBenchmark("expand/ones", expansion, ones)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("memcpy/ones", copy_same_size, ones)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("expand/long", expansion, long_one)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("memcpy/long", copy_same_size, long_one)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("expand/ones", expansion, ones)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("memcpy/ones", copy_same_size, ones)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("expand/long", expansion, long_one)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("memcpy/long", copy_same_size, long_one)->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
     collecting_reporter reporter;

@@ -10,6 +10,29 @@
 #include <agg_scanline_u.h>
 #include <cairo.h>
 
+#include <thread>
+
+void band_painter::paint(const stroke_list& list)
+{
+    const int height = canvas_.raster_height();
+    const int bands = static_cast<int>(threads_);
+    const auto paint_band = [&](int band) {
+        const int top = height * band / bands, end = height * (band + 1) / bands;
+        raster_canvas rows(canvas_.raster_width(), height, top, end - top, canvas_.row_pixels(top));
+        rows.clear(255, 255, 255);
+        for (const bench_stroke& s : list.strokes) {
+            rows.set_color(s.r, s.g, s.b, s.a);
+            rows.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
+        }
+    };
+    std::vector<std::thread> others;
+    for (int band = 1; band < bands; ++band)
+        others.emplace_back(paint_band, band);
+    paint_band(0);
+    for (std::thread& t : others)
+        t.join();
+}
+
 struct cairo_painter::cairo_state {
     cairo_surface_t* surface;
     cairo_t* cr;

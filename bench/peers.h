@@ -2,7 +2,9 @@
 //
 // Each painter owns a size-fixed raster, clears it to white and draws a
 // stroke list into it:
-// - florama_painter: raster_canvas, the program's own canvas;
+// - florama_painter: raster_canvas, the program's own canvas, on one thread;
+// - band_painter: the same raster painted by several threads, each through
+//   a band canvas over its own rows, as the threaded painting step does;
 // - reference_painter: reference_canvas, the plain canvas it must match;
 // - cairo_painter: a Cairo image surface filling the same outline polygons
 //   with the same colours (non-zero winding, default antialiasing);
@@ -41,6 +43,17 @@ private:
 
 using florama_painter = canvas_painter<raster_canvas>;
 using reference_painter = canvas_painter<reference_canvas>;
+
+class band_painter {
+public:
+    band_painter(int width, int height, unsigned threads) : canvas_(width, height), threads_(threads) {}
+    void paint(const stroke_list& list);
+    const raster_canvas& canvas() const { return canvas_; }
+
+private:
+    raster_canvas canvas_;
+    unsigned threads_;
+};
 
 class cairo_painter {
 public:

@@ -73,6 +73,25 @@ std::vector<std::string> load_corpus()
     return corpus;
 }
 
+namespace {
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+}  // namespace
+
+// One rule "*" -> 140 strokes, each turning further and going redder: after
+// two generations 140 x 140 strokes, curling round a few strokes' width.
+std::string zoom_genome() { return "*|" + repeated("*+$R", 140); }
+
+// Each generation widens the lines again, and the branches lengthen theirs.
+std::string large_genome() { return "*|(((" + repeated("*+$R{{*}}[-$G*]{{{{*B}}}}", 35); }
+
 std::string heavy_genome()
 {
     // Turns of pi/4 accumulate into a heading that keeps curling; the colour

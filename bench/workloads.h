@@ -33,6 +33,14 @@ stroke_list recorded_strokes(const std::string& genome, int size);
 // Genome texts of bench/corpus.txt, decoded.
 std::vector<std::string> load_corpus();
 
+// About 20,000 round strokes some 200 px long and 15 px thick at 952 px, in
+// many colours: the kind of picture the zoom window shows.
+std::string zoom_genome();
+
+// A few thousand round strokes 50 to 110 px long and 15 to 130 px thick at
+// 952 px, in many colours.
+std::string large_genome();
+
 // A genome that draws just over a million strokes: one rule "*" -> R where
 // R holds 1000 "*" among turns and colour changes.
 std::string heavy_genome();
