@@ -3,13 +3,16 @@
 #include "app/application.h"
 #include "app/gallery_cycle.h"
 #include "app/image_export.h"
+#include "app/save_alert.h"
 #include "app/zoom_export.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "genome/genome_line.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -40,17 +43,28 @@ void paste_into(Boton& cell)
     cell.install(std::make_unique<genome_record>(&cell, decode_genome(pasted)));
 }
 
+// The cell's genome as the line it leaves the program as; what the line
+// loses, if anything, goes to standard error after "genome <done_to>".
+std::string outgoing_line(const Boton& cell, const std::string& done_to)
+{
+    genome_line line = line_for_genome(cell.record->genome);
+    if (!line.loss.empty())
+        std::fprintf(stderr, "florama: genome %s %s\n", done_to.c_str(), line.loss.c_str());
+    return std::move(line.text);
+}
+
 void copy_from(Boton& cell)
 {
-    const std::string encoded = encode_genome(cell.record->genome);
-    Fl::copy(encoded.data(), static_cast<int>(encoded.size()), 1);
+    const std::string text = outgoing_line(cell, "copied");
+    Fl::copy(text.data(), static_cast<int>(text.size()), 1);
     fl_beep(FL_BEEP_DEFAULT);
 }
 
 void save_genome(Boton& cell)
 {
-    if (!append_genome(app.save_file_name, cell.record->genome))
-        fl_alert("No pude escribir el archivo.");
+    std::error_code why;
+    if (!append_genome_line(app.save_file_name, outgoing_line(cell, "saved in " + app.save_file_name), &why))
+        alert_unwritable(app.save_file_name, why);
 }
 
 int handle_shortcut(Boton& cell)

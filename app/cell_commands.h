@@ -4,14 +4,15 @@
 // the second): over the zoom cell any button hides the zoom window; over a
 // gallery cell the left button selects, the right button opens the zoom.
 // Keys (FL_SHORTCUT, Fl::event_key() alone, so Ctrl or Shift change nothing):
-//   C  copy the encoded genome to the clipboard, beep
+//   C  copy the genome's line (genome_line.h) to the clipboard, beep
 //   V  paste from the clipboard into this cell, beep
-//   S  append the genome to app.save_file_name ("datafile")
+//   S  append the genome's line to app.save_file_name ("datafile")
 //   I  on the zoom cell: save the picture (image_export.h); elsewhere as S
 //   E  on the zoom cell: export the picture (zoom_export.h); elsewhere nothing
+// A line that loses part of its genome says so on standard error.
 // A paste installs the event's whole text (Fl::event_length() bytes, NULs
 // included), decoded when it begins with "@"; the cell keeps its frame.
-// A failed S shows the alert "No pude escribir el archivo.".
+// A failed S shows the alert of save_alert.h.
 //
 // `shortcut_filter` (Fl::add_handler) swallows every shortcut no widget
 // used, so Escape closes no window; `on_gallery_close` ends the process with

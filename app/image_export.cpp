@@ -1,5 +1,6 @@
 #include "app/image_export.h"
 
+#include "app/save_alert.h"
 #include "canvas/ppm.h"
 
 #include <FL/fl_ask.H>
@@ -20,6 +21,7 @@ void save_image(Boton& cell)
 
 void write_ppm(Boton& cell, const char* name)
 {
-    if (!write_ppm_file(cell, name))
-        fl_alert("No pude escribir el archivo.");
+    std::error_code why;
+    if (!write_ppm_file(cell, name, &why))
+        alert_unwritable(name, why);
 }

@@ -4,8 +4,8 @@
 // extension ".ppm" (flower, flower.png -> flower.ppm) and calls `write_ppm`.
 // A cancelled dialog does nothing. A file that cannot be created, written,
 // flushed or closed (a full disk, say) shows the alert
-// "No pude escribir el archivo." and is removed, so no half image is left;
-// the program carries on.
+// "No pude escribir el archivo." with its name and the reason (save_alert.h)
+// and is removed, so no half image is left; the program carries on.
 #pragma once
 
 #include "canvas/boton.h"

@@ -8,7 +8,9 @@
 #include "canvas/raster_canvas.h"
 
 #include <string>
+#include <system_error>
 
 // Writes the raster to `path`. False when the file cannot be created,
-// written, flushed or closed; a partly written file is then removed.
-bool write_ppm_file(const raster_canvas& raster, const std::string& path);
+// written, flushed or closed, with the system's reason in `why` when given;
+// a partly written file is then removed.
+bool write_ppm_file(const raster_canvas& raster, const std::string& path, std::error_code* why = nullptr);

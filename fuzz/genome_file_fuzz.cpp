@@ -4,12 +4,14 @@
 // file's text up to its first empty line, cut at the line feeds; the first
 // few are decoded and expanded as the loader does for its cells. Then the
 // file's first genome is appended to a copy of the file on disk, which must
-// keep every byte that was there, add one whole encoded line (after a line
+// keep every byte that was there, add the genome's one line (after a line
 // feed of its own when the last line lacked one) and nothing else; when no
-// empty line hides it, reading the file back must find that genome last.
+// empty line hides it, reading the file back must find that genome last,
+// whole unless its line said what it lost.
 #include "fuzz/fuzz_target.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "genome/genome_line.h"
 #include "lsystem/genome_record.h"
 
 #include <cstdio>
@@ -57,17 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string genome = lines.empty() ? std::string() : decode_genome(lines.line(0));
     std::ofstream(scratch_path(), std::ios::binary | std::ios::trunc) << content;
-    fuzz_require(append_genome(scratch_path(), genome), "a genome can be appended to a writable file");
+    const genome_line line = line_for_genome(genome);
+    fuzz_require(line.text.find_first_of(std::string("\n\r\0", 3)) == std::string::npos && !line.text.empty(),
+                 "a genome's line is one non-empty line");
+    fuzz_require(append_genome_line(scratch_path(), line.text), "a genome can be appended to a writable file");
     std::ifstream saved_in(scratch_path(), std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(saved_in)), std::istreambuf_iterator<char>());
     const bool needs_line_feed = !content.empty() && content.back() != '\n';
-    fuzz_require(saved == content + (needs_line_feed ? "\n" : "") + encode_genome(genome) + '\n',
-                 "appending keeps the file and adds one whole encoded line");
+    fuzz_require(saved == content + (needs_line_feed ? "\n" : "") + line.text + '\n',
+                 "appending keeps the file and adds the genome's line");
     if (whole_file_read) {
         const genome_lines read_back = read_genome_file(scratch_path());
         fuzz_require(!read_back.empty() &&
-                         decode_genome(read_back.line(read_back.size() - 1)) == decode_genome(encode_genome(genome)),
-                     "the appended genome reads back last");
+                         decode_genome(read_back.line(read_back.size() - 1)) ==
+                             (line.loss.empty() ? genome : decode_genome(line.text)),
+                     "the appended genome reads back last, whole unless its line said otherwise");
     }
     return 0;
 }

@@ -1,12 +1,8 @@
 #include "genome/genome_file.h"
 
-#include "genome/codec.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,17 +29,49 @@ genome_lines split_genome_lines(std::string content)
     return lines;
 }
 
-genome_lines read_genome_file(const std::string& path)
+namespace {
+
+// read(), restarted when a signal interrupts it; -1 on an error.
+ssize_t read_some(int fd, char* buffer, std::size_t size)
 {
-    std::ifstream in(path, std::ios::binary);
+    ssize_t got;
+    do
+        got = read(fd, buffer, size);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+void report(std::error_code* why, int error)
+{
+    if (why)
+        *why = std::error_code(error, std::generic_category());
+}
+
+}  // namespace
+
+genome_lines read_genome_file(const std::string& path, std::error_code* why)
+{
+    report(why, 0);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        report(why, errno);
+        return {};
+    }
     std::string content;
     char block[1 << 16];
-    std::error_code size_unknown;
-    const std::uintmax_t size = std::filesystem::file_size(path, size_unknown);
-    if (!size_unknown)
-        content.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, genome_file_read_limit + sizeof block)));
-    while (content.size() <= genome_file_read_limit && in.read(block, sizeof block).gcount() > 0)
-        content.append(block, static_cast<std::size_t>(in.gcount()));
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        content.reserve(static_cast<std::size_t>(
+            std::min<std::uintmax_t>(static_cast<std::uintmax_t>(status.st_size), genome_file_read_limit + sizeof block)));
+    ssize_t got = 0;
+    while (content.size() <= genome_file_read_limit && (got = read_some(fd, block, sizeof block)) > 0)
+        content.append(block, static_cast<std::size_t>(got));
+    const int read_error = got < 0 ? errno : 0;
+    close(fd);
+    if (read_error) {
+        report(why, read_error);
+        return {};
+    }
     if (content.size() > genome_file_read_limit) {
         const std::size_t last_line_feed = content.rfind('\n', genome_file_read_limit - 1);
         content.resize(last_line_feed == std::string::npos ? 0 : last_line_feed + 1);
@@ -51,30 +79,44 @@ genome_lines read_genome_file(const std::string& path)
     return split_genome_lines(std::move(content));
 }
 
-bool append_genome(const std::string& path, std::string_view genome)
+bool append_genome_line(const std::string& path, std::string_view line, std::error_code* why)
 {
+    report(why, 0);
     // Read access too: the last byte tells whether a line feed is missing.
     const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        report(why, errno);
         return false;
+    }
+    int error = 0;
     struct stat status {};
     char last = '\n';
     // An unreadable last byte is a failure: guessing could add an empty line,
     // which would hide every later genome from the reader.
-    bool ok = fstat(fd, &status) == 0 && (status.st_size == 0 || pread(fd, &last, 1, status.st_size - 1) == 1);
-    if (ok) {
-        std::string line = encode_genome(genome) + '\n';
+    if (fstat(fd, &status) != 0)
+        error = errno;
+    else if (status.st_size > 0) {
+        errno = 0;
+        if (pread(fd, &last, 1, status.st_size - 1) != 1)
+            error = errno ? errno : EIO;
+    }
+    if (!error) {
+        std::string text = std::string(line) + '\n';
         if (last != '\n')
-            line.insert(line.begin(), '\n');
+            text.insert(text.begin(), '\n');
         ssize_t written;
         do
-            written = write(fd, line.data(), line.size());
+            written = write(fd, text.data(), text.size());
         while (written < 0 && errno == EINTR);
-        ok = written == static_cast<ssize_t>(line.size());
-        if (written > 0 && !ok) {
+        if (written != static_cast<ssize_t>(text.size()))
+            error = written < 0 ? errno : ENOSPC;  // a short write: the disk filled up
+        if (written > 0 && error) {
             // Best effort; the failure is reported either way.
             [[maybe_unused]] const int cut = ftruncate(fd, status.st_size);
         }
     }
-    return close(fd) == 0 && ok;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    report(why, error);
+    return error == 0;
 }

@@ -2,8 +2,8 @@
 //
 // A line beginning with "@" is an encoded genome; any other line is a raw
 // genome text, byte for byte. Reading stops at the first empty line (or the
-// end of the file): nothing after it is ever read. Appending writes encoded
-// genomes only.
+// end of the file): nothing after it is ever read. Appending writes lines
+// made by line_for_genome (genome_line.h).
 //
 // Appending is all or nothing. The new line goes out in a single write(), so
 // a full disk cannot leave half a line behind; should the system still take
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // At most this many bytes of a genome file are read; a line that runs past
@@ -37,8 +38,10 @@ struct genome_lines {
 
 // The lines of `content` (as told above; no size limit but 4 GiB).
 genome_lines split_genome_lines(std::string content);
-// The lines of the file at `path`; a file that cannot be read has none.
-genome_lines read_genome_file(const std::string& path);
+// The lines of the file at `path`; a file that cannot be read has none, and
+// then `why` (when given) gets the system's reason, else it is cleared.
+genome_lines read_genome_file(const std::string& path, std::error_code* why = nullptr);
 
-// Appends the encoded `genome` as one line; false when nothing was added.
-bool append_genome(const std::string& path, std::string_view genome);
+// Appends `line` (no line feed in it) and a line feed; false when nothing was
+// added, with the system's reason in `why` when given.
+bool append_genome_line(const std::string& path, std::string_view line, std::error_code* why = nullptr);

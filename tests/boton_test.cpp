@@ -73,5 +73,7 @@ TEST(Ppm, ExactBytes)
     EXPECT_EQ(bytes.substr(0, 15), "P6 400 400 255 ");
     EXPECT_EQ(static_cast<unsigned char>(bytes[15]), 255);
     std::remove(path.c_str());
-    EXPECT_FALSE(write_ppm_file(cell, "/nonexistent-directory/flower.ppm"));
+    std::error_code why;
+    EXPECT_FALSE(write_ppm_file(cell, "/nonexistent-directory/flower.ppm", &why));
+    EXPECT_EQ(why, std::errc::no_such_file_or_directory);
 }

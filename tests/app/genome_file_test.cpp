@@ -1,5 +1,6 @@
 #include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "genome/genome_line.h"
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -52,8 +54,16 @@ TEST(GenomeFile, ReadingStopsAtTheFirstEmptyLine)
     };
     for (const auto& c : cases)
         EXPECT_EQ(all_lines(split_genome_lines(c.text)), c.lines) << c.text;
-    EXPECT_TRUE(read_genome_file("/nonexistent-directory/datafile").empty());
-    EXPECT_TRUE(read_genome_file(testing::TempDir()).empty());  // a directory
+    std::error_code why;
+    EXPECT_TRUE(read_genome_file("/nonexistent-directory/datafile", &why).empty());
+    EXPECT_EQ(why, std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(read_genome_file(testing::TempDir(), &why).empty());
+    EXPECT_EQ(why, std::errc::is_a_directory);
+    const std::string path = temp_path("datafile-readable");
+    write_file(path, "@A\n");
+    EXPECT_EQ(read_genome_file(path, &why).size(), 1u);
+    EXPECT_FALSE(why);
+    std::remove(path.c_str());
 }
 
 TEST(GenomeFile, ReadingStopsAtTheLimitBeforeTheLineThatCrossesIt)
@@ -74,7 +84,13 @@ TEST(GenomeFile, ReadingStopsAtTheLimitBeforeTheLineThatCrossesIt)
     std::remove(path.c_str());
 }
 
-TEST(GenomeFile, AppendAddsOneEncodedLine)
+// Appending what line_for_genome makes of a genome.
+bool append_genome(const std::string& path, std::string_view genome, std::error_code* why = nullptr)
+{
+    return append_genome_line(path, line_for_genome(genome).text, why);
+}
+
+TEST(GenomeFile, AppendAddsOneLine)
 {
     const struct {
         std::string before;
@@ -83,9 +99,9 @@ TEST(GenomeFile, AppendAddsOneEncodedLine)
     } cases[] = {
         {"", "r*|*[+*]", "@OA4AMFAN\n"},
         {"", "", "@\n"},
-        {"@A\n", "x*y", "@A\n@A\n"},          // bytes outside the alphabet are dropped
+        {"@A\n", "x*y", "@A\nx*y\n"},         // bytes outside the alphabet: the raw text
         {"@A", "*", "@A\n@A\n"},              // the missing line feed is written first
-        {"r*|*", "@Q", "r*|*\n@Q\n"},         // already encoded: kept as it is
+        {"r*|*", "@Q", "r*|*\n@Q\n"},         // begins with "@": kept as it is
     };
     const std::string path = temp_path("datafile");
     for (const auto& c : cases) {
@@ -101,8 +117,16 @@ TEST(GenomeFile, AppendAddsOneEncodedLine)
 
 TEST(GenomeFile, FailedAppendReportsAndLeavesNoPartialLine)
 {
-    EXPECT_FALSE(append_genome("/nonexistent-directory/datafile", "*"));
-    EXPECT_FALSE(append_genome("/dev/full", "*"));  // every write fails with ENOSPC
+    std::error_code why;
+    EXPECT_FALSE(append_genome("/nonexistent-directory/datafile", "*", &why));
+    EXPECT_EQ(why, std::errc::no_such_file_or_directory);
+    // Every write to /dev/full fails with ENOSPC; where it is missing, as in
+    // some containers, opening it would create a plain file instead.
+    struct stat full {};
+    if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) {
+        EXPECT_FALSE(append_genome("/dev/full", "*", &why));
+        EXPECT_EQ(why, std::errc::no_space_on_device);
+    }
 
     // A file size limit makes write() take only part of the line, as a disk
     // filling up in the middle of it would.
@@ -114,9 +138,10 @@ TEST(GenomeFile, FailedAppendReportsAndLeavesNoPartialLine)
     rlimit limit = old_limit;
     limit.rlim_cur = 6;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool appended = append_genome(path, std::string(20, '*'));
+    const bool appended = append_genome(path, std::string(20, '*'), &why);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
     EXPECT_FALSE(appended);
+    EXPECT_TRUE(why);
     EXPECT_EQ(read_file(path), "@A\n");
     std::remove(path.c_str());
 }

@@ -164,6 +164,46 @@ class Commands(FloramaTestCase):
         wait_for(lambda: self.read("datafile").count(b"\n") >= 1001, timeout=60, what="a thousand saved lines")
         self.assertEqual(self.read("datafile").decode(), expected)
 
+    def test_nothing_lost_on_save(self):
+        """A genome with bytes outside the symbol alphabet is copied and saved
+        as its raw text, and a start from the saved file draws it again; one
+        that cannot be a line is saved encoded, with a line on stderr."""
+        program = self.start_calm()
+        strokes = render_genome("F|F*+F", CELL)
+        self.assertNotEqual(strokes.pixels, render_genome("", CELL).pixels)  # three strokes, not a blank
+        self.server.set_clipboard(b"F|F*+F")
+        self.server.key(*cell_centre(1, 4), "v")
+        self.wait_for_cell(1, 4, strokes, "the pasted raw genome")
+        self.assertEqual(self.copy_genome_text(1, 4), b"F|F*+F")
+        self.server.key(*cell_centre(1, 4), "s")
+        self.server.key(*cell_centre(1, 4), "i")
+        wait_for(lambda: self.read("datafile") == b"F|F*+F\nF|F*+F\n", timeout=10, what="the raw lines")
+
+        self.server.set_clipboard(b"F\n*x")
+        self.server.key(*cell_centre(2, 4), "v")
+        self.wait_for_cell(2, 4, render_genome("*", CELL), "the genome holding a line feed")
+        self.server.key(*cell_centre(2, 4), "s")
+        wait_for(lambda: self.read("datafile").endswith(b"\n@A\n"), timeout=10, what="the encoded line")
+        said = program.printed().decode()
+        self.assertIn("florama: genome saved in datafile encoded, since it holds a line feed; "
+                      "these bytes were left out: F \\x0a x\n", said)
+        program.stop()
+
+        self.write("prefs.txt", CALM_PREFS)
+        self.write("raw.txt", "F|F*+F\n")
+        self.start(["raw.txt"])
+        self.gallery_pixels(wait_still=True)
+        shot = self.server.screenshot()
+        same = sum(self.cell_image(row, column, shot).pixels == strokes.pixels
+                   for row in range(4) for column in range(8))
+        self.assertGreaterEqual(same, 31)  # all but the first cell bred
+
+    def copy_genome_text(self, row, column):
+        self.server.set_clipboard(b"placeholder")
+        self.server.key(*cell_centre(row, column), "c")
+        return wait_for(lambda: self.server.clipboard() not in (None, b"placeholder") and self.server.clipboard(),
+                        what="the copied genome")
+
     def test_other_keys_do_nothing(self):
         program = self.start_calm()
         self.server.set_clipboard(b"@A")
