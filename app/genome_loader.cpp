@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
-void load_genome_file(const std::string& path)
+std::error_code load_genome_file(const std::string& path)
 {
-    genome_lines lines = read_genome_file(path);
+    std::error_code why;
+    genome_lines lines = read_genome_file(path, &why);
     shuffle(lines.starts);
     app.busy = true;
     app.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
@@ -37,4 +38,5 @@ void load_genome_file(const std::string& path)
     }
     app.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
     app.busy = false;
+    return why;
 }

@@ -7,5 +7,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
-void load_genome_file(const std::string& path);
+// Fills the gallery from `path`; the reason it could not be read, if so.
+std::error_code load_genome_file(const std::string& path);

@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     Fl::lock();
 
     const prefs values = read_prefs_file("prefs.txt");
+    if (!values.not_a_number.empty())
+        std::fprintf(stderr, "florama: prefs.txt: %s\n", values.not_a_number.c_str());
     const grid_geometry grid = plan_grid(values, Fl::w(), Fl::h());
     for (const std::string& correction : grid.corrections)
         std::fprintf(stderr, "florama: prefs.txt: %s\n", correction.c_str());
@@ -60,7 +62,10 @@ int main(int argc, char** argv)
     app.gallery->position(grid.window_x, grid.window_y);
     Fl::visual(FL_DOUBLE | FL_INDEX);
 
-    load_genome_file(app.load_file_name);
+    const std::error_code unreadable = load_genome_file(app.load_file_name);
+    if (unreadable && argc > 1)
+        std::fprintf(stderr, "florama: cannot read the genome file %s: %s; every picture starts from a random genome\n",
+                     app.load_file_name.c_str(), unreadable.message().c_str());
     app.gallery->show();
     Fl::add_handler(shortcut_filter);
     install_incremental_paste_guard();

@@ -6,6 +6,8 @@
 // its default and ends the reading; a value that is not a number is stored
 // as 0 and ends it; an unsigned value too large for 32 bits is stored as
 // 4294967295 and ends it. A missing file keeps every default.
+// A value that is not a number is also described in `not_a_number`, for the
+// user: nothing else is said here.
 // The values are taken as read; grid_geometry.h makes absurd ones sane.
 #pragma once
 
@@ -18,6 +20,9 @@ struct prefs {
     std::uint32_t rows = 4;
     std::uint32_t pool_capacity = 0;
     double cycle_time = 0.2;
+    // Which value was not a number and what was used instead, as one
+    // sentence; empty when every value read was a number.
+    std::string not_a_number;
 };
 
 prefs read_prefs(std::istream& in);

@@ -31,35 +31,60 @@ class Tool(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def test_bad_arguments_exit_2_with_usage(self):
+    def test_bad_arguments_exit_2_naming_the_argument(self):
+        ppm = self.path("a.ppm")
+        genomes = self.path("genomes")
+        with open(genomes, "w") as f:
+            f.write("**\n")
         cases = [
-            [],
-            ["paint", "*"],
-            ["render", "--size", "0x0", "--output", self.path("a.ppm"), "**"],
-            ["render", "--size", "abc", "--output", self.path("a.ppm"), "**"],
-            ["render", "--size", "100x", "--output", self.path("a.ppm"), "**"],
-            ["render", "--output", self.path("a.gif"), "**"],
-            ["render", "**"],
-            ["expand"],
-            ["expand", "a", "b"],
-            ["breed", "*"],
-            ["breed", "--seed", "-1", "*"],
-            ["trace", "--size"],
-            ["render", "--threads", "0", "--output", self.path("a.ppm"), "**"],
-            ["render", "--threads", "1025", "--output", self.path("a.ppm"), "**"],
-            ["render", "--threads", "two", "--output", self.path("a.ppm"), "**"],
+            ([], "no command given"),
+            (["paint", "*"], "unknown command 'paint'"),
+            (["frobnicate"], "unknown command 'frobnicate'"),
+            (["render", "--size", "0x400", "--output", ppm, "**"], "--size 0x400: each side must be 1 to 32768"),
+            (["render", "--size", "abc", "--output", ppm, "**"], "--size abc: expected WIDTHxHEIGHT"),
+            (["render", "--size", "100x", "--output", ppm, "**"], "--size 100x: expected WIDTHxHEIGHT"),
+            (["render", "--size", "16384x16384", "--output", ppm, "**"],
+             "--size 16384x16384: a PPM holds at most 67108864 pixels"),
+            (["render", "--output", "a.gif", "**"], "--output a.gif: the name must end in .ppm, .png, .svg or .pdf"),
+            (["render", "**"], "render needs --output FILE"),
+            (["render", "--threads", "0", "--output", ppm, "**"], "--threads 0: expected a thread count from 1 to 1024"),
+            (["render", "--threads", "1025", "--output", ppm, "**"], "--threads 1025: expected a thread count"),
+            (["render", "--threads", "two", "--output", ppm, "**"], "--threads two: expected a thread count"),
+            (["sheet", "--output", "s.svg", genomes], "--output s.svg: a sheet is a .png or a .pdf file"),
+            (["sheet", "--cell", "0", "--output", "s.png", genomes], "--cell 0: must be 1 to 4096"),
+            (["sheet", "--columns", "65", "--output", "s.pdf", genomes], "--columns 65: a PNG sheet must stay"),
+            (["sheet", "--output", "s.png"], "sheet needs a GENOME_FILE"),
+            (["expand"], "expand needs a GENOME"),
+            (["expand", "a", "b"], "unexpected argument 'b'"),
+            (["breed", "*"], "breed needs --seed N"),
+            (["breed", "--seed", "-1", "*"], "--seed -1: expected a whole number from 0 to 4294967295"),
+            (["breed", "--seed", "1", "--count", "-2", "*"], "--count -2: expected a whole number, 0 or more"),
+            (["breed", "--seed", "1", "*", "*", "**"], "unexpected argument '**'"),
+            (["trace", "--size"], "--size needs a value"),
         ]
-        for args in cases:
+        for args, message in cases:
             result = run(*args)
             self.assertEqual(result.returncode, 2, args)
+            self.assertIn(b"florama-tool: " + message.encode(), result.stderr, args)
             self.assertIn(b"usage: florama-tool", result.stderr, args)
             self.assertEqual(result.stdout, b"", args)
 
-    def test_help(self):
-        result = run("--help")
-        self.assertEqual(result.returncode, 0)
-        for word in [b"expand", b"box", b"trace", b"render", b"breed", b"encode", b"decode", b"--file"]:
-            self.assertIn(word, result.stdout)
+    def test_help_anywhere_and_version(self):
+        out = self.path("x.png")
+        for args in [["--help"], ["help"], ["render", "--output", out, "--help"], ["breed", "-h", "--seed", "x"],
+                     ["frobnicate", "--help"]]:
+            result = run(*args)
+            self.assertEqual(result.returncode, 0, args)
+            for word in [b"expand", b"box", b"trace", b"render", b"sheet", b"breed", b"encode", b"decode", b"--file"]:
+                self.assertIn(word, result.stdout)
+        self.assertFalse(os.path.exists(out))
+        # After "--" it is a genome like any other.
+        self.assertEqual(run("encode", "--", "--help").stdout, b"@EE\n")
+        version = run("--version")
+        self.assertEqual(version.returncode, 0)
+        self.assertRegex(version.stdout.decode(), r"^florama-tool \d+\.\d+\.\d+\n$")
+        self.assertEqual(run("render", "--output", out, "--version", "**").stdout, version.stdout)
+        self.assertFalse(os.path.exists(out))
 
     def test_files_that_cannot_be_read_or_written_exit_1(self):
         for args in [["expand", "--file", self.path("missing")], ["expand", "--file", self.dir]]:

@@ -66,6 +66,7 @@ genome text. --file F takes the whole content of F, byte for byte, instead
 --size defaults to 400x400; each side 1 to 32768 (a PPM at most 67108864
 pixels). Long renders and sheets show a progress bar when standard error is
 a terminal.
+--help, anywhere before "--", prints this; --version prints the version.
 
 Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
 )";
@@ -87,36 +88,71 @@ struct arguments {
     std::vector<std::string> positional;
 };
 
-struct usage_error {};
+// Bad arguments; the message names the one that could not be used.
+struct usage_error {
+    std::string message;
+};
 struct io_error {
     std::string message;
 };
 
+// "OPTION VALUE: complaint", the form every bad option value is told in.
+usage_error bad_value(std::string_view option, std::string_view text, std::string_view complaint)
+{
+    return {std::string(option) + " " + std::string(text) + ": " + std::string(complaint)};
+}
+
+// The whole of `text` as a decimal number; false when it is not one or does
+// not fit.
 template <class Number>
-Number parse_number(std::string_view text)
+bool parse_number(std::string_view text, Number& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// The value of `option` as a whole number, or a usage error saying what it
+// must be.
+template <class Number>
+Number number_option(std::string_view option, std::string_view text, std::string_view expected)
 {
     Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw usage_error{};
+    if (!parse_number(text, value))
+        throw bad_value(option, text, expected);
     return value;
 }
 
 void parse_size(std::string_view text, arguments& args)
 {
     const std::size_t x = text.find('x');
-    if (x == std::string_view::npos)
-        throw usage_error{};
-    args.width = parse_number<int>(text.substr(0, x));
-    args.height = parse_number<int>(text.substr(x + 1));
+    if (x == std::string_view::npos || !parse_number(text.substr(0, x), args.width) ||
+        !parse_number(text.substr(x + 1), args.height))
+        throw bad_value("--size", text, "expected WIDTHxHEIGHT in pixels, such as 400x400");
     if (args.width < 1 || args.height < 1 || args.width > max_picture_side || args.height > max_picture_side)
-        throw usage_error{};
+        throw bad_value("--size", text, "each side must be 1 to " + std::to_string(max_picture_side));
+}
+
+enum class request { run, help, version };
+
+// --help or --version anywhere before "--" wins over everything else.
+request what_is_asked(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h" || (i == 1 && arg == "help"))
+            return request::help;
+        if (arg == "--version")
+            return request::version;
+    }
+    return request::run;
 }
 
 arguments parse_arguments(int argc, char** argv)
 {
     if (argc < 2)
-        throw usage_error{};
+        throw usage_error{"no command given"};
     arguments args;
     args.command = argv[1];
     bool options_done = false;
@@ -124,7 +160,7 @@ arguments parse_arguments(int argc, char** argv)
         const std::string_view arg = argv[i];
         const auto value = [&]() -> std::string_view {
             if (i + 1 >= argc)
-                throw usage_error{};
+                throw usage_error{std::string(arg) + " needs a value"};
             return argv[++i];
         };
         if (options_done)
@@ -136,17 +172,22 @@ arguments parse_arguments(int argc, char** argv)
         else if (arg == "--output")
             args.output = std::string(value());
         else if (arg == "--threads") {
-            args.threads = parse_number<unsigned>(value());
+            const std::string_view text = value();
+            const std::string expected = "expected a thread count from 1 to " + std::to_string(max_threads);
+            args.threads = number_option<unsigned>(arg, text, expected);
             if (args.threads < 1 || args.threads > max_threads)
-                throw usage_error{};
+                throw bad_value(arg, text, expected);
         } else if (arg == "--seed")
-            args.seed = parse_number<std::uint32_t>(value());
-        else if (arg == "--count")
-            args.count = parse_number<long long>(value());
-        else if (arg == "--cell")
-            args.cell = parse_number<int>(value());
+            args.seed = number_option<std::uint32_t>(arg, value(), "expected a whole number from 0 to 4294967295");
+        else if (arg == "--count") {
+            const std::string_view text = value();
+            args.count = number_option<long long>(arg, text, "expected a whole number, 0 or more");
+            if (args.count < 0)
+                throw bad_value(arg, text, "expected a whole number, 0 or more");
+        } else if (arg == "--cell")
+            args.cell = number_option<int>(arg, value(), "expected a cell size in pixels");
         else if (arg == "--columns")
-            args.columns = parse_number<int>(value());
+            args.columns = number_option<int>(arg, value(), "expected a column count");
         else if (arg == "--file")
             args.file = std::string(value());
         else
@@ -171,7 +212,7 @@ std::string take_genome(arguments& args)
     if (args.file)
         return decode_genome(read_whole_file(*args.file));
     if (args.positional.empty())
-        throw usage_error{};
+        throw usage_error{args.command + " needs a GENOME (or --file F)"};
     std::string genome = decode_genome(args.positional.front());
     args.positional.erase(args.positional.begin());
     return genome;
@@ -180,7 +221,7 @@ std::string take_genome(arguments& args)
 void expect_no_more(const arguments& args)
 {
     if (!args.positional.empty())
-        throw usage_error{};
+        throw usage_error{"unexpected argument '" + args.positional.front() + "'"};
 }
 
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -210,13 +251,21 @@ bool ends_with(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// Why plan_sheet_layout took none of the sheet's output, cell and columns.
+usage_error unaccepted_sheet_layout(const arguments& args)
+{
+    if (!ends_with(*args.output, ".png") && !ends_with(*args.output, ".pdf"))
+        return bad_value("--output", *args.output, "a sheet is a .png or a .pdf file");
+    if (args.cell && (*args.cell < 1 || *args.cell > max_sheet_cell))
+        return bad_value("--cell", std::to_string(*args.cell), "must be 1 to " + std::to_string(max_sheet_cell));
+    return bad_value("--columns", args.columns ? std::to_string(*args.columns) : "",
+                     "a PNG sheet must stay within " + std::to_string(max_sheet_width) +
+                         " pixels of width, a PDF have 1 to 64 columns");
+}
+
 int run(arguments args)
 {
     const std::string& command = args.command;
-    if (command == "--help" || command == "-h" || command == "help") {
-        print(usage_text);
-        return 0;
-    }
     if (command == "encode" || command == "decode") {
         const std::string genome = take_genome(args);
         expect_no_more(args);
@@ -241,10 +290,13 @@ int run(arguments args)
     if (command == "render") {
         const bool ppm = args.output && ends_with(*args.output, ".ppm");
         const std::optional<picture_format> format = args.output ? picture_format_of(*args.output) : std::nullopt;
+        if (!args.output)
+            throw usage_error{"render needs --output FILE"};
         if (!ppm && !format)
-            throw usage_error{};
+            throw bad_value("--output", *args.output, "the name must end in .ppm, .png, .svg or .pdf");
         if (ppm && static_cast<long long>(args.width) * args.height > max_ppm_area)
-            throw usage_error{};
+            throw bad_value("--size", std::to_string(args.width) + "x" + std::to_string(args.height),
+                            "a PPM holds at most " + std::to_string(max_ppm_area) + " pixels");
         std::string genome = take_genome(args);
         expect_no_more(args);
         genome_record record(nullptr, std::move(genome));
@@ -263,11 +315,14 @@ int run(arguments args)
         return 0;
     }
     if (command == "sheet") {
-        if (!args.output || args.positional.size() != 1)
-            throw usage_error{};
+        if (!args.output)
+            throw usage_error{"sheet needs --output FILE"};
+        if (args.positional.size() != 1)
+            throw usage_error{args.positional.empty() ? "sheet needs a GENOME_FILE"
+                                                      : "unexpected argument '" + args.positional[1] + "'"};
         const std::optional<sheet_layout> layout = plan_sheet_layout(*args.output, args.cell, args.columns);
         if (!layout)
-            throw usage_error{};
+            throw unaccepted_sheet_layout(args);
         const genome_lines genomes = read_genome_file(args.positional.front());
         if (genomes.empty())
             throw io_error{"florama-tool: no genome to read in " + args.positional.front()};
@@ -278,12 +333,12 @@ int run(arguments args)
         return 0;
     }
     if (command == "breed") {
-        if (!args.seed || args.count < 0)
-            throw usage_error{};
+        if (!args.seed)
+            throw usage_error{"breed needs --seed N"};
         const std::string p1 = take_genome(args);
         const std::string p2 = args.positional.empty() ? p1 : decode_genome(args.positional.front());
         if (args.positional.size() > 1)
-            throw usage_error{};
+            throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
         random_seed(*args.seed);
         for (long long i = 0; i < args.count; ++i) {
             print(encode_genome(breed(nullptr, p1, p2)->genome));
@@ -291,7 +346,7 @@ int run(arguments args)
         }
         return 0;
     }
-    throw usage_error{};
+    throw usage_error{"unknown command '" + command + "'"};
 }
 
 }  // namespace
@@ -299,8 +354,19 @@ int run(arguments args)
 int main(int argc, char** argv)
 {
     try {
+        switch (what_is_asked(argc, argv)) {
+        case request::help:
+            print(usage_text);
+            return 0;
+        case request::version:
+            print("florama-tool " FLORAMA_VERSION "\n");
+            return 0;
+        case request::run:
+            break;
+        }
         return run(parse_arguments(argc, argv));
-    } catch (const usage_error&) {
+    } catch (const usage_error& error) {
+        std::fprintf(stderr, "florama-tool: %s\n", error.message.c_str());
         std::fputs(usage_line, stderr);
         std::fputs("Try 'florama-tool --help'.\n", stderr);
         return 2;

@@ -28,7 +28,7 @@ TEST(GridGeometry, WorkedExamples)
 {
     const screen_case cases[] = {
         {1920, 1040, prefs{}, 8, 4, 238, 8, 44, 1904, 952, 952, 0.2 / 32},
-        {1280, 994, prefs{9, 3, 10, 1.5}, 4, 3, 317, 6, 21, 1268, 951, 951, 0.125},
+        {1280, 994, prefs{9, 3, 10, 1.5, {}}, 4, 3, 317, 6, 21, 1268, 951, 951, 0.125},
         {1990, 1000, prefs{}, 8, 4, 242, 27, 16, 1936, 968, 968, 0.2 / 32},  // height-limited
     };
     for (const screen_case& c : cases) {

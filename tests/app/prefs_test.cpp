@@ -38,6 +38,27 @@ TEST(Prefs, FormattedStreamReading)
     }
 }
 
+TEST(Prefs, AValueThatIsNotANumberIsNamed)
+{
+    const struct {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"5 4 slow 1.0", "pool capacity \"slow\" is not a number: using 0, and the defaults for the values after it"},
+        {"5 4 3 slow", "cycle time \"slow\" is not a number: using 0"},
+        {"5 4 3 1e", "cycle time \"1e\" is not a number: using 0"},
+        {"5 \x01\x02x 3 1", "row count \"??x\" is not a number: using 0, and the defaults for the values after it"},
+        {"5 4 3 0.5", ""},
+        {"5 4", ""},                 // missing values are no mistake
+        {"5 4294967296 3 1", ""},   // too large: stored as the largest value
+        {"5 4 3 -1e999", ""},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(read_prefs(in).not_a_number, c.said) << c.text;
+    }
+}
+
 TEST(Prefs, MissingFileKeepsDefaults)
 {
     const prefs values = read_prefs_file("/nonexistent-directory/prefs.txt");

@@ -16,6 +16,7 @@ CASES = [
     ("5 99999999999", (16, 20, 288, 208), "row count 4294967295 gives no usable grid on this screen: using 13"),
     ("5 4 3 -1", (7, 20, 306, 204), "cycle time -1 is negative: using 0"),
     ("5 4 3 1e999", (7, 20, 306, 204), "cycle time 1.79769e+308 is too long: using 86400"),
+    ("5 4 3 slow", (7, 20, 306, 204), 'cycle time "slow" is not a number: using 0'),
 ]
 
 

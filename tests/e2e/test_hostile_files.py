@@ -84,6 +84,12 @@ class HostileFiles(FloramaTestCase):
             launcher = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups")
         self.start_and_close("an unreadable file", launcher=launcher, shown=random_pictures)
 
+    def test_a_missing_genome_file_named_on_the_command_line_is_told(self):
+        program = self.start(["no-such-file.txt"], prefs=PREFS)
+        wait_for(lambda: random_pictures(self.cells(program.gallery)), what="random pictures")
+        self.assertIn("\nflorama: cannot read the genome file no-such-file.txt: No such file or directory; "
+                         "every picture starts from a random genome\n", program.printed().decode())
+
     def test_empty_and_binary_prefs(self):
         self.write("datafile", b"@OA4AMFAN\n")
         for name, prefs in (("empty prefs", b""), ("binary prefs", random.Random(5).randbytes(4096))):
