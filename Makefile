@@ -1,6 +1,8 @@
 # Florama's commands:
-#   make run   - installs what is missing, builds, starts the gallery
-#   make test  - installs what is missing, builds, runs every test (CTest)
+#   make run   - installs what the program needs, builds only the program,
+#                starts the gallery
+#   make test  - installs what is missing, builds everything, runs every
+#                test (CTest)
 #   make fuzz  - builds the libFuzzer targets with clang (ASan + UBSan) and
 #                runs each for FUZZ_SECONDS (findings go to fuzz/crashers/)
 #   make soak  - the gallery built with ASan + UBSan, driven at random in
@@ -22,9 +24,10 @@ BENCH_DIR ?= build-bench
 TEST_PACKAGES := libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
   librsvg2-bin poppler-utils
 
-.PHONY: run test build fuzz bench deps-build deps-test deps-fuzz deps-bench
+.PHONY: run test build configure fuzz bench deps-build deps-test deps-fuzz deps-bench
 
-run: deps-build build
+run: deps-build configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target florama
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "florama needs a graphical desktop: no DISPLAY is set."; \
 	  echo "Run 'make run' from a terminal inside your desktop session (or set DISPLAY)."; \
@@ -33,11 +36,15 @@ run: deps-build build
 	$(BUILD_DIR)/florama $(ARGS)
 
 test: deps-build deps-test build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Without GoogleTest (make run installs only the program's packages) the
+# tests are left out of the build; make test installs it first.
+configure:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 fuzz: deps-build deps-test deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
