@@ -6,6 +6,8 @@
 // gallery's cells in replacement order and owns none of them.
 #pragma once
 
+#include "app/genome_browser.h"
+#include "app/genome_history.h"
 #include "canvas/boton.h"
 
 #include <FL/Fl_Double_Window.H>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct application {
@@ -29,7 +32,11 @@ struct application {
     std::vector<Boton*> cells;
     std::uint32_t replacement_position = 0;
     std::deque<std::string> pool;  // genome texts, oldest first
-    bool busy = false;             // set while the loader fills the gallery
+    bool busy = false;             // set while the loader (or a page turn) fills the gallery
+    bool paused = false;           // P: replacement steps change no cell
+    bool cycle_parked = false;     // a step met the pause and armed no next one
+    std::unordered_map<const Boton*, genome_history> shown_before;  // per gallery cell, for undo
+    browse_state browser;          // florama --browse FILE
 };
 
 extern application app;

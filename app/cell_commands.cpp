@@ -1,7 +1,10 @@
 #include "app/cell_commands.h"
 
 #include "app/application.h"
+#include "app/cell_undo.h"
+#include "app/cycle_pause.h"
 #include "app/gallery_cycle.h"
+#include "app/genome_browser.h"
 #include "app/image_export.h"
 #include "app/save_alert.h"
 #include "app/zoom_export.h"
@@ -40,7 +43,7 @@ void paste_into(Boton& cell)
 {
     const char* text = Fl::event_text();
     const std::string_view pasted = text ? std::string_view(text, Fl::event_length()) : std::string_view();
-    cell.install(std::make_unique<genome_record>(&cell, decode_genome(pasted)));
+    install_pasted_genome(cell, decode_genome(pasted));
 }
 
 // The cell's genome as the line it leaves the program as; what the line
@@ -95,6 +98,24 @@ int handle_shortcut(Boton& cell)
     case 'V':
         Fl::paste(cell, 1);
         fl_beep(FL_BEEP_DEFAULT);
+        return 1;
+    case 'p':
+    case 'P':
+        toggle_pause();
+        return 1;
+    case 'u':
+    case 'U':
+    case FL_BackSpace:
+        if (cell.zoom)
+            return 0;
+        if (!bring_back_shown_genome(cell))
+            fl_beep(FL_BEEP_ERROR);
+        return 1;
+    case FL_Page_Down:
+    case FL_Page_Up:
+        if (cell.zoom || !app.browser.active)
+            return 0;
+        turn_page(Fl::event_key() == FL_Page_Down ? 1 : -1);
         return 1;
     default:
         return 0;

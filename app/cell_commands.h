@@ -9,6 +9,11 @@
 //   S  append the genome's line to app.save_file_name ("datafile")
 //   I  on the zoom cell: save the picture (image_export.h); elsewhere as S
 //   E  on the zoom cell: export the picture (zoom_export.h); elsewhere nothing
+//   P  pause or resume the replacement cycle (cycle_pause.h), on any cell
+//   U, BackSpace  on a gallery cell: bring back what it showed before its
+//      last replacement or paste (cell_undo.h); a beep when nothing is left
+//   Page Down, Page Up  while browsing a file: the next or previous page
+//      (genome_browser.h)
 // A line that loses part of its genome says so on standard error.
 // A paste installs the event's whole text (Fl::event_length() bytes, NULs
 // included), decoded when it begins with "@"; the cell keeps its frame.

@@ -5,7 +5,9 @@
 // installs it in the cell at app.replacement_position, clears the cell's
 // frame and picture, advances the position (reshuffling app.cells after each
 // full pass) and only then arms the next step after app.cell_interval, so
-// steps never overlap even though breeding runs Fl::check.
+// steps never overlap even though breeding runs Fl::check. While paused a
+// step changes nothing and parks the cycle (cycle_pause.h). The genome a
+// step replaces is remembered for undo (cell_undo.h).
 // Random draws per step: the seeding draw (empty pool only), the parent
 // draw, then breed's.
 #pragma once

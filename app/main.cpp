@@ -1,10 +1,13 @@
 // florama [GENOME_FILE] - the gallery: pictures bred by eye.
+// florama --browse GENOME_FILE - the same, showing the file page by page,
+// paused (genome_browser.h).
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
 #include "app/application.h"
 #include "app/cell_commands.h"
 #include "app/gallery_cycle.h"
+#include "app/genome_browser.h"
 #include "app/genome_loader.h"
 #include "app/grid_geometry.h"
 #include "app/incremental_paste_guard.h"
@@ -16,10 +19,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
 void let_toolkit_run() { Fl::check(); }
+
+// Fills the gallery from the genome file: browsed when asked, else loaded.
+// A file named on the command line that cannot be read, or a browsed file
+// without a genome line, is told of; random genomes fill the gallery then.
+void fill_gallery(bool browse, bool named)
+{
+    const char* name = app.load_file_name.c_str();
+    std::error_code why;
+    if (!browse) {
+        why = load_genome_file(app.load_file_name);
+    } else {
+        if (start_browsing(app.load_file_name, why))
+            return;
+        if (!why)
+            std::fprintf(stderr, "florama: %s holds no genome to browse; every picture starts from a random genome\n",
+                         name);
+        load_genome_file(app.load_file_name);
+    }
+    if (why && named)
+        std::fprintf(stderr, "florama: cannot read the genome file %s: %s; every picture starts from a random genome\n",
+                     name, why.message().c_str());
+}
 
 }  // namespace
 
@@ -43,7 +69,12 @@ int main(int argc, char** argv)
     app.pool_capacity = values.pool_capacity;
     app.cell_interval = grid.cell_interval;
     app.save_file_name = "datafile";
-    app.load_file_name = argc > 1 ? argv[1] : "datafile";
+    const bool browse = argc > 1 && std::string_view(argv[1]) == "--browse";
+    if (browse && argc < 3) {
+        std::fputs("usage: florama [GENOME_FILE] | florama --browse GENOME_FILE\n", stderr);
+        return 2;
+    }
+    app.load_file_name = browse ? argv[2] : argc > 1 ? argv[1] : "datafile";
 
     const int size = static_cast<int>(grid.cell_size);
     app.gallery = new Fl_Double_Window(grid.window_width, grid.window_height, "Florama  -  Click the images you like");
@@ -62,10 +93,7 @@ int main(int argc, char** argv)
     app.gallery->position(grid.window_x, grid.window_y);
     Fl::visual(FL_DOUBLE | FL_INDEX);
 
-    const std::error_code unreadable = load_genome_file(app.load_file_name);
-    if (unreadable && argc > 1)
-        std::fprintf(stderr, "florama: cannot read the genome file %s: %s; every picture starts from a random genome\n",
-                     app.load_file_name.c_str(), unreadable.message().c_str());
+    fill_gallery(browse, argc > 1);
     app.gallery->show();
     Fl::add_handler(shortcut_filter);
     install_incremental_paste_guard();

@@ -6,6 +6,7 @@
 #include "app/genome_loader.h"
 #include "app/selection_pool.h"
 #include "genome/codec.h"
+#include "tests/app/gallery_fixture.h"
 #include "variation/breed.h"
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"
@@ -20,30 +21,7 @@
 
 namespace {
 
-class Gallery : public testing::Test {
-protected:
-    // A gallery of `count` cells, each holding the genome `genome_of(i)`.
-    void build(int count, std::uint32_t capacity)
-    {
-        app = application{};
-        app.pool_capacity = capacity;
-        app.gallery = new Fl_Double_Window(count * 20, 20);
-        for (int i = 0; i < count; ++i) {
-            auto* cell = new Boton(i * 20, 0, 20, 20);
-            cell->record = std::make_unique<genome_record>(cell, genome_of(i));
-            app.cells.push_back(cell);
-        }
-        app.gallery->end();
-    }
-    static std::string genome_of(int i) { return "*[+" + std::string(static_cast<std::size_t>(i + 1), '*') + "]"; }
-
-    void TearDown() override
-    {
-        Fl::remove_timeout(replace_next_cell);
-        delete app.gallery;  // deletes the cells too
-        app = application{};
-    }
-};
+using Gallery = gallery_fixture;
 
 std::vector<std::string> pool_contents() { return {app.pool.begin(), app.pool.end()}; }
 

@@ -166,6 +166,24 @@ class XServer:
                 geometry.x, geometry.y, geometry.width, geometry.height)
         return found
 
+    def gallery(self):
+        """(x, y, width, height) of the gallery, whatever its title tells
+        after the usual words (a page, a pause); None when it is not shown."""
+        return next((geometry for title, geometry in self.windows().items() if title.startswith(GALLERY_TITLE)),
+                    None)
+
+    def gallery_title(self):
+        """The gallery's whole title, as UTF-8 (the toolkit's _NET_WM_NAME)."""
+        name, utf8 = self.display.intern_atom("_NET_WM_NAME"), self.display.intern_atom("UTF8_STRING")
+        for window in self.display.screen().root.query_tree().children:
+            try:
+                title = window.get_full_property(name, utf8)
+            except Exception:  # the window went away meanwhile
+                continue
+            if title and title.value.decode("utf-8").startswith(GALLERY_TITLE):
+                return title.value.decode("utf-8")
+        return None
+
     def window_id(self, title):
         for window in self.display.screen().root.query_tree().children:
             if window.get_wm_name() == title:
@@ -196,8 +214,8 @@ class Florama:
         self.output = tempfile.TemporaryFile()
         self.process = subprocess.Popen(list(launcher) + [FLORAMA] + list(arguments), cwd=directory, env=server.env,
                                         stdout=self.output, stderr=self.output)
-        self.gallery = wait_for(lambda: self.server.windows().get(GALLERY_TITLE) or self._check_alive(),
-                                timeout=60, what="the gallery window")
+        self.gallery = wait_for(lambda: self.server.gallery() or self._check_alive(), timeout=60,
+                                what="the gallery window")
         self.startup_seconds = time.monotonic() - started
 
     def _check_alive(self):

@@ -1,0 +1,18 @@
+// cycle_pause.h - stopping and restarting the replacement cycle (key P).
+//
+// While app.paused is set no replacement step changes a cell: a step that
+// starts, or that meets the pause once its child is bred, drops its work and
+// parks the cycle, arming no next step. Ending the pause re-arms a parked
+// cycle at once; a step still running then re-arms itself as usual, so one
+// step at most is ever pending. Clicks, keys and the zoom work as usual
+// while paused, and the gallery's title ends with " (paused)".
+// Ending the pause of a browsed file ends the browsing (genome_browser.h),
+// so breeding starts from what is on screen.
+#pragma once
+
+// P over the gallery or the zoom: pauses or resumes. Nothing happens while
+// app.busy is set (the gallery is being filled).
+void toggle_pause();
+void set_paused(bool paused);
+// For the replacement step: true, with the cycle parked, when paused.
+bool park_if_paused();

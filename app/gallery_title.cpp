@@ -1,0 +1,20 @@
+#include "app/gallery_title.h"
+
+#include "app/application.h"
+#include "app/genome_browser.h"
+
+std::string gallery_title()
+{
+    std::string title = "Florama  -  Click the images you like";
+    if (app.browser.active)
+        title += "  -  " + browse_page_label();
+    if (app.paused)
+        title += " (paused)";
+    return title;
+}
+
+void show_gallery_title()
+{
+    if (app.gallery)
+        app.gallery->copy_label(gallery_title().c_str());
+}

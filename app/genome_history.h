@@ -1,0 +1,30 @@
+// genome_history.h - the genomes one gallery cell showed before, for undo.
+//
+// Newest last. It keeps at most `depth` genomes and `byte_budget` bytes of
+// them, forgetting the oldest first, so undo reaches at least 32 back for
+// any genome of up to 4 KiB (bred genomes are far shorter). A genome larger
+// than the whole budget cannot be kept: remembering one forgets everything,
+// since undo could not go past it in order.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+
+class genome_history {
+public:
+    static constexpr std::size_t depth = 64;
+    static constexpr std::size_t byte_budget = std::size_t{256} << 10;
+
+    // Adds `genome` (any bytes) as the newest entry.
+    void remember(std::string genome);
+    // Removes and returns the newest entry; nothing when the history is empty.
+    std::optional<std::string> take_newest();
+    void forget();
+    std::size_t size() const { return genomes_.size(); }
+
+private:
+    std::deque<std::string> genomes_;  // oldest first
+    std::size_t bytes_ = 0;
+};

@@ -1,0 +1,221 @@
+// Pause, undo and browsing, driven below the window like the cycle's tests:
+// cells live in a gallery window that is never shown.
+#include "app/application.h"
+#include "app/cell_commands.h"
+#include "app/cell_undo.h"
+#include "app/cycle_pause.h"
+#include "app/gallery_cycle.h"
+#include "app/gallery_title.h"
+#include "app/genome_browser.h"
+#include "app/genome_history.h"
+#include "lsystem/genome_record.h"
+#include "tests/app/gallery_fixture.h"
+#include "variation/rnd2.h"
+
+#include <FL/Fl.H>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+class Workbench : public gallery_fixture {
+protected:
+    void TearDown() override
+    {
+        gallery_fixture::TearDown();
+        std::remove(path.c_str());
+    }
+    // One replacement step, with its timeout taken back.
+    static void step()
+    {
+        replace_next_cell(nullptr);
+        Fl::remove_timeout(replace_next_cell);
+    }
+    static Boton& cell(int i) { return static_cast<Boton&>(*app.gallery->child(i)); }
+    static std::string genome(int i) { return cell(i).record->genome; }
+    // A file of `count` lines, line(0) to line(count - 1), none a cell's genome.
+    std::string write_lines(int count)
+    {
+        std::ofstream out(path);
+        for (int i = 0; i < count; ++i)
+            out << line(i) << "\n";
+        return path;
+    }
+    static std::string line(int i) { return "*[-" + std::string(static_cast<std::size_t>(i + 1), '*') + "]"; }
+
+    const std::string path = testing::TempDir() + "browsed-genomes";
+};
+
+}  // namespace
+
+TEST(GenomeHistory, NewestFirstWithinDepthAndBudget)
+{
+    genome_history history;
+    for (int i = 0; i < 100; ++i)
+        history.remember(std::to_string(i));
+    EXPECT_EQ(history.size(), genome_history::depth);
+    EXPECT_EQ(history.take_newest(), "99");
+    EXPECT_EQ(history.take_newest(), "98");
+
+    history.forget();
+    const std::string big(genome_history::byte_budget / 4, '*');
+    for (int i = 0; i < 6; ++i)
+        history.remember(big + std::to_string(i));
+    EXPECT_EQ(history.size(), 3u);  // four would pass the budget
+    EXPECT_EQ(history.take_newest(), big + "5");
+
+    history.remember(std::string(genome_history::byte_budget + 1, '*'));  // too large to keep
+    EXPECT_EQ(history.size(), 0u);
+    EXPECT_EQ(history.take_newest(), std::nullopt);
+}
+
+TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
+{
+    build(3, 3);
+    random_seed(4);
+    set_paused(true);
+    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like (paused)");
+    const std::vector<std::string> before{genome(0), genome(1), genome(2)};
+    replace_next_cell(nullptr);
+    EXPECT_TRUE(app.cycle_parked);
+    EXPECT_FALSE(Fl::has_timeout(replace_next_cell));
+    EXPECT_EQ((std::vector{genome(0), genome(1), genome(2)}), before);
+    EXPECT_EQ(app.replacement_position, 0u);
+
+    set_paused(false);
+    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
+    EXPECT_FALSE(app.cycle_parked);
+    EXPECT_TRUE(Fl::has_timeout(replace_next_cell));
+    Fl::remove_timeout(replace_next_cell);
+    set_paused(true);
+    set_paused(false);  // not parked: no second step is armed
+    EXPECT_FALSE(Fl::has_timeout(replace_next_cell));
+
+    app.busy = true;  // the gallery is being filled: P waits
+    toggle_pause();
+    EXPECT_FALSE(app.paused);
+}
+
+TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
+{
+    build(2, 2);
+    random_seed(9);
+    Boton& target = *app.cells[0];
+    const std::string first = target.record->genome;
+    step();  // position 0: target
+    const std::string bred = target.record->genome;
+    ASSERT_NE(bred, first);
+    install_pasted_genome(target, "F|F*+F");
+    target.selected = true;
+    EXPECT_TRUE(bring_back_shown_genome(target));
+    EXPECT_EQ(target.record->genome, bred);
+    EXPECT_EQ(target.record->cell, &target);
+    EXPECT_FALSE(target.selected);  // a new picture, not the selected one
+    EXPECT_TRUE(bring_back_shown_genome(target));
+    EXPECT_EQ(target.record->genome, first);
+    EXPECT_FALSE(bring_back_shown_genome(target));
+    EXPECT_EQ(target.record->genome, first);
+
+    // Brought back, it is a picture like any other: a step replaces it and
+    // undo brings it back again.
+    app.replacement_position = 0;
+    step();
+    EXPECT_TRUE(bring_back_shown_genome(target));
+    EXPECT_EQ(target.record->genome, first);
+
+    Boton zoom(0, 0, 20, 20);
+    zoom.zoom = true;
+    install_pasted_genome(zoom, "*");
+    install_pasted_genome(zoom, "**");
+    EXPECT_FALSE(bring_back_shown_genome(zoom));
+}
+
+TEST_F(Workbench, AnUndoAskedWhileAnUndoExpandsComesAfterIt)
+{
+    build(1, 0);
+    for (const char* genome : {"a|aa", "b|bb", "c|cc"})  // rules: every generation calls the hook
+        install_pasted_genome(cell(0), genome);
+    // Three presses come while the first undo expands: two are done after
+    // it, in order; the third finds nothing left.
+    static int hook_calls;
+    hook_calls = 0;
+    set_generation_hook([] {
+        if (hook_calls++ != 0)
+            return;
+        EXPECT_TRUE(bring_back_shown_genome(cell(0)));
+        EXPECT_TRUE(bring_back_shown_genome(cell(0)));
+        EXPECT_FALSE(bring_back_shown_genome(cell(0)));
+    });
+    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
+    set_generation_hook(nullptr);
+    EXPECT_EQ(genome(0), genome_of(0));
+    EXPECT_EQ(app.shown_before[&cell(0)].size(), 0u);
+}
+
+TEST_F(Workbench, UndoKeysOnAGalleryCell)
+{
+    build(1, 0);
+    install_pasted_genome(cell(0), "**[+*]");
+    for (int keysym : {int{'u'}, FL_BackSpace}) {
+        install_pasted_genome(cell(0), "F");
+        Fl::e_keysym = keysym;
+        EXPECT_EQ(handle_cell_event(cell(0), FL_SHORTCUT), 1);
+        EXPECT_EQ(genome(0), "**[+*]") << keysym;
+    }
+}
+
+TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
+{
+    build(4, 10);
+    std::reverse(app.cells.begin(), app.cells.end());  // pages follow the creation order, not this one
+    std::error_code why;
+    ASSERT_TRUE(start_browsing(write_lines(10), why));
+    EXPECT_TRUE(app.paused);
+    const auto shows = [](int from, int to) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(genome(i), from + i < to ? line(from + i) : "") << i;
+    };
+    shows(0, 10);
+    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like  -  lines 1\u20134 of 10 (paused)");
+    EXPECT_TRUE(app.pool.empty());
+
+    turn_page(1);
+    shows(4, 10);
+    turn_page(1);
+    shows(8, 10);
+    EXPECT_EQ(browse_page_label(), "lines 9\u201310 of 10");
+    turn_page(1);  // past the end: nothing
+    shows(8, 10);
+    turn_page(-1);
+    shows(4, 10);
+    EXPECT_TRUE(app.pool.empty());
+
+    Fl::e_keysym = FL_Page_Up;
+    EXPECT_EQ(handle_cell_event(cell(2), FL_SHORTCUT), 1);
+    shows(0, 10);
+    turn_page(-1);  // before the start: nothing
+    shows(0, 10);
+
+    set_paused(false);  // breeding starts from what is on screen
+    EXPECT_FALSE(app.browser.active);
+    EXPECT_EQ((std::vector<std::string>(app.pool.begin(), app.pool.end())),
+              (std::vector{line(0), line(1), line(2), line(3)}));
+    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
+    Fl::e_keysym = FL_Page_Down;
+    EXPECT_EQ(handle_cell_event(cell(2), FL_SHORTCUT), 0);  // no more pages
+}
+
+TEST_F(Workbench, BrowsingAFileWithoutGenomesChangesNothing)
+{
+    build(2, 0);
+    std::error_code why;
+    std::ofstream(path) << "\n*\n";
+    EXPECT_FALSE(start_browsing(path, why));
+    EXPECT_FALSE(why);
+    EXPECT_FALSE(start_browsing("/nonexistent-directory/genomes", why));
+    EXPECT_EQ(why, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(app.browser.active || app.paused);
+    EXPECT_EQ(genome(1), genome_of(1));
+}
