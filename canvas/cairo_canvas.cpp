@@ -45,4 +45,5 @@ void cairo_canvas::stroke_segment(long double x0, long double y0, long double x1
     cairo_close_path(context_);
     cairo_set_source_rgba(context_, r_ / 255.0, g_ / 255.0, b_ / 255.0, a_ / 255.0);
     cairo_fill(context_);
+    ++paths_;
 }

@@ -27,9 +27,12 @@ public:
     // Fills the stroke's outline as one path in the fill colour.
     void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
                         bool circular_caps);
+    // How many paths have been filled so far.
+    std::uint64_t paths() const { return paths_; }
 
 private:
     cairo_t* context_;
     stroke_outline outline_;
     std::uint8_t r_ = 0, g_ = 0, b_ = 0, a_ = 0;
+    std::uint64_t paths_ = 0;
 };

@@ -51,7 +51,7 @@ bool write_vector_picture(const genome_record& record, int width, int height, co
     const auto strokes = static_cast<double>(std::max<std::ptrdiff_t>(
         std::count(record.expanded.begin(), record.expanded.end(), '*'), 1));
     std::uint64_t drawn = 0;
-    draw_vector_picture(record, context, width, height, [&] {
+    draw_vector_picture(record, context, width, height, vector_path_limit, [&] {
         if (progress && ++drawn % 4096 == 0)
             progress(static_cast<double>(drawn) / strokes);
     });
@@ -64,23 +64,26 @@ bool write_vector_picture(const genome_record& record, int width, int height, co
 bool write_picture_file(genome_record& record, int width, int height, const std::string& path, picture_format format,
                         unsigned threads, const progress_report& progress)
 {
-    const bool released = record.expansion_released;
-    if (released)
-        record.expand(generation_breaks::none);
-    bool written;
-    try {
-        written = format == picture_format::png
-                      ? write_png_picture(record, width, height, path, threads, progress)
-                      : write_vector_picture(record, width, height, path,
-                                             format == picture_format::svg ? vector_kind::svg : vector_kind::pdf,
-                                             progress);
-    } catch (...) {
-        if (released)
-            record.release_expansion();
-        throw;
-    }
-    if (released)
-        record.release_expansion();
+    // The expanded text is needed for the whole file, not once per band.
+    struct expansion_held {
+        genome_record& record;
+        const bool released = record.expansion_released;
+        explicit expansion_held(genome_record& r) : record(r)
+        {
+            if (released)
+                record.expand(generation_breaks::none);
+        }
+        ~expansion_held()
+        {
+            if (released)
+                record.release_expansion();
+        }
+    } held(record);
+    const bool written = format == picture_format::png
+                             ? write_png_picture(record, width, height, path, threads, progress)
+                             : write_vector_picture(record, width, height, path,
+                                                    format == picture_format::svg ? vector_kind::svg : vector_kind::pdf,
+                                                    progress);
     if (written && progress)
         progress(1);
     return written;

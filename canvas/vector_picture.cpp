@@ -69,7 +69,7 @@ void vector_file::abandon()
 }
 
 void draw_vector_picture(const genome_record& record, cairo_t* context, int width, int height,
-                         const std::function<void()>& on_stroke)
+                         std::size_t path_limit, const std::function<void()>& on_stroke)
 {
     cairo_save(context);
     cairo_rectangle(context, 0, 0, width, height);
@@ -78,16 +78,18 @@ void draw_vector_picture(const genome_record& record, cairo_t* context, int widt
     cairo_paint(context);
     struct counting_canvas {
         cairo_canvas canvas;
+        std::size_t path_limit;
         const std::function<void()>& on_stroke;
         void set_color(int r, int g, int b, int a) { canvas.set_color(r, g, b, a); }
         void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
                             bool circular_caps)
         {
-            canvas.stroke_segment(x0, y0, x1, y1, thickness, circular_caps);
+            if (canvas.paths() < path_limit)
+                canvas.stroke_segment(x0, y0, x1, y1, thickness, circular_caps);
             if (on_stroke)
                 on_stroke();
         }
-    } canvas{cairo_canvas(context, width, height), on_stroke};
+    } canvas{cairo_canvas(context, width, height), path_limit, on_stroke};
     draw_picture(record, width, height, canvas);
     cairo_restore(context);
 }

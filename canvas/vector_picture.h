@@ -2,18 +2,27 @@
 //
 // A Cairo surface that writes to a file through stdio, so a failed write is
 // seen and the file removed, plus the painting of one record on it.
+//
+// Cairo holds a whole page in memory until the page is done, about 1 KiB
+// per path (the heavy benchmark genome, near a million strokes, took over
+// 1 GiB), so a page gets at most vector_path_limit paths: once a picture
+// has filled its share, the rest of its strokes are left out, as the
+// painting budget leaves out strokes.
 #pragma once
 
 #include "lsystem/genome_record.h"
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 enum class vector_kind { svg, pdf };
+
+inline constexpr std::size_t vector_path_limit = 500000;
 
 // A vector file being written. The surface's unit is the pixel for SVG and
 // the point for PDF.
@@ -42,6 +51,7 @@ private:
 };
 
 // Paints the record's strokes (expanded) as a width x height picture on a
-// white page, with `on_stroke` called after each stroke the turtle gives.
+// white page, at most `path_limit` of them, with `on_stroke` called after
+// each stroke the turtle gives.
 void draw_vector_picture(const genome_record& record, cairo_t* context, int width, int height,
-                         const std::function<void()>& on_stroke = {});
+                         std::size_t path_limit, const std::function<void()>& on_stroke = {});

@@ -169,7 +169,7 @@ bool write_pdf_sheet(const genome_lines& genomes, const sheet_layout& layout, co
             const cairo_rectangle_t extents{0, 0, static_cast<double>(cell), static_cast<double>(cell)};
             recording picture(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
             cairo_t* picture_context = cairo_create(picture.get());
-            draw_vector_picture(record, picture_context, cell, cell);
+            draw_vector_picture(record, picture_context, cell, cell, vector_path_limit / per_page);
             cairo_destroy(picture_context);
             return picture;
         },

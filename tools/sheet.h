@@ -9,7 +9,9 @@
 //   sheet about as wide as it is tall, within max_sheet_width pixels. It is
 //   written a row of cells at a time, so memory stays bounded.
 // - PDF: vector cells (cairo_canvas.h) on numbered A4 pages, `columns` to a
-//   row (default 4), each picture drawn as at `cell` pixels and scaled to fit.
+//   row (default 4), each picture drawn as at `cell` pixels and scaled to
+//   fit, with at most its share of a page's vector_path_limit paths
+//   (vector_picture.h).
 // Cells are painted on several threads; the result is the same for any
 // number of them.
 #pragma once
