@@ -14,9 +14,10 @@ int band_rows_for(int width, int height)
 }
 
 bool paint_in_bands(genome_record& record, int width, int height, unsigned threads,
-                    const std::function<bool(const raster_canvas& band)>& take_band)
+                    const std::function<bool(const raster_canvas& band)>& take_band, int band_rows)
 {
-    const int band_rows = band_rows_for(width, height);
+    if (band_rows <= 0)
+        band_rows = band_rows_for(width, height);
     const auto bands = static_cast<std::size_t>((height + band_rows - 1) / band_rows);
     using band = std::unique_ptr<raster_canvas>;
     // One band at a time: the painting step spreads each over the threads.

@@ -24,10 +24,10 @@ inline constexpr std::size_t band_memory = std::size_t{256} << 20;
 int band_rows_for(int width, int height);
 
 // Paints the record as a width x height picture on white, on `threads`
-// threads (0: every core), and hands each band to `take_band` on the calling
-// thread, top to bottom. Stops when `take_band` returns false, and returns
+// threads (0: every core), in bands of `band_rows` rows (0: band_rows_for),
+// and hands each band to `take_band` on the calling thread, top to bottom. Stops when `take_band` returns false, and returns
 // false then. A record whose expansion was released should be expanded
 // first, or each band expands it again. Throws std::bad_alloc when a band
 // cannot be allocated.
 bool paint_in_bands(genome_record& record, int width, int height, unsigned threads,
-                    const std::function<bool(const raster_canvas& band)>& take_band);
+                    const std::function<bool(const raster_canvas& band)>& take_band, int band_rows = 0);
