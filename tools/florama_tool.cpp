@@ -49,8 +49,8 @@ Commands:
   sheet [--cell PX] [--columns N] [--threads N] --output FILE GENOME_FILE
                                      a contact sheet: every genome of the
                                      file in file order, in square cells of
-                                     PX pixels (default 238) with its line
-                                     number under it; N columns (default:
+                                     PX pixels (default 238, at most 2048)
+                                     with its line number under it; N columns (default:
                                      about as wide as tall, at most 32768
                                      pixels). FILE.png, or FILE.pdf: vector,
                                      on numbered A4 pages (default 4 columns)

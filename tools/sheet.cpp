@@ -21,6 +21,7 @@ constexpr int default_cell = 238;
 constexpr int most_pdf_columns = 64;
 constexpr int default_pdf_columns = 4;
 constexpr int png_label_rows = 16;
+constexpr std::size_t cells_in_flight_memory = std::size_t{256} << 20;
 constexpr double png_label_font = 11;
 // A4 in points, and the page's furniture.
 constexpr double page_width = 595.2756;
@@ -104,9 +105,13 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
     png_writer png(output, width, static_cast<int>(rows) * row_height);
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(row_height));
+    // Rounds of a few cells per thread, within cells_in_flight_memory for two.
+    const std::size_t cell_bytes = static_cast<std::size_t>(cell) * static_cast<std::size_t>(cell) * 3;
+    const std::size_t round = std::clamp<std::size_t>(cells_in_flight_memory / 2 / cell_bytes, 1,
+                                                      std::size_t{4} * std::max(threads, 1u));
     using painted_cell = std::unique_ptr<raster_canvas>;
     const bool written = make_in_rounds<painted_cell>(
-        count, threads, std::size_t{4} * std::max(threads, 1u),
+        count, threads, round,
         [&](std::size_t index) {
             genome_record record = record_of_line(genomes, index);
             auto canvas = std::make_unique<raster_canvas>(cell, cell);
@@ -120,10 +125,10 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
                 draw_png_labels(band.data() + row_bytes * static_cast<std::size_t>(cell), width, cell, index,
                                 std::min<std::size_t>(static_cast<std::size_t>(columns), count - index));
             }
-            const std::size_t cell_bytes = static_cast<std::size_t>(cell) * 3;
+            const std::size_t cell_row_bytes = static_cast<std::size_t>(cell) * 3;
             for (int y = 0; y < cell; ++y)
-                std::memcpy(band.data() + row_bytes * static_cast<std::size_t>(y) + cell_bytes * column,
-                            canvas->pixels() + cell_bytes * static_cast<std::size_t>(y), cell_bytes);
+                std::memcpy(band.data() + row_bytes * static_cast<std::size_t>(y) + cell_row_bytes * column,
+                            canvas->pixels() + cell_row_bytes * static_cast<std::size_t>(y), cell_row_bytes);
             if (column != columns - 1 && index != count - 1)
                 return true;
             if (progress)

@@ -7,7 +7,8 @@
 // - PNG: cells of `cell` pixels, exactly the pixels a gallery cell of that
 //   size shows, in rows of `columns`; by default as many columns as make the
 //   sheet about as wide as it is tall, within max_sheet_width pixels. It is
-//   written a row of cells at a time, so memory stays bounded.
+//   written a row of cells at a time, with a few cells per thread painted
+//   ahead, so memory stays within about 500 MiB at the largest cells.
 // - PDF: vector cells (cairo_canvas.h) on numbered A4 pages, `columns` to a
 //   row (default 4), each picture drawn as at `cell` pixels and scaled to
 //   fit, with at most its share of a page's vector_path_limit paths
@@ -22,7 +23,7 @@
 #include <optional>
 #include <string>
 
-inline constexpr int max_sheet_cell = 4096;
+inline constexpr int max_sheet_cell = 2048;
 inline constexpr int max_sheet_width = 32768;
 
 struct sheet_layout {

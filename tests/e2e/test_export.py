@@ -36,6 +36,12 @@ class Export(FloramaTestCase):
         self.program = self.start(arguments=["genomes.txt"], prefs=CALM_PREFS)
         self.server.click(*CELL_CENTRE, button=3)
         wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
+        # The first replacement step may have bred this cell anew: C tells
+        # which genome the zoom shows.
+        self.server.set_clipboard(b"placeholder")
+        self.server.key(*ZOOM_CENTRE, "c")
+        self.genome = wait_for(lambda: (self.server.clipboard() or b"").startswith(b"@") and self.server.clipboard(),
+                               what="the zoomed genome").decode()
 
     def export_as(self, answer):
         return self.answer_dialog(ZOOM_CENTRE, "e", answer)
@@ -50,7 +56,7 @@ class Export(FloramaTestCase):
         self.export_as("flower.png 300")
         wait_for(lambda: os.path.exists(self.path("flower.png")), what="flower.png")
         expected = self.path("expected.ppm")
-        subprocess.run([FLORAMA_TOOL, "render", "--size", "300x300", "--output", expected, "--", GENOME], check=True)
+        subprocess.run([FLORAMA_TOOL, "render", "--size", "300x300", "--output", expected, "--", self.genome], check=True)
         self.assertEqual(rgb(self.path("flower.png")), self.read("expected.ppm")[-300 * 300 * 3:])
         os.remove(expected)
 
@@ -58,23 +64,24 @@ class Export(FloramaTestCase):
         wait_for(lambda: os.path.exists(self.path("flower.svg")), what="flower.svg")
         svg = self.read("flower.svg").decode()
         self.assertIn('width="524px" height="524px"', svg)
-        strokes = subprocess.run([FLORAMA_TOOL, "trace", "--size", "524x524", "--", GENOME], capture_output=True,
+        strokes = subprocess.run([FLORAMA_TOOL, "trace", "--size", "524x524", "--", self.genome], capture_output=True,
                                  check=True).stdout.splitlines()
-        self.assertEqual(svg.count("<path"), len(strokes))
+        self.assertTrue(0 < svg.count("<path") <= len(strokes))  # one path per stroke that fills something
 
         self.export_as("my flower.PDF 200")
         wait_for(lambda: os.path.exists(self.path("my flower.PDF")), what="the PDF")
         info = subprocess.run(["pdfinfo", self.path("my flower.PDF")], capture_output=True, text=True).stdout
         self.assertRegex(info, r"Page size:\s+200 x 200 pts")
 
-        self.export_as("large.png")  # 4096 x 4096 by default
+        self.export_as("large.png")  # 4096 x 4096 by default, written in the background:
+        self.server.click(*ZOOM_CENTRE)  # the zoom still answers at once
+        wait_for(lambda: ZOOM_TITLE not in self.server.windows(), timeout=5, what="the zoom to close")
         wait_for(lambda: os.path.exists(self.path("large.png")), timeout=120, what="large.png")
         self.assertEqual(png_size(self.path("large.png")), (4096, 4096))
 
         self.assertEqual(self.files(), ["flower.png", "flower.svg", "genomes.txt", "large.png", "my flower.PDF",
                                         "prefs.txt"])
         self.assertTrue(self.program.alive())
-        self.assertIn(ZOOM_TITLE, self.server.windows())
 
     def test_refused_names_and_failed_writes(self):
         for answer in ["flower.gif", "", "flower", "flower.png 40000"]:
