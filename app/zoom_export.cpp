@@ -1,5 +1,6 @@
 #include "app/zoom_export.h"
 
+#include "app/save_alert.h"
 #include "canvas/paint_record.h"
 
 #include <FL/Fl.H>
@@ -7,10 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -30,7 +33,14 @@ struct finished_export {
     std::string temporary;
     std::string target;
     bool written;
+    std::error_code why;  // when not written
 };
+
+// The reason of the last failed call on this thread, or a plain I/O error.
+std::error_code last_failure()
+{
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -48,10 +58,13 @@ void on_export_finished(void* data)
     const std::unique_ptr<finished_export> done(static_cast<finished_export*>(data));
     export_running = false;
     running_temporary.clear();
-    bool written = done->written && std::rename(done->temporary.c_str(), done->target.c_str()) == 0;
-    if (!written) {
+    if (done->written && std::rename(done->temporary.c_str(), done->target.c_str()) != 0) {
+        done->written = false;
+        done->why = last_failure();
+    }
+    if (!done->written) {
         std::remove(done->temporary.c_str());
-        fl_alert("No pude escribir el archivo.");
+        alert_unwritable(done->target, done->why);
     }
 }
 
@@ -110,10 +123,14 @@ void export_picture(Boton& cell)
     // One core is left to the gallery.
     const unsigned threads = std::max(all_cores(), 2u) - 1;
     std::thread([record = std::move(record), done = std::move(done), side, format = request->format, threads]() mutable {
+        errno = 0;
         try {
             done->written = write_picture_file(*record, side, side, done->temporary, format, threads);
+            if (!done->written)
+                done->why = last_failure();
         } catch (const std::bad_alloc&) {
             done->written = false;
+            done->why = std::make_error_code(std::errc::not_enough_memory);
         }
         record.reset();
         Fl::awake(on_export_finished, done.release());

@@ -51,7 +51,7 @@ class Tool(unittest.TestCase):
             (["render", "--threads", "1025", "--output", ppm, "**"], "--threads 1025: expected a thread count"),
             (["render", "--threads", "two", "--output", ppm, "**"], "--threads two: expected a thread count"),
             (["sheet", "--output", "s.svg", genomes], "--output s.svg: a sheet is a .png or a .pdf file"),
-            (["sheet", "--cell", "0", "--output", "s.png", genomes], "--cell 0: must be 1 to 4096"),
+            (["sheet", "--cell", "0", "--output", "s.png", genomes], "--cell 0: must be 1 to 2048"),
             (["sheet", "--columns", "65", "--output", "s.pdf", genomes], "--columns 65: a PNG sheet must stay"),
             (["sheet", "--output", "s.png"], "sheet needs a GENOME_FILE"),
             (["expand"], "expand needs a GENOME"),
