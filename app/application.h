@@ -37,6 +37,8 @@ struct application {
     bool cycle_parked = false;     // a step met the pause and armed no next one
     std::unordered_map<const Boton*, genome_history> shown_before;  // per gallery cell, for undo
     browse_state browser;          // florama --browse FILE
+    unsigned picture_threads = 1;  // worker threads that paint the pictures
+    bool step_waiting = false;     // a replacement step waits for the painters
 };
 
 extern application app;

@@ -1,6 +1,7 @@
 #include "app/cell_commands.h"
 
 #include "app/application.h"
+#include "app/cell_pictures.h"
 #include "app/cell_undo.h"
 #include "app/cycle_pause.h"
 #include "app/gallery_cycle.h"
@@ -142,8 +143,7 @@ int handle_cell_event(Boton& cell, int event)
 void open_zoom(Boton& cell)
 {
     Boton& zoom = *app.zoom_cell;
-    const std::string genome = cell.record->genome;
-    zoom.install(std::make_unique<genome_record>(&zoom, genome));
+    order_picture({&zoom}, cell.record->genome, picture_kind::zoomed);
     Fl_Window& window = *app.zoom_window;
     window.set_modal();
     window.resize(app.gallery->x() + (app.gallery->w() - window.w()) / 2,

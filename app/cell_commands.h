@@ -15,8 +15,9 @@
 //   Page Down, Page Up  while browsing a file: the next or previous page
 //      (genome_browser.h)
 // A line that loses part of its genome says so on standard error.
-// A paste installs the event's whole text (Fl::event_length() bytes, NULs
-// included), decoded when it begins with "@"; the cell keeps its frame.
+// A paste orders the picture of the event's whole text (Fl::event_length()
+// bytes, NULs included), decoded when it begins with "@"; the cell keeps
+// its frame, and its picture until the new one is painted (cell_pictures.h).
 // A failed S shows the alert of save_alert.h.
 //
 // `shortcut_filter` (Fl::add_handler) swallows every shortcut no widget
@@ -31,7 +32,7 @@
 // Installed as Boton::command_handler.
 int handle_cell_event(Boton& cell, int event);
 // Shows a fresh copy of the cell's genome in the modal zoom window, centred
-// over the gallery.
+// over the gallery: blank at once, its picture when painted.
 void open_zoom(Boton& cell);
 int shortcut_filter(int event);
 void on_gallery_close(Fl_Widget*, void*);

@@ -1,6 +1,7 @@
 #include "app/cycle_pause.h"
 
 #include "app/application.h"
+#include "app/cell_pictures.h"
 #include "app/gallery_cycle.h"
 #include "app/gallery_title.h"
 #include "app/genome_browser.h"
@@ -16,6 +17,8 @@ void toggle_pause()
 void set_paused(bool paused)
 {
     app.paused = paused;
+    if (paused)
+        abandon_pictures(picture_kind::bred);
     if (!paused) {
         if (app.browser.active)
             stop_browsing();

@@ -1,10 +1,10 @@
 // cycle_pause.h - stopping and restarting the replacement cycle (key P).
 //
-// While app.paused is set no replacement step changes a cell: a step that
-// starts, or that meets the pause once its child is bred, drops its work and
-// parks the cycle, arming no next step. Ending the pause re-arms a parked
-// cycle at once; a step still running then re-arms itself as usual, so one
-// step at most is ever pending. Clicks, keys and the zoom work as usual
+// While app.paused is set no replacement step changes a cell: pausing gives
+// up the bred pictures still being painted (cell_pictures.h), and a step
+// that starts parks the cycle, arming no next step. Ending the pause re-arms
+// a parked cycle at once; a step armed already (or one waiting for the
+// painters) goes on as usual, so one step at most is ever pending. Clicks, keys and the zoom work as usual
 // while paused, and the gallery's title ends with " (paused)".
 // Ending the pause of a browsed file ends the browsing (genome_browser.h),
 // so breeding starts from what is on screen.

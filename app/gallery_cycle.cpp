@@ -1,7 +1,7 @@
 #include "app/gallery_cycle.h"
 
 #include "app/application.h"
-#include "app/cell_undo.h"
+#include "app/cell_pictures.h"
 #include "app/cycle_pause.h"
 #include "app/selection_pool.h"
 #include "variation/breed.h"
@@ -18,10 +18,16 @@ void select_cell(Boton& cell)
     cell.redraw();
 }
 
+std::size_t step_backlog_limit() { return 2 * std::size_t{app.picture_threads}; }
+
 void replace_next_cell(void*)
 {
     if (park_if_paused())
         return;
+    if (unfinished_pictures() >= step_backlog_limit()) {
+        app.step_waiting = true;
+        return;
+    }
     const auto cell_count = static_cast<std::int32_t>(app.cells.size());
     if (app.pool.empty())
         app.pool.push_back(app.cells[random_below(cell_count)]->record->genome);
@@ -29,16 +35,20 @@ void replace_next_cell(void*)
     Boton* target = app.cells[app.replacement_position];
     // A copy: clicks during breeding may push this entry out of the pool.
     const std::string parent = app.pool[random_below(static_cast<std::int32_t>(app.pool.size()))];
-    std::unique_ptr<genome_record> child = breed(target, parent, parent);
-    if (park_if_paused())  // P came while breeding: the child is dropped
-        return;
-    remember_shown_genome(*target);
-    target->selected = false;
-    target->install(std::move(child));
+    order_picture({target}, breed_genome(parent, parent), picture_kind::bred);
 
     if (++app.replacement_position >= app.cells.size()) {
         app.replacement_position = 0;
         shuffle(app.cells);
     }
     Fl::add_timeout(app.cell_interval, replace_next_cell);
+}
+
+void on_pictures_finished(void*)
+{
+    install_finished_pictures();
+    if (app.step_waiting && unfinished_pictures() < step_backlog_limit()) {
+        app.step_waiting = false;
+        Fl::add_timeout(0.0, replace_next_cell);
+    }
 }

@@ -2,20 +2,32 @@
 //
 // `replace_next_cell` is the Fl::add_timeout callback: it breeds a child of
 // one random pool entry (seeding an empty pool from a random cell first),
-// installs it in the cell at app.replacement_position, clears the cell's
-// frame and picture, advances the position (reshuffling app.cells after each
-// full pass) and only then arms the next step after app.cell_interval, so
-// steps never overlap even though breeding runs Fl::check. While paused a
-// step changes nothing and parks the cycle (cycle_pause.h). The genome a
-// step replaces is remembered for undo (cell_undo.h).
+// orders its picture for the cell at app.replacement_position (cell_pictures.h:
+// when the picture comes, the cell loses its frame and the genome it showed
+// is remembered for undo), advances the position (reshuffling app.cells
+// after each full pass) and arms the next step after app.cell_interval.
+// While paused a step changes nothing and parks the cycle (cycle_pause.h).
 // Random draws per step: the seeding draw (empty pool only), the parent
-// draw, then breed's.
+// draw, then breed's; all on the GUI thread, so a seed fixes every child and
+// its cell however fast the workers paint.
+// The cycle waits for the painters: while step_backlog_limit() pictures are
+// unfinished a step does nothing but set app.step_waiting, and
+// `on_pictures_finished` (the awake callback that installs finished
+// pictures) runs it again once the backlog is below the limit. So breeding
+// never outruns painting, and queued work stays bounded.
 #pragma once
 
 #include "canvas/boton.h"
+
+#include <cstddef>
 
 // A left click: admits the cell's genome to the pool and frames the cell,
 // unless the loader is busy or the cell is already selected.
 void select_cell(Boton& cell);
 // One replacement step; the argument is ignored.
 void replace_next_cell(void*);
+// Two pictures per worker thread: enough to keep every worker busy.
+std::size_t step_backlog_limit();
+// Installs the finished pictures and resumes a waiting step; the argument is
+// ignored. For Fl::awake.
+void on_pictures_finished(void*);

@@ -1,6 +1,7 @@
 #include "app/genome_browser.h"
 
 #include "app/application.h"
+#include "app/cell_pictures.h"
 #include "app/cycle_pause.h"
 #include "app/selection_pool.h"
 #include "genome/codec.h"
@@ -25,7 +26,7 @@ void show_page(std::size_t first)
         Boton& cell = cell_at(static_cast<int>(i));
         const std::size_t line = first + i;
         std::string genome = line < app.browser.lines.size() ? decode_genome(app.browser.lines.line(line)) : "";
-        cell.install(std::make_unique<genome_record>(&cell, std::move(genome)));
+        order_picture({&cell}, std::move(genome), picture_kind::loaded);
         cell.selected = false;
         app.shown_before[&cell].forget();
     }

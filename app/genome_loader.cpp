@@ -1,6 +1,7 @@
 #include "app/genome_loader.h"
 
 #include "app/application.h"
+#include "app/cell_pictures.h"
 #include "app/selection_pool.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
@@ -8,7 +9,6 @@
 #include "variation/rnd2.h"
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
 std::error_code load_genome_file(const std::string& path)
@@ -18,24 +18,28 @@ std::error_code load_genome_file(const std::string& path)
     shuffle(lines.starts);
     app.busy = true;
     app.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
-    // With fewer lines than cells, a line comes round again: its first cell
-    // lends the others its record and picture (a heavy genome can take
-    // seconds to expand and paint).
-    std::vector<const Boton*> first_cell_of_line(std::min(lines.size(), app.cells.size()), nullptr);
+    // With fewer lines than cells, a line comes round again: one picture
+    // serves every cell of the line (a heavy genome can take seconds to
+    // expand and paint).
+    const std::size_t used_lines = std::min(lines.size(), app.cells.size());
+    std::vector<std::string> genome_of_line(used_lines);
+    std::vector<std::vector<Boton*>> cells_of_line(used_lines);
     for (std::size_t i = 0; i < app.cells.size(); ++i) {
         Boton* cell = app.cells[i];
         cell->selected = false;
         if (lines.empty()) {
-            cell->install(std::make_unique<genome_record>(cell, random_genome()));
-        } else if (const Boton* twin = first_cell_of_line[i % lines.size()]) {
-            cell->install_copy(*twin);
-        } else {
-            const std::string_view line = lines.line(lines.size() - 1 - i % lines.size());
-            cell->install(std::make_unique<genome_record>(cell, decode_genome(line)));
-            first_cell_of_line[i % lines.size()] = cell;
+            order_picture({cell}, random_genome(), picture_kind::loaded);
+            add_to_pool(cell->record->genome);
+            continue;
         }
-        add_to_pool(cell->record->genome);
+        const std::size_t k = i % lines.size();
+        if (cells_of_line[k].empty())
+            genome_of_line[k] = decode_genome(lines.line(lines.size() - 1 - k));
+        cells_of_line[k].push_back(cell);
+        add_to_pool(genome_of_line[k]);
     }
+    for (std::size_t k = 0; k < used_lines; ++k)
+        order_picture(cells_of_line[k], std::move(genome_of_line[k]), picture_kind::loaded);
     app.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
     app.busy = false;
     return why;

@@ -4,13 +4,17 @@
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
+// Pictures are painted by FLORAMA_THREADS worker threads (default: one per
+// core); the GUI thread breeds and shows them.
 #include "app/application.h"
 #include "app/cell_commands.h"
+#include "app/cell_pictures.h"
 #include "app/gallery_cycle.h"
 #include "app/genome_browser.h"
 #include "app/genome_loader.h"
 #include "app/grid_geometry.h"
 #include "app/incremental_paste_guard.h"
+#include "app/picture_workers.h"
 #include "app/prefs.h"
 #include "variation/rnd2.h"
 
@@ -23,7 +27,8 @@
 
 namespace {
 
-void let_toolkit_run() { Fl::check(); }
+// On a worker thread: the toolkit runs the installing on the GUI thread.
+void wake_gallery() { Fl::awake(on_pictures_finished); }
 
 // Fills the gallery from the genome file: browsed when asked, else loaded.
 // A file named on the command line that cannot be read, or a browsed file
@@ -53,7 +58,11 @@ int main(int argc, char** argv)
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
-    set_generation_hook(let_toolkit_run);
+    // Pictures are made on worker threads and come back through Fl::awake,
+    // which needs the toolkit's lock taken once, here.
+    Fl::lock();
+    app.picture_threads = picture_workers::thread_count_from_environment();
+    start_cell_pictures(app.picture_threads, wake_gallery);
     Boton::command_handler = handle_cell_event;
     // Exports finish on threads of their own and report back through Fl::awake.
     Fl::lock();

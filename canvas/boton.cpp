@@ -17,24 +17,32 @@ void Boton::install(std::unique_ptr<genome_record> new_record)
     redraw();
 }
 
-void Boton::install_copy(const Boton& twin)
+void Boton::install_picture(std::unique_ptr<genome_record> new_record, const raster_canvas& picture)
 {
-    record = std::make_unique<genome_record>(*twin.record);
-    record->cell = this;
-    std::copy_n(twin.pixels(), static_cast<std::size_t>(w()) * static_cast<std::size_t>(h()) * 3, pixels());
+    record = std::move(new_record);
+    std::copy_n(picture.pixels(), static_cast<std::size_t>(w()) * static_cast<std::size_t>(h()) * 3, pixels());
+    rendered = true;
+    redraw();
+}
+
+void Boton::install_blank(std::unique_ptr<genome_record> new_record)
+{
+    record = std::move(new_record);
+    clear(background(), background(), background());
     rendered = true;
     redraw();
 }
 
 void Boton::paint()
 {
-    const auto grey = static_cast<std::uint8_t>(color() & 0xff);
     if (record)
-        paint_record(*record, *this, grey);
+        paint_record(*record, *this, background());
     else
-        clear(grey, grey, grey);
+        clear(background(), background(), background());
     rendered = true;
 }
+
+std::uint8_t Boton::background() const { return static_cast<std::uint8_t>(color() & 0xff); }
 
 void Boton::blit() { fl_draw_image(pixels(), x(), y(), w(), h(), 3, 0); }
 

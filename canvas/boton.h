@@ -8,6 +8,8 @@
 // `install` gives the cell a new record and paints it at once, so the
 // record's expanded text (up to 64 MiB) can be freed right away instead of
 // waiting for a draw, which a hidden or minimised window never makes.
+// `install_picture` and `install_blank` give it a record with a picture
+// painted elsewhere, or none yet, and paint nothing.
 // Mouse, key and paste events go to `command_handler`, which the application
 // installs; without one the cell ignores every event.
 #pragma once
@@ -15,6 +17,7 @@
 #include "canvas/agg_widget.h"
 #include "lsystem/genome_record.h"
 
+#include <cstdint>
 #include <memory>
 
 class Boton : public AGG_Widget {
@@ -29,13 +32,18 @@ public:
     // Installs `new_record` (not null; the old record is released after),
     // paints it, frees its expanded text and asks for a redraw.
     void install(std::unique_ptr<genome_record> new_record);
-    // Installs a copy of `twin`'s record and its painted picture, without
-    // expanding or painting anything; `twin` has the cell's size.
-    void install_copy(const Boton& twin);
+    // Installs `new_record` (not null) with `picture`, its picture painted
+    // at the cell's size, and asks for a redraw.
+    void install_picture(std::unique_ptr<genome_record> new_record, const raster_canvas& picture);
+    // Installs `new_record` (not null) over a blank background, and asks
+    // for a redraw.
+    void install_blank(std::unique_ptr<genome_record> new_record);
     // Renders the record's picture into the raster (a blank background when
     // there is no record) and marks the cell rendered. A record whose
     // expansion was freed is expanded again for the while.
     void paint();
+    // The grey of the background: the low byte of the widget colour.
+    std::uint8_t background() const;
     // Copies the raster to the current window at the cell's position.
     void blit();
 

@@ -11,23 +11,25 @@
 namespace {
 
 // Walks the turtle over the record's expanded text, which must be present.
-void draw_strokes(const genome_record& record, raster_canvas& canvas)
+void draw_strokes(const genome_record& record, raster_canvas& canvas, const std::atomic<bool>* abandon = nullptr)
 {
-    draw_picture(record, canvas.raster_width(), canvas.raster_height(), canvas);
+    draw_picture(record, canvas.raster_width(), canvas.raster_height(), canvas, default_painting_budget, abandon);
 }
 
 // Rows band_top .. band_top + band_rows - 1 of the picture, painted into
 // `canvas`, which holds them.
-void draw_band(const genome_record& record, raster_canvas& canvas, int band_top, int band_rows)
+void draw_band(const genome_record& record, raster_canvas& canvas, int band_top, int band_rows,
+               const std::atomic<bool>* abandon)
 {
     raster_canvas band(canvas.raster_width(), canvas.raster_height(), band_top, band_rows,
                        canvas.row_pixels(band_top));
-    draw_strokes(record, band);
+    draw_strokes(record, band, abandon);
 }
 
 // Bands 1 .. n - 1 go to new threads, band 0 to the calling one; a band
 // whose thread cannot be started is painted here too.
-void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned threads)
+void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned threads,
+                const std::atomic<bool>* abandon)
 {
     const int first = canvas.band_top();
     const long long rows = canvas.band_rows();
@@ -36,7 +38,7 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
     const auto paint = [&](int band) {
         try {
-            draw_band(record, canvas, top_of(band), top_of(band + 1) - top_of(band));
+            draw_band(record, canvas, top_of(band), top_of(band + 1) - top_of(band), abandon);
         } catch (...) {
             failures[static_cast<std::size_t>(band)] = std::current_exception();
         }
@@ -61,36 +63,37 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
 }
 
 // Clears, makes sure the expanded text is there while `draw` runs, and
-// frees what painting grew.
+// frees what painting grew. False when `abandon` was set on the way.
 template <class Draw>
-void paint_with(genome_record& record, raster_canvas& canvas, std::uint8_t background, Draw&& draw)
+bool paint_with(genome_record& record, raster_canvas& canvas, std::uint8_t background,
+                const std::atomic<bool>* abandon, Draw&& draw)
 {
     canvas.clear(background, background, background);
     const bool released = record.expansion_released;
-    if (released)
-        record.expand(generation_breaks::none);
-    draw();
+    const bool expanded = !released || record.expand(generation_breaks::none, abandon);
+    if (expanded)
+        draw();
     if (released)
         record.release_expansion();
     canvas.release_scratch();
+    return expanded && !(abandon && abandon->load(std::memory_order_relaxed));
 }
 
 }  // namespace
 
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background)
 {
-    paint_with(record, canvas, background, [&] { draw_strokes(record, canvas); });
+    paint_with(record, canvas, background, nullptr, [&] { draw_strokes(record, canvas); });
 }
 
-void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads)
+bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
+                  const std::atomic<bool>* abandon)
 {
     if (threads == 0)
         threads = all_cores();
-    if (threads == 1 || canvas.band_rows() < 2) {
-        paint_record(record, canvas, background);
-        return;
-    }
-    paint_with(record, canvas, background, [&] { draw_bands(record, canvas, threads); });
+    if (threads == 1 || canvas.band_rows() < 2)
+        return paint_with(record, canvas, background, abandon, [&] { draw_strokes(record, canvas, abandon); });
+    return paint_with(record, canvas, background, abandon, [&] { draw_bands(record, canvas, threads, abandon); });
 }
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }

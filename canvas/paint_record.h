@@ -18,6 +18,7 @@
 #include "canvas/raster_canvas.h"
 #include "lsystem/genome_record.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Paints `record` on `canvas` (a whole picture or a band of one). A record
@@ -29,8 +30,11 @@ void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t bac
 // among them (1: the calling thread alone; 0: every core). `record` must not
 // change while this runs; `canvas` is written by every thread, each in its
 // own rows. An exception on any thread (std::bad_alloc) comes out here once
-// all have stopped.
-void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads);
+// all have stopped. Returns false when `abandon` (not owned, may be null)
+// was set before the picture was done, between two generations or two
+// strokes: the canvas then holds part of it.
+bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
+                  const std::atomic<bool>* abandon = nullptr);
 
 // How many threads "every core" means here: at least 1.
 unsigned all_cores();

@@ -129,7 +129,12 @@ genome_record::genome_record(Boton* owner, std::string text)
     expand();
 }
 
-void genome_record::expand(generation_breaks breaks)
+genome_record::genome_record(Boton* owner, std::string text, unexpanded_t)
+    : genome(std::move(text)), min_x(0), max_x(0), min_y(0), max_y(0), cell(owner), expansion_released(true)
+{
+}
+
+bool genome_record::expand(generation_breaks breaks, const std::atomic<bool>* abandon)
 {
     const rule_table rules(genome);
     expanded = genome;
@@ -152,10 +157,13 @@ void genome_record::expand(generation_breaks breaks)
                                         : predicted.stars;
         if (expanded.empty() || cut || stars > star_limit || expanded.size() > length_limit)
             break;
+        if (abandon && abandon->load(std::memory_order_relaxed))
+            return false;
         if (generation_hook && breaks == generation_breaks::hook)
             generation_hook();
     }
     measure_picture(*this);
+    return true;
 }
 
 void genome_record::release_expansion()

@@ -18,6 +18,7 @@
 // - the turtle's branch stack is bounded as told in branch_stack.h.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ inline constexpr std::size_t expansion_cap = std::size_t{64} << 20;
 // Whether an expansion calls the generation hook (set_generation_hook).
 enum class generation_breaks { hook, none };
 
+// Tag for a record made without its expansion, to be expanded elsewhere
+// (on a worker thread, say).
+struct unexpanded_t {};
+inline constexpr unexpanded_t unexpanded{};
+
 struct genome_record {
     std::string genome;
     std::string expanded;
@@ -45,8 +51,14 @@ struct genome_record {
 
     // Takes the genome and expands it at once.
     genome_record(Boton* cell, std::string genome);
+    // Takes the genome as a record whose expansion is released: a box of
+    // zeros until `expand` runs.
+    genome_record(Boton* cell, std::string genome, unexpanded_t);
 
-    void expand(generation_breaks breaks = generation_breaks::hook);
+    // True when done; false when `abandon` (read between generations, not
+    // owned, may be null) was set, which leaves the expansion unfinished and
+    // the box unmeasured: such a record is only fit to be thrown away.
+    bool expand(generation_breaks breaks = generation_breaks::hook, const std::atomic<bool>* abandon = nullptr);
     // Frees the expanded text, once the picture is painted; the box stays.
     // `expand` brings the text back.
     void release_expansion();

@@ -24,6 +24,7 @@
 #include "lsystem/genome_record.h"
 #include "lsystem/painting_budget.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -134,10 +135,12 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke)
     }
 }
 
-// Strokes past the painting budget (painting_budget.h) are left out.
+// Strokes past the painting budget (painting_budget.h) are left out. Once
+// `abandon` (not owned, may be null) is set, no further stroke is drawn and
+// the picture is left unfinished.
 template <class Canvas>
 void draw_picture(const genome_record& record, int width, int height, Canvas& canvas,
-                  std::uint64_t budget_limit = default_painting_budget)
+                  std::uint64_t budget_limit = default_painting_budget, const std::atomic<bool>* abandon = nullptr)
 {
     const std::optional<picture_transform> fit = fit_picture(record, width, height);
     if (!fit)
@@ -168,6 +171,8 @@ void draw_picture(const genome_record& record, int width, int height, Canvas& ca
         const long double x1 = t.offset_x + t.scale_x * next_x;
         const long double y1 = t.offset_y + t.scale_y * next_y;
         const long double thickness = s.step * s.line_width * t.scale_x;
+        if (abandon && abandon->load(std::memory_order_relaxed))
+            return false;
         if (!budget.charge(x0, y0, x1, y1, thickness, s.caps > 0))
             return false;
         canvas.set_color(red(s.red), green(s.green), blue(s.blue), alpha(s.alpha));

@@ -2,6 +2,7 @@
 // keys and buttons that do nothing, and the shortcut filter.
 #include "app/application.h"
 #include "app/cell_commands.h"
+#include "app/cell_pictures.h"
 #include "genome/codec.h"
 
 #include <FL/Fl.H>
@@ -17,6 +18,7 @@ class CellCommands : public testing::Test {
 protected:
     void SetUp() override
     {
+        start_cell_pictures(2, nullptr);
         app = application{};
         app.save_file_name = testing::TempDir() + "commands-datafile";
         std::remove(app.save_file_name.c_str());
@@ -25,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        finish_pictures();  // none may be left for the next test's cell
         std::remove(app.save_file_name.c_str());
         app = application{};
     }
@@ -68,10 +71,13 @@ TEST_F(CellCommands, PasteTakesTheWholeTextNulsIncluded)
     };
     for (const auto& c : cases) {
         cell.selected = true;
+        const std::string before = cell.record->genome;
         EXPECT_EQ(paste(c.text), 1);
+        EXPECT_EQ(cell.record->genome, before);  // until the picture is painted
+        finish_pictures();
         EXPECT_EQ(cell.record->genome, c.genome);
         EXPECT_EQ(cell.record->cell, &cell);
-        EXPECT_TRUE(cell.rendered && cell.record->expansion_released);  // painted at once
+        EXPECT_TRUE(cell.rendered && cell.record->expansion_released);
         EXPECT_TRUE(cell.selected);  // a paste keeps the frame
     }
 }

@@ -2,11 +2,14 @@
 //
 // build() makes a gallery window that is never shown, with `count` cells of
 // 20 pixels in one row, cell i holding the genome genome_of(i); the cell list
-// is in creation order. Tear-down deletes the window (and the cells), takes
+// is in creation order. Pictures are painted by two worker threads;
+// finish_pictures() stands for the toolkit's awake callback. Tear-down
+// installs what is still painted, deletes the window (and the cells), takes
 // back a pending replacement step and resets the application state.
 #pragma once
 
 #include "app/application.h"
+#include "app/cell_pictures.h"
 #include "app/gallery_cycle.h"
 
 #include <FL/Fl.H>
@@ -18,7 +21,9 @@ class gallery_fixture : public testing::Test {
 protected:
     void build(int count, std::uint32_t capacity)
     {
+        start_cell_pictures(2, nullptr);
         app = application{};
+        app.picture_threads = 2;
         app.pool_capacity = capacity;
         app.gallery = new Fl_Double_Window(count * 20, 20);
         for (int i = 0; i < count; ++i) {
@@ -33,6 +38,7 @@ protected:
     void TearDown() override
     {
         Fl::remove_timeout(replace_next_cell);
+        finish_pictures();
         delete app.gallery;  // deletes the cells too
         app = application{};
     }

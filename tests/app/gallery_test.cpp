@@ -1,7 +1,10 @@
 // The selection pool, the replacement cycle and the genome loader, driven
 // below the window: cells live in a gallery window that is never shown, and
-// the random source is seeded so every draw can be replayed.
+// the random source is seeded so every draw can be replayed. Pictures are
+// painted by two worker threads; finish_pictures() stands for the toolkit's
+// awake callback.
 #include "app/application.h"
+#include "app/cell_pictures.h"
 #include "app/gallery_cycle.h"
 #include "app/genome_loader.h"
 #include "app/selection_pool.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -69,6 +73,10 @@ TEST_F(Gallery, StepSeedsAnEmptyPoolThenBreedsFromIt)
     app.cells[0]->rendered = true;
     random_seed(1234);
     replace_next_cell(nullptr);
+    // The cell shows what it showed until the child's picture is painted.
+    EXPECT_EQ(app.cells[0]->record->genome, genome_of(0));
+    EXPECT_TRUE(app.cells[0]->selected);
+    finish_pictures();
 
     random_seed(1234);
     const std::string seed_genome = genome_of(random_below(5));
@@ -94,6 +102,7 @@ TEST_F(Gallery, StepDrawsTheParentFromThePool)
     const std::string child = breed_genome(parent, parent);
     random_seed(99);
     replace_next_cell(nullptr);
+    finish_pictures();
     EXPECT_EQ(app.cells[0]->record->genome, child);
     EXPECT_EQ(app.pool.size(), 3u);
 }
@@ -114,6 +123,7 @@ TEST_F(Gallery, OnePassReplacesEveryCellOnceThenReshuffles)
         const genome_record* before = target->record.get();
         EXPECT_TRUE(targets.insert(target).second);
         replace_next_cell(nullptr);
+        finish_pictures();
         EXPECT_NE(target->record.get(), before);
         Fl::remove_timeout(replace_next_cell);
     }
@@ -125,6 +135,81 @@ TEST_F(Gallery, OnePassReplacesEveryCellOnceThenReshuffles)
         EXPECT_EQ(app.gallery->child(i)->x(), i * 20);
 }
 
+TEST_F(Gallery, PaintingOnWorkersKeepsTheSeededSequence)
+{
+    // The children and their cells, replayed as one thread breeding and
+    // installing each child before the next step would have them.
+    constexpr int cells = 6;
+    constexpr int steps = 3 * cells + 2;
+    struct bred {
+        int cell;
+        std::string genome;
+        bool operator==(const bred&) const = default;
+    };
+    random_seed(31);
+    std::srand(8);
+    std::vector<int> order(cells);
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<std::string> shown(cells);
+    for (int i = 0; i < cells; ++i)
+        shown[i] = genome_of(i);
+    std::deque<std::string> pool;  // capacity 0: the first step seeds it, then it keeps one entry
+    std::vector<bred> expected;
+    for (std::size_t step = 0, position = 0; step < steps; ++step) {
+        if (pool.empty())
+            pool.push_back(shown[order[random_below(cells)]]);
+        const std::string parent = pool[random_below(static_cast<std::int32_t>(pool.size()))];
+        const int target = order[position];
+        shown[target] = breed_genome(parent, parent);
+        expected.push_back({target, shown[target]});
+        if (++position == cells) {
+            position = 0;
+            shuffle(order);
+        }
+    }
+
+    const auto index_of = [](const Boton* cell) { return cell->x() / 20; };
+    // Each picture finished before the next step...
+    build(cells, 0);
+    random_seed(31);
+    std::srand(8);
+    std::vector<bred> one_by_one;
+    for (int step = 0; step < steps; ++step) {
+        Boton* target = app.cells[app.replacement_position];
+        replace_next_cell(nullptr);
+        Fl::remove_timeout(replace_next_cell);
+        finish_pictures();
+        one_by_one.push_back({index_of(target), target->record->genome});
+    }
+    EXPECT_EQ(one_by_one, expected);
+    TearDown();
+
+    // ... or steps running ahead of the painters until the backlog stops them.
+    build(cells, 0);
+    random_seed(31);
+    std::srand(8);
+    int waits = 0;
+    for (int step = 0; step < steps;) {
+        replace_next_cell(nullptr);
+        Fl::remove_timeout(replace_next_cell);
+        if (app.step_waiting) {
+            ++waits;
+            finish_pictures();
+            app.step_waiting = false;
+        } else {
+            ++step;
+        }
+    }
+    finish_pictures();
+    for (Boton* cell : app.cells)
+        EXPECT_EQ(cell->record->genome, shown[index_of(cell)]) << index_of(cell);
+    std::vector<int> cell_order;
+    for (const Boton* cell : app.cells)
+        cell_order.push_back(index_of(cell));
+    EXPECT_EQ(cell_order, order);
+    EXPECT_GT(waits, 0);
+}
+
 TEST_F(Gallery, OneCellGalleryWrapsEveryStep)
 {
     build(1, 0);
@@ -132,6 +217,7 @@ TEST_F(Gallery, OneCellGalleryWrapsEveryStep)
     for (int step = 0; step < 3; ++step) {
         replace_next_cell(nullptr);
         Fl::remove_timeout(replace_next_cell);
+        finish_pictures();
         EXPECT_EQ(app.replacement_position, 0u);
     }
     EXPECT_EQ(app.pool.size(), 1u);
@@ -152,6 +238,10 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
         load_genome_file(path);
         std::remove(path.c_str());
+        // Every cell shows its genome at once, on white until painted.
+        for (Boton* cell : app.cells)
+            EXPECT_TRUE(cell->record && cell->rendered && cell->pixels()[0] == 255);
+        finish_pictures();
     }
 };
 

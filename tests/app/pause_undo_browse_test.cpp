@@ -1,7 +1,9 @@
 // Pause, undo and browsing, driven below the window like the cycle's tests:
-// cells live in a gallery window that is never shown.
+// cells live in a gallery window that is never shown, and finish_pictures()
+// installs what the workers painted.
 #include "app/application.h"
 #include "app/cell_commands.h"
+#include "app/cell_pictures.h"
 #include "app/cell_undo.h"
 #include "app/cycle_pause.h"
 #include "app/gallery_cycle.h"
@@ -27,11 +29,23 @@ protected:
         gallery_fixture::TearDown();
         std::remove(path.c_str());
     }
-    // One replacement step, with its timeout taken back.
+    // One replacement step, with its timeout taken back, and its picture.
     static void step()
     {
         replace_next_cell(nullptr);
         Fl::remove_timeout(replace_next_cell);
+        finish_pictures();
+    }
+    static void paste(Boton& cell, std::string genome)
+    {
+        install_pasted_genome(cell, std::move(genome));
+        finish_pictures();
+    }
+    static bool undo(Boton& cell)
+    {
+        const bool undone = bring_back_shown_genome(cell);
+        finish_pictures();
+        return undone;
     }
     static Boton& cell(int i) { return static_cast<Boton&>(*app.gallery->child(i)); }
     static std::string genome(int i) { return cell(i).record->genome; }
@@ -93,6 +107,14 @@ TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
     set_paused(false);  // not parked: no second step is armed
     EXPECT_FALSE(Fl::has_timeout(replace_next_cell));
 
+    replace_next_cell(nullptr);  // its picture is still being painted when P comes
+    Fl::remove_timeout(replace_next_cell);
+    set_paused(true);
+    finish_pictures();
+    EXPECT_EQ((std::vector{genome(0), genome(1), genome(2)}), before);
+    set_paused(false);
+    Fl::remove_timeout(replace_next_cell);
+
     app.busy = true;  // the gallery is being filled: P waits
     toggle_pause();
     EXPECT_FALSE(app.paused);
@@ -107,49 +129,44 @@ TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
     step();  // position 0: target
     const std::string bred = target.record->genome;
     ASSERT_NE(bred, first);
-    install_pasted_genome(target, "F|F*+F");
+    paste(target, "F|F*+F");
     target.selected = true;
-    EXPECT_TRUE(bring_back_shown_genome(target));
+    EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, bred);
     EXPECT_EQ(target.record->cell, &target);
     EXPECT_FALSE(target.selected);  // a new picture, not the selected one
-    EXPECT_TRUE(bring_back_shown_genome(target));
+    EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, first);
-    EXPECT_FALSE(bring_back_shown_genome(target));
+    EXPECT_FALSE(undo(target));
     EXPECT_EQ(target.record->genome, first);
 
     // Brought back, it is a picture like any other: a step replaces it and
     // undo brings it back again.
     app.replacement_position = 0;
     step();
-    EXPECT_TRUE(bring_back_shown_genome(target));
+    EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, first);
 
     Boton zoom(0, 0, 20, 20);
     zoom.zoom = true;
-    install_pasted_genome(zoom, "*");
-    install_pasted_genome(zoom, "**");
-    EXPECT_FALSE(bring_back_shown_genome(zoom));
+    paste(zoom, "*");
+    paste(zoom, "**");
+    EXPECT_FALSE(undo(zoom));
 }
 
-TEST_F(Workbench, AnUndoAskedWhileAnUndoExpandsComesAfterIt)
+TEST_F(Workbench, UndosPressedBeforeThePicturesComeGoBackInOrder)
 {
     build(1, 0);
-    for (const char* genome : {"a|aa", "b|bb", "c|cc"})  // rules: every generation calls the hook
-        install_pasted_genome(cell(0), genome);
-    // Three presses come while the first undo expands: two are done after
-    // it, in order; the third finds nothing left.
-    static int hook_calls;
-    hook_calls = 0;
-    set_generation_hook([] {
-        if (hook_calls++ != 0)
-            return;
-        EXPECT_TRUE(bring_back_shown_genome(cell(0)));
-        EXPECT_TRUE(bring_back_shown_genome(cell(0)));
-        EXPECT_FALSE(bring_back_shown_genome(cell(0)));
-    });
+    for (const char* genome : {"a|aa", "b|bb", "c|cc"})
+        paste(cell(0), genome);
+    // Four presses before any picture is painted: three go back one each,
+    // the fourth finds nothing left; the cell shows where they led.
     EXPECT_TRUE(bring_back_shown_genome(cell(0)));
-    set_generation_hook(nullptr);
+    EXPECT_EQ(genome(0), "c|cc");  // until the picture comes
+    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
+    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
+    EXPECT_FALSE(bring_back_shown_genome(cell(0)));
+    finish_pictures();
     EXPECT_EQ(genome(0), genome_of(0));
     EXPECT_EQ(app.shown_before[&cell(0)].size(), 0u);
 }
@@ -157,11 +174,12 @@ TEST_F(Workbench, AnUndoAskedWhileAnUndoExpandsComesAfterIt)
 TEST_F(Workbench, UndoKeysOnAGalleryCell)
 {
     build(1, 0);
-    install_pasted_genome(cell(0), "**[+*]");
+    paste(cell(0), "**[+*]");
     for (int keysym : {int{'u'}, FL_BackSpace}) {
-        install_pasted_genome(cell(0), "F");
+        paste(cell(0), "F");
         Fl::e_keysym = keysym;
         EXPECT_EQ(handle_cell_event(cell(0), FL_SHORTCUT), 1);
+        finish_pictures();
         EXPECT_EQ(genome(0), "**[+*]") << keysym;
     }
 }

@@ -150,6 +150,12 @@ class XServer:
                              check=True).stdout
         return Image(ppm)
 
+    def pixel(self, x, y):
+        """The colour of one screen pixel, read straight from the server (far
+        quicker than a screenshot, for timing what the screen shows)."""
+        data = self.display.screen().root.get_image(x, y, 1, 1, X.ZPixmap, 0xffffffff).data
+        return data[2], data[1], data[0]
+
     def windows(self):
         """{title: (x, y, width, height)} of the viewable top-level windows."""
         self.display.sync()
@@ -205,7 +211,7 @@ class Florama:
     """The florama binary running in `directory` on the server, started
     through the `launcher` command (such as setpriv) when one is given."""
 
-    def __init__(self, server, directory, arguments=(), launcher=()):
+    def __init__(self, server, directory, arguments=(), launcher=(), window_timeout=60):
         self.server = server
         self.directory = directory
         started = time.monotonic()
@@ -214,7 +220,7 @@ class Florama:
         self.output = tempfile.TemporaryFile()
         self.process = subprocess.Popen(list(launcher) + [FLORAMA] + list(arguments), cwd=directory, env=server.env,
                                         stdout=self.output, stderr=self.output)
-        self.gallery = wait_for(lambda: self.server.gallery() or self._check_alive(), timeout=60,
+        self.gallery = wait_for(lambda: self.server.gallery() or self._check_alive(), timeout=window_timeout,
                                 what="the gallery window")
         self.startup_seconds = time.monotonic() - started
 
@@ -302,9 +308,9 @@ class FloramaTestCase(unittest.TestCase):
         self.server.key(*position, "Return")
         wait_for(lambda: not self.dialogs(), what="the alert to close")
 
-    def start(self, arguments=(), prefs=None, directory=None, launcher=()):
+    def start(self, arguments=(), prefs=None, directory=None, launcher=(), window_timeout=60):
         if prefs is not None:
             self.write("prefs.txt", prefs)
-        program = Florama(self.server, directory or self.directory, arguments, launcher)
+        program = Florama(self.server, directory or self.directory, arguments, launcher, window_timeout)
         self.addCleanup(program.stop)
         return program

@@ -1,0 +1,103 @@
+#include "app/cell_pictures.h"
+
+#include "app/cell_undo.h"
+#include "app/picture_workers.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+struct awaited_picture {
+    picture_kind kind;
+    std::vector<Boton*> cells;
+};
+
+picture_workers* workers = nullptr;  // never deleted: see start_cell_pictures
+unsigned worker_threads = 1;
+std::unordered_map<std::uint64_t, awaited_picture> awaited;
+std::unordered_map<const Boton*, std::uint64_t> awaited_by;
+
+// The cell stops waiting for its order; an order nobody waits for is given up.
+void stop_waiting(Boton* cell)
+{
+    const auto found = awaited_by.find(cell);
+    if (found == awaited_by.end())
+        return;
+    const std::uint64_t ticket = found->second;
+    awaited_by.erase(found);
+    std::vector<Boton*>& cells = awaited.at(ticket).cells;
+    cells.erase(std::find(cells.begin(), cells.end(), cell));
+    if (cells.empty()) {
+        awaited.erase(ticket);
+        workers->abandon(ticket);
+    }
+}
+
+}  // namespace
+
+void start_cell_pictures(unsigned threads, void (*on_finished)())
+{
+    if (workers)
+        return;
+    worker_threads = std::max(threads, 1u);
+    workers = new picture_workers(worker_threads, on_finished);
+}
+
+void order_picture(const std::vector<Boton*>& cells, std::string genome, picture_kind kind)
+{
+    for (Boton* cell : cells) {
+        stop_waiting(cell);
+        if (kind == picture_kind::loaded || kind == picture_kind::zoomed)
+            cell->install_blank(std::make_unique<genome_record>(cell, genome, unexpanded));
+    }
+    Boton& first = *cells.front();
+    const bool awaited_by_someone = kind != picture_kind::bred && kind != picture_kind::loaded;
+    const std::uint64_t ticket =
+        workers->order({&first, std::move(genome), first.w(), first.h(), first.background(),
+                        kind == picture_kind::zoomed ? worker_threads : 1},
+                       awaited_by_someone);
+    awaited.emplace(ticket, awaited_picture{kind, cells});
+    for (Boton* cell : cells)
+        awaited_by[cell] = ticket;
+}
+
+void install_finished_pictures()
+{
+    for (finished_picture& done : workers->take_finished()) {
+        const auto found = awaited.find(done.ticket);
+        if (found == awaited.end())
+            continue;
+        const awaited_picture waiting = std::move(found->second);
+        awaited.erase(found);
+        for (Boton* cell : waiting.cells) {
+            awaited_by.erase(cell);
+            if (waiting.kind == picture_kind::bred || waiting.kind == picture_kind::pasted)
+                remember_shown_genome(*cell);
+            if (waiting.kind == picture_kind::bred || waiting.kind == picture_kind::undone)
+                cell->selected = false;
+            auto record = cell == waiting.cells.back() ? std::move(done.record)
+                                                       : std::make_unique<genome_record>(*done.record);
+            record->cell = cell;
+            cell->install_picture(std::move(record), *done.picture);
+        }
+    }
+}
+
+void abandon_pictures(picture_kind kind)
+{
+    std::vector<Boton*> waiting;
+    for (const auto& [ticket, picture] : awaited)
+        if (picture.kind == kind)
+            waiting.insert(waiting.end(), picture.cells.begin(), picture.cells.end());
+    for (Boton* cell : waiting)
+        stop_waiting(cell);
+}
+
+std::size_t unfinished_pictures() { return workers->unfinished(); }
+
+void finish_pictures()
+{
+    workers->wait_until_idle();
+    install_finished_pictures();
+}

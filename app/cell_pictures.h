@@ -1,0 +1,49 @@
+// cell_pictures.h - cells given new pictures without waiting for them.
+//
+// Every new picture of a gallery cell or of the zoom cell is made on the
+// worker threads of picture_workers.h; the GUI thread only orders it and,
+// once it is finished, installs it (`install_finished_pictures`, run from
+// the toolkit's awake callback). Until then a cell keeps the record and the
+// picture it shows, so every command acts on what the user sees:
+//   bred    the cell keeps its record and picture; installing clears its
+//           frame, as breeding does, and remembers the genome it showed
+//           for undo (cell_undo.h);
+//   pasted  as bred, but installing keeps the frame;
+//   undone  as bred, but installing remembers nothing;
+//   loaded, zoomed
+//           the cell shows the new genome at once on a blank background
+//           (an unexpanded record: copy, save, select and zoom use its
+//           genome), then its picture.
+// Pasted, undone and zoomed pictures are painted before the others: someone
+// waits for them. A cell's picture is painted by one worker; the zoom's by as
+// many threads as there are workers, in bands of rows (paint_record.h).
+// A new order for a cell supersedes the one it was waiting for: that one
+// is abandoned once no cell waits for it. One order may serve several cells
+// of one size (a genome file line that comes round again): each gets the
+// picture and a record of its own.
+// GUI thread only, but for the workers themselves.
+#pragma once
+
+#include "canvas/boton.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class picture_kind { bred, pasted, undone, loaded, zoomed };
+
+// Starts the workers once, for the rest of the process (they are never
+// joined, so exit() need not wait for a picture). `on_finished` runs on a
+// worker when finished pictures wait to be installed.
+void start_cell_pictures(unsigned threads, void (*on_finished)());
+// Orders the picture of `genome` for `cells` (not empty, all of one size).
+void order_picture(const std::vector<Boton*>& cells, std::string genome, picture_kind kind);
+// Installs every finished picture whose cells still wait for it.
+void install_finished_pictures();
+// Gives up every picture of that kind not installed yet; the cells keep
+// what they show.
+void abandon_pictures(picture_kind kind);
+// Pictures ordered and not yet installed or abandoned.
+std::size_t unfinished_pictures();
+// Waits until the workers are idle, then installs what they finished.
+void finish_pictures();

@@ -1,0 +1,102 @@
+// picture_workers.h - genome pictures made on worker threads.
+//
+// An order names a genome and a picture size; a worker makes the record
+// (expansion without the generation hook, measuring), paints it on a canvas
+// of its own with paint_record (on as many threads as the order asks),
+// releases the expansion, and puts the
+// finished picture on a list that the caller empties with `take_finished`.
+// Nothing here touches a widget or the toolkit: `on_finished` (run on a
+// worker, with no lock held) is how the caller learns that the list, empty
+// until then, has something; the gallery passes a function that calls
+// Fl::awake.
+//
+// Orders are made in first-come order, urgent ones first. `abandon` stops
+// an order that is no longer wanted: a queued one is dropped with its
+// genome text at once, one being made is stopped between two generations or
+// two strokes, and its picture is never delivered. Pictures are exact or
+// nothing: an order is never finished early with part of its picture.
+// A picture that cannot be allocated (std::bad_alloc) is dropped likewise.
+//
+// The destructor abandons everything and joins the workers; a program that
+// ends with exit() may keep its pool alive to the end instead, since workers
+// touch nothing but the pool and their own orders.
+#pragma once
+
+#include "canvas/raster_canvas.h"
+#include "lsystem/genome_record.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+struct picture_order {
+    Boton* cell;  // stored in the record as its cell; never dereferenced here
+    std::string genome;
+    int width;
+    int height;
+    std::uint8_t background;
+    unsigned painting_threads;  // paint_record's: bands of rows painted at once
+};
+
+struct finished_picture {
+    std::uint64_t ticket;
+    std::unique_ptr<genome_record> record;  // expanded, measured, expansion released
+    std::unique_ptr<raster_canvas> picture;  // width x height, whole
+};
+
+class picture_workers {
+public:
+    // Starts `threads` workers (at least 1).
+    picture_workers(unsigned threads, std::function<void()> on_finished);
+    ~picture_workers();
+    picture_workers(const picture_workers&) = delete;
+    picture_workers& operator=(const picture_workers&) = delete;
+
+    // Queues an order (at the front when urgent); returns its ticket, never 0.
+    std::uint64_t order(picture_order order, bool urgent);
+    // Gives up the order; a ticket already finished, taken or unknown is
+    // ignored.
+    void abandon(std::uint64_t ticket);
+    // The finished pictures, oldest first, whose orders were not abandoned.
+    std::vector<finished_picture> take_finished();
+    // Orders queued, being made, or finished and not yet taken.
+    std::size_t unfinished() const;
+    // Blocks until no order is queued or being made.
+    void wait_until_idle();
+
+    // FLORAMA_THREADS when it holds a whole number from 1 to 256, else every
+    // core the system reports (at least 1).
+    static unsigned thread_count_from_environment();
+
+private:
+    struct job {
+        std::uint64_t ticket;
+        picture_order order;
+        std::atomic<bool> abandoned{false};
+    };
+
+    void work();
+    // The picture of `j`, or nothing when it was abandoned or did not fit
+    // in memory.
+    static std::unique_ptr<finished_picture> make(job& j);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_worker_;
+    std::condition_variable idle_;
+    std::deque<std::unique_ptr<job>> queue_;
+    std::unordered_map<std::uint64_t, job*> live_;  // queued or being made
+    std::vector<finished_picture> finished_;
+    std::size_t busy_ = 0;
+    std::uint64_t last_ticket_ = 0;
+    bool stopping_ = false;
+    std::function<void()> on_finished_;
+    std::vector<std::thread> threads_;
+};
