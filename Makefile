@@ -5,8 +5,9 @@
 #                test (CTest)
 #   make fuzz  - builds the libFuzzer targets with clang (ASan + UBSan) and
 #                runs each for FUZZ_SECONDS (findings go to fuzz/crashers/)
-#   make soak  - the gallery built with ASan + UBSan, driven at random in
-#                Xvfb for SOAK_SECONDS
+#   make soak  - the gallery built with SANITIZER (address: ASan + UBSan,
+#                the default; thread: TSan), driven at random in Xvfb for
+#                SOAK_SECONDS
 #   make bench - builds optimised (-O2) in BENCH_DIR with the benchmarks and
 #                prints one table of figures and ratios against the peers
 # Packages come from Debian through apt-get (as root, or through sudo).
@@ -19,6 +20,7 @@ FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300
 SOAK_SECONDS ?= 1800
+SANITIZER ?= address
 BENCH_PACKAGES := libbenchmark-dev libcairo2-dev libgtest-dev python3
 BENCH_DIR ?= build-bench
 TEST_PACKAGES := libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
@@ -62,9 +64,9 @@ bench: deps-build deps-bench
 	$(BENCH_DIR)/bench/florama_bench $(BENCH_ARGS)
 
 soak: deps-build deps-test
-	cmake -S . -B $(BUILD_DIR)/soak-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_SANITIZE=ON
-	cmake --build $(BUILD_DIR)/soak-asan -j $(JOBS) --target florama
-	/usr/bin/python3 tests/soak/soak.py --seconds $(SOAK_SECONDS) $(BUILD_DIR)/soak-asan/florama
+	cmake -S . -B $(BUILD_DIR)/soak-$(SANITIZER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_SANITIZE=$(SANITIZER)
+	cmake --build $(BUILD_DIR)/soak-$(SANITIZER) -j $(JOBS) --target florama
+	/usr/bin/python3 tests/soak/soak.py --seconds $(SOAK_SECONDS) $(BUILD_DIR)/soak-$(SANITIZER)/florama
 
 deps-build:
 	@tools/install-packages $(BUILD_PACKAGES)

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""soak - the real gallery, built with ASan and UBSan, driven at random.
+"""soak - the real gallery, built with sanitizers, driven at random.
 
 usage: soak.py [--seconds N] [--seed N] [--genome-size N] FLORAMA
 
-Starts FLORAMA in a private Xvfb (florama_e2e from tests/e2e) and, for N
-seconds, does what a restless person would: clicks cells, opens and closes
-the zoom, presses the cell keys and random others, and pastes clipboards of
+FLORAMA is built with ASan and UBSan, or with TSan. Starts it in a private
+Xvfb (florama_e2e from tests/e2e) and, for N seconds, does what a restless
+person would: clicks cells, opens and closes the zoom, presses the cell keys and random others, and pastes clipboards of
 every kind: genomes, garbage with NUL bytes, raw texts, and now and then 2 or
 8 MB that the program must refuse. Resident memory is sampled all along.
 
@@ -35,7 +35,8 @@ ROWS = 3
 PREFS = "5 %d 10 0.3\n" % ROWS
 GROWTH_LIMIT_KIB = 5 * 1024
 SAMPLE_SECONDS = 1.0
-SANITIZER_MARKS = (b"AddressSanitizer", b"LeakSanitizer", b"UndefinedBehaviorSanitizer", b"runtime error:")
+SANITIZER_MARKS = (b"AddressSanitizer", b"LeakSanitizer", b"UndefinedBehaviorSanitizer", b"runtime error:",
+                   b"ThreadSanitizer")
 SYMBOLS = b"*%$!-+{}()<>[]rgbRGB0123456789|aAOID"
 TEXT_ALPHABET = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 MB = 1 << 20
@@ -163,6 +164,7 @@ def main():
         os.environ["ASAN_OPTIONS"] = ("quarantine_size_mb=4:allocator_release_to_os_interval_ms=500:"
                                       "log_path=%s:detect_leaks=1" % log_path)
         os.environ["UBSAN_OPTIONS"] = "print_stacktrace=1:log_path=%s" % log_path
+        os.environ["TSAN_OPTIONS"] = "second_deadlock_stack=1:log_path=%s" % log_path
         server = XServer(*SCREEN)
         program = Florama(server, directory)
         soak = Soak(server, program, rng, args.genome_size)
