@@ -34,6 +34,8 @@ void stop_waiting(Boton* cell)
     }
 }
 
+bool shows_at_once(picture_kind kind) { return kind == picture_kind::loaded || kind == picture_kind::zoomed; }
+
 }  // namespace
 
 void start_cell_pictures(unsigned threads, void (*on_finished)())
@@ -46,10 +48,13 @@ void start_cell_pictures(unsigned threads, void (*on_finished)())
 
 void order_picture(const std::vector<Boton*>& cells, std::string genome, picture_kind kind)
 {
+    // One record for all the cells: a long genome is not copied per cell.
+    const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(cells.front(), genome, unexpanded)
+                                           : nullptr;
     for (Boton* cell : cells) {
         stop_waiting(cell);
-        if (kind == picture_kind::loaded || kind == picture_kind::zoomed)
-            cell->install_blank(std::make_unique<genome_record>(cell, genome, unexpanded));
+        if (shown)
+            cell->install_blank(shown);
     }
     Boton& first = *cells.front();
     const bool awaited_by_someone = kind != picture_kind::bred && kind != picture_kind::loaded;
@@ -76,10 +81,18 @@ void install_finished_pictures()
                 remember_shown_genome(*cell);
             if (waiting.kind == picture_kind::bred || waiting.kind == picture_kind::undone)
                 cell->selected = false;
-            auto record = cell == waiting.cells.back() ? std::move(done.record)
-                                                       : std::make_unique<genome_record>(*done.record);
-            record->cell = cell;
-            cell->install_picture(std::move(record), *done.picture);
+            if (shows_at_once(waiting.kind)) {
+                // The cells show the record they share already, genome and
+                // all: only its box is new.
+                genome_record& shown = *cell->record;
+                shown.min_x = done.record->min_x;
+                shown.max_x = done.record->max_x;
+                shown.min_y = done.record->min_y;
+                shown.max_y = done.record->max_y;
+                cell->install_picture(cell->record, *done.picture);
+            } else {
+                cell->install_picture(std::move(done.record), *done.picture);
+            }
         }
     }
 }

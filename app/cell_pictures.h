@@ -19,8 +19,8 @@
 // many threads as there are workers, in bands of rows (paint_record.h).
 // A new order for a cell supersedes the one it was waiting for: that one
 // is abandoned once no cell waits for it. One order may serve several cells
-// of one size (a genome file line that comes round again): each gets the
-// picture and a record of its own.
+// of one size (a genome file line that comes round again): they share one
+// record and each gets a copy of the picture.
 // GUI thread only, but for the workers themselves.
 #pragma once
 

@@ -18,9 +18,9 @@ std::error_code load_genome_file(const std::string& path)
     shuffle(lines.starts);
     app.busy = true;
     app.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
-    // With fewer lines than cells, a line comes round again: one picture
-    // serves every cell of the line (a heavy genome can take seconds to
-    // expand and paint).
+    // With fewer lines than cells, a line comes round again: one record and
+    // one picture serve every cell of the line (a genome can be 128 MiB
+    // long, and a heavy one can take seconds to expand and paint).
     const std::size_t used_lines = std::min(lines.size(), app.cells.size());
     std::vector<std::string> genome_of_line(used_lines);
     std::vector<std::vector<Boton*>> cells_of_line(used_lines);

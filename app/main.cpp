@@ -104,6 +104,9 @@ int main(int argc, char** argv)
 
     fill_gallery(browse, argc > 1);
     app.gallery->show();
+    // The window is mapped now rather than after the first step, whose
+    // breeding may take a while for a long genome.
+    Fl::flush();
     Fl::add_handler(shortcut_filter);
     install_incremental_paste_guard();
     app.replacement_position = 0;

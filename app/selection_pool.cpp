@@ -2,9 +2,14 @@
 
 #include "app/application.h"
 
-void add_to_pool(std::string genome)
+void add_to_pool(std::string_view genome)
 {
-    app.pool.push_back(std::move(genome));
-    if (app.pool_capacity < app.pool.size())
+    // Dropping the oldest before appending keeps the same entries as
+    // appending first, without copying a genome that would go at once.
+    if (app.pool.size() >= app.pool_capacity) {
+        if (app.pool.empty())
+            return;
         app.pool.pop_front();
+    }
+    app.pool.emplace_back(genome);
 }

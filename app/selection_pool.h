@@ -7,6 +7,6 @@
 // leaves it empty).
 #pragma once
 
-#include <string>
+#include <string_view>
 
-void add_to_pool(std::string genome);
+void add_to_pool(std::string_view genome);

@@ -17,7 +17,7 @@ void Boton::install(std::unique_ptr<genome_record> new_record)
     redraw();
 }
 
-void Boton::install_picture(std::unique_ptr<genome_record> new_record, const raster_canvas& picture)
+void Boton::install_picture(std::shared_ptr<genome_record> new_record, const raster_canvas& picture)
 {
     record = std::move(new_record);
     std::copy_n(picture.pixels(), static_cast<std::size_t>(w()) * static_cast<std::size_t>(h()) * 3, pixels());
@@ -25,7 +25,7 @@ void Boton::install_picture(std::unique_ptr<genome_record> new_record, const ras
     redraw();
 }
 
-void Boton::install_blank(std::unique_ptr<genome_record> new_record)
+void Boton::install_blank(std::shared_ptr<genome_record> new_record)
 {
     record = std::move(new_record);
     clear(background(), background(), background());

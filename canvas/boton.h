@@ -24,7 +24,9 @@ class Boton : public AGG_Widget {
 public:
     Boton(int x, int y, int w, int h);
 
-    std::unique_ptr<genome_record> record;
+    // Shared only by cells that show one genome file line: a record is not
+    // changed once installed but for Boton::paint, on the GUI thread.
+    std::shared_ptr<genome_record> record;
     bool selected = false;
     bool zoom = false;
     bool rendered = false;
@@ -34,10 +36,10 @@ public:
     void install(std::unique_ptr<genome_record> new_record);
     // Installs `new_record` (not null) with `picture`, its picture painted
     // at the cell's size, and asks for a redraw.
-    void install_picture(std::unique_ptr<genome_record> new_record, const raster_canvas& picture);
+    void install_picture(std::shared_ptr<genome_record> new_record, const raster_canvas& picture);
     // Installs `new_record` (not null) over a blank background, and asks
     // for a redraw.
-    void install_blank(std::unique_ptr<genome_record> new_record);
+    void install_blank(std::shared_ptr<genome_record> new_record);
     // Renders the record's picture into the raster (a blank background when
     // there is no record) and marks the cell rendered. A record whose
     // expansion was freed is expanded again for the while.

@@ -49,8 +49,10 @@ void edit(std::string& child)
 
 std::string crossover(std::string_view p1, std::string_view p2)
 {
-    const std::string s1 = std::string(p1) + std::string(p2);
-    const std::string s2 = std::string(p2) + std::string(p1);
+    // s1 = p1 p2 and s2 = p2 p1, read in place: a genome can be 128 MiB.
+    const auto joined = [](std::string_view a, std::string_view b, std::size_t i) {
+        return i < a.size() ? a[i] : b[i - a.size()];
+    };
     const std::size_t n = (p1.size() + p2.size()) / 2;
     int source = random_between(1, 2);
     std::string child;
@@ -59,7 +61,7 @@ std::string crossover(std::string_view p1, std::string_view p2)
     for (std::size_t i = 0; i < n; ++i) {
         if (random_between(1, m) == 1)
             source = 3 - source;
-        child.push_back(source == 1 ? s1[i] : s2[i]);
+        child.push_back(source == 1 ? joined(p1, p2, i) : joined(p2, p1, i));
     }
     return child;
 }

@@ -259,10 +259,9 @@ TEST_F(Loader, CellsTakeShuffledLinesFromTheEnd)
         EXPECT_EQ(app.cells[i]->record->genome, decode_genome(shuffled[2 - i % 3])) << i;
         EXPECT_FALSE(app.cells[i]->selected);
         EXPECT_TRUE(app.cells[i]->rendered && app.cells[i]->record->expansion_released);
-        EXPECT_EQ(app.cells[i]->record->cell, app.cells[i]);
-        if (i >= 3) {  // a line come round again: the same picture, a record of its own
+        if (i >= 3) {  // a line come round again: the same picture and record
             const Boton& first = *app.cells[i % 3];
-            EXPECT_NE(app.cells[i]->record, first.record);
+            EXPECT_EQ(app.cells[i]->record, first.record);
             EXPECT_TRUE(std::equal(first.pixels(), first.pixels() + 20 * 20 * 3, app.cells[i]->pixels())) << i;
         }
     }

@@ -125,17 +125,17 @@ class XServer:
     # The system clipboard.
     def set_clipboard(self, data):
         """Makes a new xclip the clipboard owner, serving `data` (bytes)."""
-        before = self._clipboard_owner()
+        before = self.clipboard_owner()
         with tempfile.NamedTemporaryFile(delete=False) as file:
             file.write(data)
         owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", file.name], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.clipboard_owners.append(owner)
-        wait_for(lambda: self._clipboard_owner() not in (before, X.NONE),
+        wait_for(lambda: self.clipboard_owner() not in (before, X.NONE),
                  what="xclip to own the clipboard")
         os.unlink(file.name)
 
-    def _clipboard_owner(self):
+    def clipboard_owner(self):
         owner = self.display.get_selection_owner(self.display.intern_atom("CLIPBOARD"))
         return owner if isinstance(owner, int) else owner.id
 

@@ -33,10 +33,15 @@ def sixteen_mib_genome():
 
 class HeavyGalleries(FloramaTestCase):
 
-    def copied_genome(self):
+    def copied_genome(self, before, fetch):
+        """True once the C press has made florama the clipboard's owner,
+        and, when `fetch`, the clipboard gives an encoded genome (a 16 MiB
+        text is more than the toolkit sends in one X transfer)."""
+        if self.server.clipboard_owner() in (before, 0):
+            return False
         try:
-            return (self.server.clipboard() or b"").startswith(b"@")
-        except subprocess.TimeoutExpired:  # the owner did not answer yet
+            return not fetch or (self.server.clipboard() or b"").startswith(b"@")
+        except subprocess.TimeoutExpired:
             return False
 
     def timed(self, name, what, action, condition, interval):
@@ -52,7 +57,7 @@ class HeavyGalleries(FloramaTestCase):
         print("%s: %s after %.3f s" % (name, what, seconds), file=sys.stderr)
         return seconds
 
-    def measure(self, name, prefs="5 4 0 0.2\n", genome_file=None):
+    def measure(self, name, prefs="5 4 0 0.2\n", genome_file=None, fetch=True):
         if genome_file is not None:
             self.write("datafile", genome_file)
         try:
@@ -66,8 +71,9 @@ class HeavyGalleries(FloramaTestCase):
         # The second cell, so the pointer does not rest where the first
         # replacement lands on every run.
         self.server.set_clipboard(b"not a genome")
+        before = self.server.clipboard_owner()
         self.timed(name, "the copied genome", lambda: self.server.key(x + cell + cell // 2, y + cell // 2, "c"),
-                   self.copied_genome, 0.005)
+                   lambda: self.copied_genome(before, fetch), 0.005)
         # A frame lasts until the cell is bred anew: the next cell is tried
         # when a replacement took it away before it was seen.
         for column in range(2, width // cell):
@@ -92,4 +98,4 @@ class HeavyGalleries(FloramaTestCase):
         self.measure("3000 turns", genome_file=turns_genome())
 
     def test_sixteen_mib_genome(self):
-        self.measure("16 MiB genome", genome_file=sixteen_mib_genome())
+        self.measure("16 MiB genome", genome_file=sixteen_mib_genome(), fetch=False)
