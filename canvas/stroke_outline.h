@@ -22,6 +22,8 @@
 //     for (const subpixel& v : outline.trace(x0, y0, x1, y1, 3, true)) ...
 #pragma once
 
+#include "canvas/exact_floor.h"
+
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -52,7 +54,7 @@ public:
     {
         if (!(thickness > 4))
             return 4;
-        return thickness >= max_cap_vertices ? max_cap_vertices : static_cast<std::uint64_t>(thickness);
+        return thickness >= max_cap_vertices ? max_cap_vertices : whole_to_integer(exact_floor(thickness));
     }
 
 private:

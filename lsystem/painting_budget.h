@@ -19,6 +19,7 @@
 // genome built for a million short strokes takes about two thirds.
 #pragma once
 
+#include "canvas/exact_floor.h"
 #include "canvas/stroke_outline.h"
 
 #include <algorithm>
@@ -62,7 +63,8 @@ public:
         const long double r = std::fabs(thickness) * 0.5L;
         std::uint64_t cost = stroke_charge + pixels_in_box(x0, x1, r, width) * pixels_in_box(y0, y1, r, height);
         const long double perimeter = 2 * (walked_span(x0, x1, r, width) + walked_span(y0, y1, r, height));
-        cost += edge_charge * static_cast<std::uint64_t>(std::ceil(perimeter));
+        // The perimeter lies within the walk frame: far below 2^53.
+        cost += edge_charge * whole_to_integer(exact_ceil(perimeter));
         if (round_caps)
             cost += vertex_charge * 2 * stroke_outline::cap_vertices(thickness);
         return cost;
@@ -73,11 +75,11 @@ private:
     // them may touch, within 0 .. size.
     static std::uint64_t pixels_in_box(long double a0, long double a1, long double r, int size)
     {
-        const long double low = std::max(std::floor(std::min(a0, a1) - r), 0.0L);
-        const long double high = std::min(std::floor(std::max(a0, a1) + r), static_cast<long double>(size - 1));
+        const long double low = std::max(exact_floor(std::min(a0, a1) - r), 0.0L);
+        const long double high = std::min(exact_floor(std::max(a0, a1) + r), static_cast<long double>(size - 1));
         if (!(high >= low))
             return 0;
-        return static_cast<std::uint64_t>(high - low) + 1;
+        return whole_to_integer(high - low) + 1;
     }
 
     // The length along one axis of a stroke's box within the walk frame;
