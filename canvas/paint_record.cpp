@@ -1,5 +1,6 @@
 #include "canvas/paint_record.h"
 
+#include "canvas/stroke_relay.h"
 #include "lsystem/turtle.h"
 
 #include <algorithm>
@@ -10,10 +11,13 @@
 
 namespace {
 
-// Walks the turtle over the record's expanded text, which must be present.
-void draw_strokes(const genome_record& record, raster_canvas& canvas, const std::atomic<bool>* abandon = nullptr)
+// Walks the turtle over the record's expanded text, which must be present,
+// fitting the picture to the canvas's whole picture size.
+template <class Canvas>
+void draw_strokes(const genome_record& record, const raster_canvas& shape, Canvas& canvas,
+                  const std::atomic<bool>* abandon = nullptr)
 {
-    draw_picture(record, canvas.raster_width(), canvas.raster_height(), canvas, default_painting_budget, abandon);
+    draw_picture(record, shape.raster_width(), shape.raster_height(), canvas, default_painting_budget, abandon);
 }
 
 // Rows band_top .. band_top + band_rows - 1 of the picture, painted into
@@ -23,11 +27,13 @@ void draw_band(const genome_record& record, raster_canvas& canvas, int band_top,
 {
     raster_canvas band(canvas.raster_width(), canvas.raster_height(), band_top, band_rows,
                        canvas.row_pixels(band_top));
-    draw_strokes(record, band, abandon);
+    draw_strokes(record, canvas, band, abandon);
 }
 
-// Bands 1 .. n - 1 go to new threads, band 0 to the calling one; a band
-// whose thread cannot be started is painted here too.
+// The turtle walks once, on the calling thread, and relays its strokes to
+// one new thread per band, which paints those that reach its rows (none
+// once `abandon` is set). A band whose thread cannot be started is painted
+// afterwards, walking again.
 void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned threads,
                 const std::atomic<bool>* abandon)
 {
@@ -35,31 +41,46 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
     const long long rows = canvas.band_rows();
     const int bands = static_cast<int>(std::min<long long>(threads, rows));
     const auto top_of = [&](int band) { return first + static_cast<int>(rows * band / bands); };
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands) + 1);
+    stroke_relay relay(bands);
     const auto paint = [&](int band) {
         try {
-            draw_band(record, canvas, top_of(band), top_of(band + 1) - top_of(band), abandon);
+            raster_canvas rows_of_band(canvas.raster_width(), canvas.raster_height(), top_of(band),
+                                       top_of(band + 1) - top_of(band), canvas.row_pixels(top_of(band)));
+            relay.read(band, [&](const relayed_stroke& s) {
+                if (abandon && abandon->load(std::memory_order_relaxed))
+                    return;
+                rows_of_band.set_color(s.r, s.g, s.b, s.a);
+                rows_of_band.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round_caps);
+            });
         } catch (...) {
             failures[static_cast<std::size_t>(band)] = std::current_exception();
+            relay.reader_stopped(band);
         }
     };
     std::vector<std::thread> workers;
     std::vector<int> left_over;
-    for (int band = 1; band < bands; ++band) {
+    for (int band = 0; band < bands; ++band) {
         try {
             workers.emplace_back(paint, band);
         } catch (const std::system_error&) {
+            relay.reader_stopped(band);
             left_over.push_back(band);
         }
     }
-    paint(0);
-    for (int band : left_over)
-        paint(band);
+    try {
+        draw_strokes(record, canvas, relay, abandon);
+    } catch (...) {
+        failures.back() = std::current_exception();
+    }
+    relay.finish();
     for (std::thread& worker : workers)
         worker.join();
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    for (int band : left_over)
+        draw_band(record, canvas, top_of(band), top_of(band + 1) - top_of(band), abandon);
 }
 
 // Clears, makes sure the expanded text is there while `draw` runs, and
@@ -83,7 +104,7 @@ bool paint_with(genome_record& record, raster_canvas& canvas, std::uint8_t backg
 
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background)
 {
-    paint_with(record, canvas, background, nullptr, [&] { draw_strokes(record, canvas); });
+    paint_with(record, canvas, background, nullptr, [&] { draw_strokes(record, canvas, canvas); });
 }
 
 bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
@@ -92,7 +113,8 @@ bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t bac
     if (threads == 0)
         threads = all_cores();
     if (threads == 1 || canvas.band_rows() < 2)
-        return paint_with(record, canvas, background, abandon, [&] { draw_strokes(record, canvas, abandon); });
+        return paint_with(record, canvas, background, abandon,
+                          [&] { draw_strokes(record, canvas, canvas, abandon); });
     return paint_with(record, canvas, background, abandon, [&] { draw_bands(record, canvas, threads, abandon); });
 }
 

@@ -7,10 +7,11 @@
 // them), and the canvas's scratch is released, since many canvases live at
 // once and none should keep what its thickest stroke needed. No toolkit.
 //
-// The threaded form splits the canvas's rows into one band per thread; each
-// thread walks the whole turtle with its own painting budget (so every band
-// stops at the same stroke) and paints the strokes that reach its rows into
-// them. A band's rows are exactly those rows of the one-piece picture
+// The threaded form splits the canvas's rows into one band per thread. The
+// turtle walks once, on the calling thread, with the one painting budget,
+// and hands every stroke it would paint to all the band threads in order
+// (stroke_relay.h); each paints the strokes that reach its rows into them.
+// A band's rows are exactly those rows of the one-piece picture
 // (raster_canvas.h), so the raster is the same byte for byte whatever the
 // number of threads.
 #pragma once
@@ -26,11 +27,11 @@
 // hook for the while, and released again after.
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background = 255);
 
-// The same picture painted by `threads` threads at once, the calling thread
-// among them (1: the calling thread alone; 0: every core). `record` must not
-// change while this runs; `canvas` is written by every thread, each in its
-// own rows. An exception on any thread (std::bad_alloc) comes out here once
-// all have stopped. Returns false when `abandon` (not owned, may be null)
+// The same picture painted by `threads` band threads at once, while the
+// calling thread walks the turtle (1: the calling thread alone; 0: one band
+// per core). `record` must not change while this runs; `canvas` is written
+// by every band thread, each in its own rows. An exception on any thread
+// (std::bad_alloc) comes out here once all have stopped. Returns false when `abandon` (not owned, may be null)
 // was set before the picture was done, between two generations or two
 // strokes: the canvas then holds part of it.
 bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,

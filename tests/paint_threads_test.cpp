@@ -32,6 +32,8 @@ std::vector<std::string> bred_genomes()
             genome = breed_genome(genome, genome);
         genomes.push_back(genome);
     }
+    // Ten thousand strokes: more than the walk hands over at once.
+    genomes.push_back("*|" + std::string(100, '*') + "+$R*");
     // A picture with strokes of every length and thickness that crosses every band.
     genomes.push_back("*|[+$(((*)))](*{*[-$*]*}*)O*!+$D{{*}}*");
     return genomes;
