@@ -45,6 +45,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 class coverage_cells {
@@ -218,10 +219,18 @@ public:
             const int n = last - column + 1;
             if (n > 0) {
                 cell* from = c + column;
-                for (int i = 0; i < n; ++i) {
+                for (int i = 0; i < n;) {
+                    // Inside a wide polygon most cells are empty: eight at a
+                    // time, the running cover alone gives their coverage.
+                    if (i + 8 <= n && all_empty(from + i)) {
+                        std::memset(coverage + i, static_cast<int>(coverage_of(cover << (shift + 1))), 8);
+                        i += 8;
+                        continue;
+                    }
                     cover += from[i].cover;
                     coverage[i] = static_cast<std::uint8_t>(coverage_of((cover << (shift + 1)) - from[i].area));
                     from[i] = cell{};
+                    ++i;
                 }
                 emit.varying(left_ + column - 1, n, coverage);
             }
@@ -252,6 +261,15 @@ private:
         int cover = 0;
         int area = 0;
     };
+
+    // Whether the eight cells from `c` hold nothing.
+    static bool all_empty(const cell* c)
+    {
+        std::uint64_t words[8];
+        static_assert(sizeof words == 8 * sizeof(cell));
+        std::memcpy(words, c, sizeof words);
+        return (words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) == 0;
+    }
 
     static unsigned coverage_of(int area)
     {
