@@ -2,7 +2,8 @@
 //
 // Newest last. It keeps at most `depth` genomes and `byte_budget` bytes of
 // them, forgetting the oldest first, so undo reaches at least 32 back for
-// any genome of up to 4 KiB (bred genomes are far shorter). A genome larger
+// genomes of up to 2 KiB (bred ones are far shorter), and a gallery of 32
+// cells holds at most 2 MiB of them however large the pastes. A genome larger
 // than the whole budget cannot be kept: remembering one forgets everything,
 // since undo could not go past it in order.
 #pragma once
@@ -15,7 +16,7 @@
 class genome_history {
 public:
     static constexpr std::size_t depth = 64;
-    static constexpr std::size_t byte_budget = std::size_t{256} << 10;
+    static constexpr std::size_t byte_budget = std::size_t{64} << 10;
 
     // Adds `genome` (any bytes) as the newest entry.
     void remember(std::string genome);
