@@ -118,11 +118,12 @@ void export_picture(Boton& cell)
     auto done = std::make_unique<finished_export>();
     done->target = request->name;
     done->temporary = request->name + ".partial";
-    export_running = true;
-    running_temporary = done->temporary;
+    const std::string target = done->target;
+    const std::string temporary = done->temporary;
     // One core is left to the gallery.
     const unsigned threads = std::max(all_cores(), 2u) - 1;
-    std::thread([record = std::move(record), done = std::move(done), side, format = request->format, threads]() mutable {
+    auto write = [record = std::move(record), done = std::move(done), side, format = request->format,
+                        threads]() mutable {
         errno = 0;
         try {
             done->written = write_picture_file(*record, side, side, done->temporary, format, threads);
@@ -134,7 +135,15 @@ void export_picture(Boton& cell)
         }
         record.reset();
         Fl::awake(on_export_finished, done.release());
-    }).detach();
+    };
+    try {
+        std::thread(std::move(write)).detach();
+    } catch (const std::system_error& error) {
+        alert_unwritable(target, error.code());
+        return;
+    }
+    export_running = true;
+    running_temporary = temporary;
 }
 
 void abandon_running_export()

@@ -50,10 +50,11 @@ Commands:
                                      a contact sheet: every genome of the
                                      file in file order, in square cells of
                                      PX pixels (default 238, at most 2048)
-                                     with its line number under it; N columns (default:
-                                     about as wide as tall, at most 32768
-                                     pixels). FILE.png, or FILE.pdf: vector,
-                                     on numbered A4 pages (default 4 columns)
+                                     with its line number under it; N
+                                     columns (default: about as wide as
+                                     tall, at most 32768 pixels). FILE.png,
+                                     or FILE.pdf: vector, on numbered A4
+                                     pages (default 4 columns)
   breed --seed N [--count K] PARENT [PARENT2]
                                      seed the random source with N and print K
                                      children (default 1), encoded, one a line
