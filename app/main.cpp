@@ -64,8 +64,6 @@ int main(int argc, char** argv)
     app.picture_threads = picture_workers::thread_count_from_environment();
     start_cell_pictures(app.picture_threads, wake_gallery);
     Boton::command_handler = handle_cell_event;
-    // Exports finish on threads of their own and report back through Fl::awake.
-    Fl::lock();
 
     const prefs values = read_prefs_file("prefs.txt");
     if (!values.not_a_number.empty())
