@@ -124,7 +124,8 @@ class Soak:
         self.server.set_clipboard(b"not a genome")
         self.server.key(*self.gallery_point(), "c")
         try:
-            wait_for(lambda: (self.server.clipboard() or b"").startswith(b"@"), timeout=600,
+            # Encoded ("@...") or, for a genome the codec cannot carry, raw.
+            wait_for(lambda: self.server.clipboard() not in (None, b"not a genome"), timeout=600,
                      what="the copied genome")
         except AssertionError:
             return False
