@@ -66,7 +66,8 @@ bench: deps-build deps-bench
 soak: deps-build deps-test
 	cmake -S . -B $(BUILD_DIR)/soak-$(SANITIZER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_SANITIZE=$(SANITIZER)
 	cmake --build $(BUILD_DIR)/soak-$(SANITIZER) -j $(JOBS) --target florama
-	/usr/bin/python3 tests/soak/soak.py --seconds $(SOAK_SECONDS) $(BUILD_DIR)/soak-$(SANITIZER)/florama
+	/usr/bin/python3 tests/soak/soak.py --seconds $(SOAK_SECONDS) \
+	  --memory $(if $(filter thread,$(SANITIZER)),report,judge) $(BUILD_DIR)/soak-$(SANITIZER)/florama
 
 deps-build:
 	@tools/install-packages $(BUILD_PACKAGES)

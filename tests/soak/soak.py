@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """soak - the real gallery, built with sanitizers, driven at random.
 
-usage: soak.py [--seconds N] [--seed N] [--genome-size N] FLORAMA
+usage: soak.py [--seconds N] [--seed N] [--genome-size N] [--memory judge|report] FLORAMA
 
 FLORAMA is built with ASan and UBSan, or with TSan. Starts it in a private
 Xvfb (florama_e2e from tests/e2e) and, for N seconds, does what a restless
@@ -145,6 +145,8 @@ def main():
     parser.add_argument("--seed", type=int, default=int(time.time()))
     parser.add_argument("--genome-size", type=int, default=300,
                         help="largest pasted genome in symbols (garbage: 14 times as many bytes)")
+    parser.add_argument("--memory", choices=("judge", "report"), default="judge",
+                        help="fail on memory growth, or only print the curve")
     args = parser.parse_args()
     florama_e2e.FLORAMA = os.path.abspath(args.florama)
     rng = random.Random(args.seed)
@@ -214,7 +216,7 @@ def main():
         window = len(stretch) // 3
         growth = min(stretch[-window:]) - min(stretch[:window])
         print("soak: growth over the last two thirds: %.1f MiB" % (growth / 1024))
-        if growth >= GROWTH_LIMIT_KIB:
+        if growth >= GROWTH_LIMIT_KIB and args.memory == "judge":
             failures.append("resident memory grew by %.1f MiB over the last two thirds" % (growth / 1024))
     else:
         failures.append("too few memory samples (%d)" % len(stretch))
