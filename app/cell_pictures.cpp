@@ -59,7 +59,7 @@ void order_picture(const std::vector<Boton*>& cells, std::string genome, picture
     Boton& first = *cells.front();
     const bool awaited_by_someone = kind != picture_kind::bred && kind != picture_kind::loaded;
     const std::uint64_t ticket =
-        workers->order({&first, std::move(genome), first.w(), first.h(), first.background(),
+        workers->order({&first, std::move(genome), kind == picture_kind::bred, first.w(), first.h(), first.background(),
                         kind == picture_kind::zoomed ? worker_threads : 1},
                        awaited_by_someone);
     awaited.emplace(ticket, awaited_picture{kind, cells});
@@ -108,6 +108,8 @@ void abandon_pictures(picture_kind kind)
 }
 
 std::size_t unfinished_pictures() { return workers->unfinished(); }
+
+bool breeding_pictures() { return workers->breeding(); }
 
 void finish_pictures()
 {

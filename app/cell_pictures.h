@@ -5,9 +5,11 @@
 // once it is finished, installs it (`install_finished_pictures`, run from
 // the toolkit's awake callback). Until then a cell keeps the record and the
 // picture it shows, so every command acts on what the user sees:
-//   bred    the cell keeps its record and picture; installing clears its
-//           frame, as breeding does, and remembers the genome it showed
-//           for undo (cell_undo.h);
+//   bred    the genome given is the parent: a worker breeds the child
+//           (picture_workers.h), so nothing may draw on the random source
+//           while breeding_pictures() is true; the cell keeps its record
+//           and picture; installing clears its frame, as breeding does,
+//           and remembers the genome it showed for undo (cell_undo.h);
 //   pasted  as bred, but installing keeps the frame;
 //   undone  as bred, but installing remembers nothing;
 //   loaded, zoomed
@@ -45,5 +47,7 @@ void install_finished_pictures();
 void abandon_pictures(picture_kind kind);
 // Pictures ordered and not yet installed or abandoned.
 std::size_t unfinished_pictures();
+// Whether a bred picture's child is still being bred (on a worker).
+bool breeding_pictures();
 // Waits until the workers are idle, then installs what they finished.
 void finish_pictures();

@@ -4,7 +4,6 @@
 #include "app/cell_pictures.h"
 #include "app/cycle_pause.h"
 #include "app/selection_pool.h"
-#include "variation/breed.h"
 #include "variation/rnd2.h"
 
 #include <FL/Fl.H>
@@ -24,7 +23,7 @@ void replace_next_cell(void*)
 {
     if (park_if_paused())
         return;
-    if (unfinished_pictures() >= step_backlog_limit()) {
+    if (unfinished_pictures() >= step_backlog_limit() || breeding_pictures()) {
         app.step_waiting = true;
         return;
     }
@@ -34,8 +33,8 @@ void replace_next_cell(void*)
 
     Boton* target = app.cells[app.replacement_position];
     // A copy: clicks during breeding may push this entry out of the pool.
-    const std::string parent = app.pool[random_below(static_cast<std::int32_t>(app.pool.size()))];
-    order_picture({target}, breed_genome(parent, parent), picture_kind::bred);
+    std::string parent = app.pool[random_below(static_cast<std::int32_t>(app.pool.size()))];
+    order_picture({target}, std::move(parent), picture_kind::bred);
 
     if (++app.replacement_position >= app.cells.size()) {
         app.replacement_position = 0;
@@ -47,7 +46,7 @@ void replace_next_cell(void*)
 void on_pictures_finished(void*)
 {
     install_finished_pictures();
-    if (app.step_waiting && unfinished_pictures() < step_backlog_limit()) {
+    if (app.step_waiting && unfinished_pictures() < step_backlog_limit() && !breeding_pictures()) {
         app.step_waiting = false;
         Fl::add_timeout(0.0, replace_next_cell);
     }

@@ -4,8 +4,8 @@
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
-// Pictures are painted by FLORAMA_THREADS worker threads (default: one per
-// core); the GUI thread breeds and shows them.
+// Pictures are bred and painted by FLORAMA_THREADS worker threads (default:
+// one per core); the GUI thread orders and shows them.
 #include "app/application.h"
 #include "app/cell_commands.h"
 #include "app/cell_pictures.h"
@@ -102,8 +102,7 @@ int main(int argc, char** argv)
 
     fill_gallery(browse, argc > 1);
     app.gallery->show();
-    // The window is mapped now rather than after the first step, whose
-    // breeding may take a while for a long genome.
+    // The window is mapped now rather than after the pictures come.
     Fl::flush();
     Fl::add_handler(shortcut_filter);
     install_incremental_paste_guard();

@@ -1,6 +1,7 @@
 #include "app/picture_workers.h"
 
 #include "canvas/paint_record.h"
+#include "variation/breed.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,6 +39,7 @@ std::uint64_t picture_workers::order(picture_order order, bool urgent)
         auto j = std::make_unique<job>();
         j->ticket = ticket;
         j->order = std::move(order);
+        breeding_ += j->order.bred_from_genome ? 1 : 0;
         live_.emplace(ticket, j.get());
         if (urgent)
             queue_.push_front(std::move(j));
@@ -57,7 +59,7 @@ void picture_workers::abandon(std::uint64_t ticket)
     found->second->abandoned = true;
     live_.erase(found);
     const auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const auto& j) { return j->ticket == ticket; });
-    if (queued != queue_.end())
+    if (queued != queue_.end() && !(*queued)->order.bred_from_genome)
         queue_.erase(queued);
 }
 
@@ -71,6 +73,12 @@ std::size_t picture_workers::unfinished() const
 {
     const std::lock_guard lock(mutex_);
     return live_.size() + finished_.size();
+}
+
+bool picture_workers::breeding() const
+{
+    const std::lock_guard lock(mutex_);
+    return breeding_ > 0;
 }
 
 void picture_workers::wait_until_idle()
@@ -126,6 +134,10 @@ std::unique_ptr<finished_picture> picture_workers::make(job& j)
 {
     try {
         picture_order& order = j.order;
+        if (order.bred_from_genome && !breed(order))
+            return nullptr;
+        if (j.abandoned)
+            return nullptr;
         auto record = std::make_unique<genome_record>(order.cell, std::move(order.genome), unexpanded);
         if (!record->expand(generation_breaks::none, &j.abandoned))
             return nullptr;
@@ -137,4 +149,22 @@ std::unique_ptr<finished_picture> picture_workers::make(job& j)
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+bool picture_workers::breed(picture_order& order)
+{
+    bool bred = true;
+    try {
+        order.genome = breed_genome(order.genome, order.genome);
+    } catch (const std::bad_alloc&) {
+        bred = false;
+    }
+    order.bred_from_genome = false;
+    {
+        const std::lock_guard lock(mutex_);
+        --breeding_;
+    }
+    if (on_finished_)
+        on_finished_();
+    return bred;
 }

@@ -10,10 +10,18 @@
 // until then, has something; the gallery passes a function that calls
 // Fl::awake.
 //
+// An order may instead name the parent of its genome: the worker breeds the
+// child first (breed_genome(parent, parent), drawing on the process's random
+// source), so a long genome's breeding does not hold up the GUI thread. The
+// caller must draw nothing from the random source while `breeding()` is
+// true; that keeps every draw in the order it was asked for, and the ending
+// of a breed is announced through `on_finished` too.
+//
 // Orders are made in first-come order, urgent ones first. `abandon` stops
 // an order that is no longer wanted: a queued one is dropped with its
-// genome text at once, one being made is stopped between two generations or
-// two strokes, and its picture is never delivered. Pictures are exact or
+// genome text at once (one still to be bred is bred all the same, so the
+// draws stay in order), one being made is stopped between two generations
+// or two strokes, and its picture is never delivered. Pictures are exact or
 // nothing: an order is never finished early with part of its picture.
 // A picture that cannot be allocated (std::bad_alloc) is dropped likewise.
 //
@@ -39,7 +47,8 @@
 
 struct picture_order {
     Boton* cell;  // stored in the record as its cell; never dereferenced here
-    std::string genome;
+    std::string genome;  // or the parent to breed it from, with bred_from_genome
+    bool bred_from_genome;
     int width;
     int height;
     std::uint8_t background;
@@ -69,6 +78,8 @@ public:
     std::vector<finished_picture> take_finished();
     // Orders queued, being made, or finished and not yet taken.
     std::size_t unfinished() const;
+    // Whether an order's child is still to be bred.
+    bool breeding() const;
     // Blocks until no order is queued or being made.
     void wait_until_idle();
 
@@ -86,7 +97,10 @@ private:
     void work();
     // The picture of `j`, or nothing when it was abandoned or did not fit
     // in memory.
-    static std::unique_ptr<finished_picture> make(job& j);
+    std::unique_ptr<finished_picture> make(job& j);
+    // Breeds the child of an order that names its parent into its genome,
+    // then announces it; false when the child did not fit in memory.
+    bool breed(picture_order& order);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_worker_;
@@ -95,6 +109,7 @@ private:
     std::unordered_map<std::uint64_t, job*> live_;  // queued or being made
     std::vector<finished_picture> finished_;
     std::size_t busy_ = 0;
+    std::size_t breeding_ = 0;  // orders whose child is still to be bred
     std::uint64_t last_ticket_ = 0;
     bool stopping_ = false;
     std::function<void()> on_finished_;

@@ -25,7 +25,7 @@ std::string slow_genome()
 
 picture_order order_of(std::string genome, int size, unsigned painting_threads = 1)
 {
-    return {nullptr, std::move(genome), size, size, 255, painting_threads};
+    return {nullptr, std::move(genome), false, size, size, 255, painting_threads};
 }
 
 std::vector<std::uint64_t> tickets_of(const std::vector<finished_picture>& pictures)
