@@ -90,14 +90,15 @@ bool paint_with(genome_record& record, raster_canvas& canvas, std::uint8_t backg
                 const std::atomic<bool>* abandon, Draw&& draw)
 {
     canvas.clear(background, background, background);
-    const bool released = record.expansion_released;
-    const bool expanded = !released || record.expand(generation_breaks::none, abandon);
-    if (expanded)
-        draw();
-    if (released)
-        record.release_expansion();
+    bool complete;
+    {
+        const held_expansion held(record, abandon);
+        complete = held.complete();
+        if (complete)
+            draw();
+    }
     canvas.release_scratch();
-    return expanded && !(abandon && abandon->load(std::memory_order_relaxed));
+    return complete && !(abandon && abandon->load(std::memory_order_relaxed));
 }
 
 }  // namespace

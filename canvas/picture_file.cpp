@@ -65,20 +65,7 @@ bool write_picture_file(genome_record& record, int width, int height, const std:
                         unsigned threads, const progress_report& progress)
 {
     // The expanded text is needed for the whole file, not once per band.
-    struct expansion_held {
-        genome_record& record;
-        const bool released = record.expansion_released;
-        explicit expansion_held(genome_record& r) : record(r)
-        {
-            if (released)
-                record.expand(generation_breaks::none);
-        }
-        ~expansion_held()
-        {
-            if (released)
-                record.release_expansion();
-        }
-    } held(record);
+    const held_expansion held(record);
     const bool written = format == picture_format::png
                              ? write_png_picture(record, width, height, path, threads, progress)
                              : write_vector_picture(record, width, height, path,

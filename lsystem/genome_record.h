@@ -64,6 +64,33 @@ struct genome_record {
     void release_expansion();
 };
 
+// Brings a released expansion back (without the generation hook) for the
+// guard's lifetime and releases it again at the end; a record that holds
+// its expansion is left as it is. `abandon` is passed on to `expand`.
+class held_expansion {
+public:
+    explicit held_expansion(genome_record& record, const std::atomic<bool>* abandon = nullptr)
+        : record_(record), released_(record.expansion_released),
+          complete_(!released_ || record.expand(generation_breaks::none, abandon))
+    {
+    }
+    ~held_expansion()
+    {
+        if (released_)
+            record_.release_expansion();
+    }
+    held_expansion(const held_expansion&) = delete;
+    held_expansion& operator=(const held_expansion&) = delete;
+
+    // False when the expansion was abandoned: the text is unfinished.
+    bool complete() const { return complete_; }
+
+private:
+    genome_record& record_;
+    const bool released_;
+    const bool complete_;
+};
+
 // The non-empty pieces of text between bytes of `delimiters`, in order.
 // The views point into `text`.
 std::vector<std::string_view> split(std::string_view text, std::string_view delimiters);
