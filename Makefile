@@ -15,15 +15,15 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libagg-dev libpng-dev libcairo2-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300
 SOAK_SECONDS ?= 1800
 SANITIZER ?= address
-BENCH_PACKAGES := libbenchmark-dev libcairo2-dev libgtest-dev python3
+BENCH_PACKAGES := libagg-dev libbenchmark-dev libcairo2-dev libgtest-dev python3
 BENCH_DIR ?= build-bench
-TEST_PACKAGES := libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
+TEST_PACKAGES := libagg-dev libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
   librsvg2-bin poppler-utils
 
 .PHONY: run test build configure fuzz bench deps-build deps-test deps-fuzz deps-bench
@@ -50,7 +50,7 @@ configure:
 
 fuzz: deps-build deps-test deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DFLORAMA_SANITIZE=ON -DFLORAMA_LIBFUZZER=ON
+	  -DFLORAMA_SANITIZE=address -DFLORAMA_LIBFUZZER=ON
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
 	fuzz/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 

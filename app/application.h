@@ -8,7 +8,7 @@
 
 #include "app/genome_browser.h"
 #include "app/genome_history.h"
-#include "canvas/boton.h"
+#include "app/boton.h"
 
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Window.H>

@@ -25,7 +25,7 @@
 // status 0 except for the Escape shortcut, dropping an unfinished export.
 #pragma once
 
-#include "canvas/boton.h"
+#include "app/boton.h"
 
 #include <FL/Fl_Widget.H>
 

@@ -26,7 +26,7 @@
 // GUI thread only, but for the workers themselves.
 #pragma once
 
-#include "canvas/boton.h"
+#include "app/boton.h"
 
 #include <cstddef>
 #include <string>

@@ -11,7 +11,7 @@
 // The zoom cell remembers nothing.
 #pragma once
 
-#include "canvas/boton.h"
+#include "app/boton.h"
 
 #include <string>
 

@@ -20,7 +20,7 @@
 // never outruns painting, and queued work stays bounded.
 #pragma once
 
-#include "canvas/boton.h"
+#include "app/boton.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #include "app/image_export.h"
 
 #include "app/save_alert.h"
-#include "canvas/ppm.h"
+#include "export/ppm.h"
 
 #include <FL/fl_ask.H>
 #include <FL/filename.H>

@@ -8,7 +8,7 @@
 // and is removed, so no half image is left; the program carries on.
 #pragma once
 
-#include "canvas/boton.h"
+#include "app/boton.h"
 
 void save_image(Boton& cell);
 void write_ppm(Boton& cell, const char* name);

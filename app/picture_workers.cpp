@@ -1,6 +1,6 @@
 #include "app/picture_workers.h"
 
-#include "canvas/paint_record.h"
+#include "raster/paint_record.h"
 #include "variation/breed.h"
 
 #include <algorithm>

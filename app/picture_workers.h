@@ -30,7 +30,7 @@
 // touch nothing but the pool and their own orders.
 #pragma once
 
-#include "canvas/raster_canvas.h"
+#include "raster/raster_canvas.h"
 #include "lsystem/genome_record.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "app/zoom_export.h"
 
 #include "app/save_alert.h"
-#include "canvas/paint_record.h"
+#include "raster/paint_record.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>

@@ -18,8 +18,8 @@
 // The I key and its PPM (image_export.h) are a separate command.
 #pragma once
 
-#include "canvas/boton.h"
-#include "canvas/picture_file.h"
+#include "app/boton.h"
+#include "export/picture_file.h"
 
 #include <optional>
 #include <string>

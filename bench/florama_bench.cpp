@@ -9,10 +9,10 @@
 // as a failure.
 #include "bench/peers.h"
 #include "bench/workloads.h"
-#include "canvas/paint_record.h"
+#include "raster/paint_record.h"
 #include "lsystem/genome_record.h"
 #include "lsystem/turtle.h"
-#include "tests/reference_canvas.h"
+#include "reference/reference_canvas.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 

@@ -15,8 +15,8 @@
 #pragma once
 
 #include "bench/workloads.h"
-#include "canvas/raster_canvas.h"
-#include "tests/reference_canvas.h"
+#include "raster/raster_canvas.h"
+#include "reference/reference_canvas.h"
 
 #include <cstdint>
 #include <memory>

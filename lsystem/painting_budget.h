@@ -19,8 +19,8 @@
 // genome built for a million short strokes takes about two thirds.
 #pragma once
 
-#include "canvas/exact_floor.h"
-#include "canvas/stroke_outline.h"
+#include "geometry/exact_floor.h"
+#include "geometry/stroke_outline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Pictures painted band by band (band_painter.h) and the order of items made
 // on several threads (parallel_rounds.h). Both run under ThreadSanitizer too.
-#include "canvas/band_painter.h"
-#include "canvas/paint_record.h"
-#include "canvas/parallel_rounds.h"
+#include "raster/band_painter.h"
+#include "raster/paint_record.h"
+#include "raster/parallel_rounds.h"
 
 #include <gtest/gtest.h>
 

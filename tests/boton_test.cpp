@@ -1,5 +1,5 @@
-#include "canvas/boton.h"
-#include "canvas/ppm.h"
+#include "app/boton.h"
+#include "export/ppm.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // integers and their neighbours one 64-bit ulp away, halves, values around
 // 2^52 where the shortcut ends, random values of every magnitude, and the
 // non-finite ones.
-#include "canvas/exact_floor.h"
+#include "geometry/exact_floor.h"
 
 #include <gtest/gtest.h>
 

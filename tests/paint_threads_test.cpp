@@ -1,7 +1,7 @@
 // The threaded painting step against the one-thread step: the same records,
 // painted with any number of threads, on whole canvases and on bands of a
 // picture, must leave byte-identical rasters.
-#include "canvas/paint_record.h"
+#include "raster/paint_record.h"
 #include "variation/breed.h"
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"

@@ -1,8 +1,8 @@
 // The fast raster_canvas against the plain reference_canvas: the same seeded
 // strokes drawn both ways must leave byte-identical rasters.
-#include "canvas/raster_canvas.h"
+#include "raster/raster_canvas.h"
 #include "lsystem/turtle.h"
-#include "tests/reference_canvas.h"
+#include "reference/reference_canvas.h"
 #include "variation/breed.h"
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"

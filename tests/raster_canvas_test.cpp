@@ -1,4 +1,4 @@
-#include "canvas/raster_canvas.h"
+#include "raster/raster_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Every blending path against the rule itself, for every coverage and alpha.
-#include "canvas/span_blend.h"
+#include "raster/span_blend.h"
 
 #include <gtest/gtest.h>
 

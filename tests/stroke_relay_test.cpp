@@ -1,7 +1,7 @@
 // The relay between one turtle walk and its painters: every reader sees
 // every stroke in order, however many chunks the walk fills, and a reader
 // that stops never holds the walker up.
-#include "canvas/stroke_relay.h"
+#include "raster/stroke_relay.h"
 
 #include <gtest/gtest.h>
 

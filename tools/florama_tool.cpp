@@ -3,14 +3,14 @@
 // Runs the program's own engine without a toolkit: a raster of the asked
 // size, painted by the very step that paints a gallery cell. See usage_text
 // for the commands.
-#include "canvas/paint_record.h"
-#include "canvas/picture_file.h"
-#include "canvas/ppm.h"
+#include "raster/paint_record.h"
+#include "export/picture_file.h"
+#include "export/ppm.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
 #include "lsystem/turtle.h"
 #include "tools/progress_bar.h"
-#include "tools/sheet.h"
+#include "export/sheet.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 

@@ -2,7 +2,7 @@
 // the synchronous painting step's picture, urgent orders overtake queued
 // ones, and an abandoned order is never delivered.
 #include "app/picture_workers.h"
-#include "canvas/paint_record.h"
+#include "raster/paint_record.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 // number of them.
 #pragma once
 
-#include "canvas/picture_file.h"
+#include "export/picture_file.h"
 #include "genome/genome_file.h"
 
 #include <optional>

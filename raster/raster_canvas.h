@@ -22,8 +22,8 @@
 // This is a plain object; no toolkit is involved.
 #pragma once
 
-#include "canvas/coverage_cells.h"
-#include "canvas/stroke_outline.h"
+#include "raster/coverage_cells.h"
+#include "geometry/stroke_outline.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "canvas/ppm.h"
+#include "export/ppm.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "canvas/cairo_canvas.h"
+#include "export/cairo_canvas.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "canvas/png_writer.h"
+#include "export/png_writer.h"
 
 #include <png.h>
 

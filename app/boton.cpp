@@ -1,6 +1,6 @@
-#include "canvas/boton.h"
+#include "app/boton.h"
 
-#include "canvas/paint_record.h"
+#include "raster/paint_record.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

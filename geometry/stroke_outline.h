@@ -22,7 +22,7 @@
 //     for (const subpixel& v : outline.trace(x0, y0, x1, y1, 3, true)) ...
 #pragma once
 
-#include "canvas/exact_floor.h"
+#include "geometry/exact_floor.h"
 
 #include <cstdint>
 #include <limits>

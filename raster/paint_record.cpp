@@ -1,6 +1,6 @@
-#include "canvas/paint_record.h"
+#include "raster/paint_record.h"
 
-#include "canvas/stroke_relay.h"
+#include "raster/stroke_relay.h"
 #include "lsystem/turtle.h"
 
 #include <algorithm>

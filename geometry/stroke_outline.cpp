@@ -1,4 +1,4 @@
-#include "canvas/stroke_outline.h"
+#include "geometry/stroke_outline.h"
 
 #include <algorithm>
 #include <cmath>

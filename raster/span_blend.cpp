@@ -1,4 +1,4 @@
-#include "canvas/span_blend.h"
+#include "raster/span_blend.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

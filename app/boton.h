@@ -14,7 +14,7 @@
 // installs; without one the cell ignores every event.
 #pragma once
 
-#include "canvas/agg_widget.h"
+#include "app/agg_widget.h"
 #include "lsystem/genome_record.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // to bottom. An existing file is overwritten.
 #pragma once
 
-#include "canvas/raster_canvas.h"
+#include "raster/raster_canvas.h"
 
 #include <string>
 #include <system_error>

@@ -14,7 +14,7 @@
 // first; non-finite strokes are skipped; cap loops are bounded.
 #pragma once
 
-#include "canvas/raster_canvas.h"  // rgba8
+#include "raster/raster_canvas.h"  // rgba8
 
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_rendering_buffer.h>

@@ -1,7 +1,7 @@
-#include "canvas/band_painter.h"
+#include "raster/band_painter.h"
 
-#include "canvas/paint_record.h"
-#include "canvas/parallel_rounds.h"
+#include "raster/paint_record.h"
+#include "raster/parallel_rounds.h"
 
 #include <algorithm>
 #include <memory>

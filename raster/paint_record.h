@@ -16,7 +16,7 @@
 // number of threads.
 #pragma once
 
-#include "canvas/raster_canvas.h"
+#include "raster/raster_canvas.h"
 #include "lsystem/genome_record.h"
 
 #include <atomic>

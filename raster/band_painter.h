@@ -11,7 +11,7 @@
 // time. No toolkit.
 #pragma once
 
-#include "canvas/raster_canvas.h"
+#include "raster/raster_canvas.h"
 #include "lsystem/genome_record.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "tests/reference_canvas.h"
+#include "reference/reference_canvas.h"
 
 #include <agg_gamma_functions.h>
 

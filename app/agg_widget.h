@@ -6,7 +6,7 @@
 // display.
 #pragma once
 
-#include "canvas/raster_canvas.h"
+#include "raster/raster_canvas.h"
 
 #include <FL/Fl_Widget.H>
 

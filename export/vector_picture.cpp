@@ -1,6 +1,6 @@
-#include "canvas/vector_picture.h"
+#include "export/vector_picture.h"
 
-#include "canvas/cairo_canvas.h"
+#include "export/cairo_canvas.h"
 #include "lsystem/turtle.h"
 
 #include <cairo-pdf.h>

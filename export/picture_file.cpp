@@ -1,8 +1,8 @@
-#include "canvas/picture_file.h"
+#include "export/picture_file.h"
 
-#include "canvas/band_painter.h"
-#include "canvas/png_writer.h"
-#include "canvas/vector_picture.h"
+#include "raster/band_painter.h"
+#include "export/png_writer.h"
+#include "export/vector_picture.h"
 
 #include <algorithm>
 #include <cctype>

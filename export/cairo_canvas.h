@@ -11,7 +11,7 @@
 // canvas only draws on it, in the context's current user space.
 #pragma once
 
-#include "canvas/stroke_outline.h"
+#include "geometry/stroke_outline.h"
 
 #include <cairo.h>
 

@@ -1,9 +1,9 @@
-#include "tools/sheet.h"
+#include "export/sheet.h"
 
-#include "canvas/paint_record.h"
-#include "canvas/parallel_rounds.h"
-#include "canvas/png_writer.h"
-#include "canvas/vector_picture.h"
+#include "raster/paint_record.h"
+#include "raster/parallel_rounds.h"
+#include "export/png_writer.h"
+#include "export/vector_picture.h"
 #include "genome/codec.h"
 
 #include <cairo.h>

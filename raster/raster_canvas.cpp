@@ -1,6 +1,6 @@
-#include "canvas/raster_canvas.h"
+#include "raster/raster_canvas.h"
 
-#include "canvas/span_blend.h"
+#include "raster/span_blend.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "canvas/stroke_relay.h"
+#include "raster/stroke_relay.h"
 
 #include <algorithm>
 
