@@ -14,21 +14,21 @@
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
 
 constexpr const char* usage_line =
     "usage: florama-tool COMMAND [--size WxH] [--output FILE] [--threads N] [--seed N] [--count K] "
-    "[--cell PX] [--columns N] [--file F | GENOME] [PARENT2]\n";
+    "[--cell PX] [--columns N] [--decimal] [--lossy] [--file F | GENOME] [PARENT2]\n";
 
 constexpr std::string_view help_heading =
     "florama-tool - render, inspect and breed Florama genomes without a window.\n\nCommands:\n";
@@ -42,7 +42,8 @@ pixels). Long renders and sheets show a progress bar when standard error is
 a terminal.
 --help, anywhere before "--", prints this; --version prints the version.
 
-Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
+Exit status: 0 done, 1 a file could not be read or written (or encode
+refused a genome), 2 bad arguments.
 )";
 
 constexpr long long max_ppm_area = 67108864;
@@ -59,6 +60,8 @@ struct arguments {
     std::optional<int> cell;
     std::optional<int> columns;
     std::optional<std::string> file;
+    bool lossy = false;    // encode: leave out what the encoded form cannot carry
+    bool decimal = false;  // box and trace: decimal figures instead of hex floats
     std::vector<std::string> positional;
 };
 
@@ -164,19 +167,37 @@ arguments parse_arguments(int argc, char** argv)
             args.columns = number_option<int>(arg, value(), "expected a column count");
         else if (arg == "--file")
             args.file = std::string(value());
+        else if (arg == "--lossy")
+            args.lossy = true;
+        else if (arg == "--decimal")
+            args.decimal = true;
         else
             args.positional.emplace_back(arg);
     }
     return args;
 }
 
+// "cannot read PATH: reason" or "cannot write PATH: reason", the reason
+// being the system's for the last failed call (errno), when it gave one.
+io_error cannot(std::string_view what, const std::string& path, int error)
+{
+    return io_error{"florama-tool: cannot " + std::string(what) + " " + path + ": " +
+                    std::generic_category().message(error != 0 ? error : EIO)};
+}
+
 std::string read_whole_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    if (!in || !(content << in.rdbuf()) || in.bad())
-        throw io_error{"florama-tool: cannot read " + path};
-    return content.str();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!in)
+        throw cannot("read", path, errno);
+    std::string content;
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+        content.append(buffer, got);
+    if (std::ferror(in.get()))
+        throw cannot("read", path, errno);
+    return content;
 }
 
 // The genome named by --file or the first positional argument, decoded;
@@ -200,8 +221,15 @@ void expect_no_more(const arguments& args)
 
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// A coordinate as hex float (exact) or, for people, in decimal.
+void print_figure(long double value, bool decimal, const char* after)
+{
+    std::printf(decimal ? "%.10Lg%s" : "%La%s", value, after);
+}
+
 // Records each stroke as the canvas would receive it.
 struct stroke_printer {
+    bool decimal;
     int r = 0, g = 0, b = 0, a = 0;
     void set_color(int red, int green, int blue, int alpha)
     {
@@ -213,8 +241,10 @@ struct stroke_printer {
     void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
                         bool circular_caps)
     {
-        std::printf("%d %d %d %d %La %La %La %La %La %s\n", r, g, b, a, x0, y0, x1, y1, thickness,
-                    circular_caps ? "round" : "flat");
+        std::printf("%d %d %d %d ", r, g, b, a);
+        for (const long double figure : {x0, y0, x1, y1, thickness})
+            print_figure(figure, decimal, " ");
+        std::puts(circular_caps ? "round" : "flat");
     }
 };
 
@@ -229,6 +259,9 @@ int run_encode(arguments& args)
 {
     const std::string genome = take_genome(args);
     expect_no_more(args);
+    if (const std::string dropped = bytes_encoding_drops(genome); !dropped.empty() && !args.lossy)
+        throw io_error{"florama-tool: the encoded form cannot carry these bytes of the genome:" + dropped +
+                       "\n(they would be left out and the picture change; --lossy leaves them out)"};
     print(encode_genome(genome));
     print("\n");
     return 0;
@@ -261,14 +294,17 @@ int run_expand(arguments& args)
 int run_box(arguments& args)
 {
     const genome_record record = record_of_only_genome(args);
-    std::printf("%La %La %La %La\n", record.min_x, record.max_x, record.min_y, record.max_y);
+    print_figure(record.min_x, args.decimal, " ");
+    print_figure(record.max_x, args.decimal, " ");
+    print_figure(record.min_y, args.decimal, " ");
+    print_figure(record.max_y, args.decimal, "\n");
     return 0;
 }
 
 int run_trace(arguments& args)
 {
     const genome_record record = record_of_only_genome(args);
-    stroke_printer printer;
+    stroke_printer printer{args.decimal};
     draw_picture(record, args.width, args.height, printer);
     return 0;
 }
@@ -285,18 +321,23 @@ int run_render(arguments& args)
         throw bad_value("--size", std::to_string(args.width) + "x" + std::to_string(args.height),
                         "a PPM holds at most " + std::to_string(max_ppm_area) + " pixels");
     genome_record record = record_of_only_genome(args);
+    if (record.min_x > record.max_x)
+        std::fputs("florama-tool: the genome draws nothing (its expansion has no \"*\"): the picture is blank\n",
+                   stderr);
+    errno = 0;
+    std::error_code why;
     bool written;
     if (ppm) {
         raster_canvas canvas(args.width, args.height);
         paint_record(record, canvas, 255, args.threads);
-        written = write_ppm_file(canvas, *args.output);
+        written = write_ppm_file(canvas, *args.output, &why);
     } else {
         progress_bar bar("render");
         written = write_picture_file(record, args.width, args.height, *args.output, *format, threads_of(args),
                                      [&](double done) { bar.show(done); });
     }
     if (!written)
-        throw io_error{"florama-tool: cannot write " + *args.output};
+        throw cannot("write", *args.output, why ? why.value() : errno);
     return 0;
 }
 
@@ -325,12 +366,16 @@ int run_sheet(arguments& args)
     const std::optional<sheet_layout> layout = plan_sheet_layout(*args.output, args.cell, args.columns, &refusal);
     if (!layout)
         throw usage_error{refused_setting(args, refusal.refused) + ": " + refusal.reason};
-    const genome_lines genomes = read_genome_file(args.positional.front());
+    std::error_code why;
+    const genome_lines genomes = read_genome_file(args.positional.front(), &why);
+    if (why)
+        throw cannot("read", args.positional.front(), why.value());
     if (genomes.empty())
         throw io_error{"florama-tool: no genome to read in " + args.positional.front()};
     progress_bar bar("sheet");
+    errno = 0;
     if (!write_sheet_file(genomes, *layout, *args.output, threads_of(args), [&](double done) { bar.show(done); }))
-        throw io_error{"florama-tool: cannot write " + *args.output};
+        throw cannot("write", *args.output, errno);
     return 0;
 }
 
@@ -361,10 +406,14 @@ struct command {
 
 constexpr command commands[] = {
     {"expand", "expand GENOME", "print the expanded text and a line feed\n", run_expand},
-    {"box", "box GENOME", "print min_x max_x min_y max_y (hex, %La)\n", run_box},
-    {"trace", "trace [--size WxH] GENOME",
+    {"box", "box [--decimal] GENOME",
+     "print min_x max_x min_y max_y (hex, %La;\n"
+     "--decimal: 10 significant digits)\n",
+     run_box},
+    {"trace", "trace [--size WxH] [--decimal] GENOME",
      "print every stroke in drawing order:\n"
-     "r g b a x0 y0 x1 y1 thickness round|flat\n",
+     "r g b a x0 y0 x1 y1 thickness round|flat\n"
+     "(figures as box prints them)\n",
      run_trace},
     {"render", "render [--size WxH] [--threads N] --output FILE GENOME",
      "paint the picture as a cell of that size\n"
@@ -390,7 +439,11 @@ constexpr command commands[] = {
      "seed the random source with N and print K\n"
      "children (default 1), encoded, one a line\n",
      run_breed},
-    {"encode", "encode GENOME", "print the encoded genome (\"@...\")\n", run_encode},
+    {"encode", "encode [--lossy] GENOME",
+     "print the encoded genome (\"@...\"); a\n"
+     "genome with bytes it cannot carry is\n"
+     "refused, unless --lossy leaves them out\n",
+     run_encode},
     {"decode", "decode GENOME", "print the genome text\n", run_decode},
 };
 
