@@ -1,5 +1,6 @@
 #include "app/image_export.h"
 
+#include "app/pictures_folder.h"
 #include "app/save_alert.h"
 #include "export/ppm.h"
 
@@ -10,7 +11,7 @@
 
 void save_image(Boton& cell)
 {
-    const char* answer = fl_input(".ppm file:");
+    const char* answer = fl_input("%s", nullptr, prompt_naming_folder(".ppm file:").c_str());
     if (!answer)
         return;
     char name[256] = {};

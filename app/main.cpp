@@ -1,6 +1,8 @@
 // florama [GENOME_FILE] - the gallery: pictures bred by eye.
 // florama --browse GENOME_FILE - the same, showing the file page by page,
 // paused (genome_browser.h).
+// florama --pictures-folder ...: any of these, in the user's pictures
+// folder, as the menu entry starts it (pictures_folder.h).
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
@@ -15,6 +17,7 @@
 #include "app/grid_geometry.h"
 #include "app/incremental_paste_guard.h"
 #include "app/picture_workers.h"
+#include "app/pictures_folder.h"
 #include "app/prefs.h"
 #include "variation/rnd2.h"
 
@@ -56,6 +59,7 @@ void fill_gallery(bool browse, bool named)
 
 int main(int argc, char** argv)
 {
+    argc = enter_pictures_folder_if_asked(argc, argv);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
     // Pictures are made on worker threads and come back through Fl::awake,

@@ -1,5 +1,6 @@
 #include "app/zoom_export.h"
 
+#include "app/pictures_folder.h"
 #include "app/save_alert.h"
 #include "raster/paint_record.h"
 
@@ -97,7 +98,7 @@ std::optional<export_request> parse_export_answer(std::string_view answer)
 
 void export_picture(Boton& cell)
 {
-    const char* answer = fl_input("%s", nullptr, export_prompt);
+    const char* answer = fl_input("%s", nullptr, prompt_naming_folder(export_prompt).c_str());
     if (!answer)
         return;
     const std::optional<export_request> request = parse_export_answer(answer);
