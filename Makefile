@@ -34,8 +34,8 @@ BENCH_PACKAGES := libagg-dev libbenchmark-dev libcairo2-dev libgtest-dev python3
 BENCH_DIR ?= build-bench
 TEST_PACKAGES := libagg-dev libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
   librsvg2-bin poppler-utils \
-  debhelper dpkg-dev lintian desktop-file-utils appstream man-db groff-base git
-DEB_PACKAGES := debhelper dpkg-dev git
+  debhelper dpkg-dev lintian desktop-file-utils appstream man-db groff-base
+DEB_PACKAGES := debhelper dpkg-dev
 
 .PHONY: run test build configure install uninstall deb fuzz bench deps-build deps-test deps-fuzz deps-bench deps-deb
 
