@@ -8,6 +8,7 @@
 #include "export/ppm.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "limits/input_limits.h"
 #include "lsystem/turtle.h"
 #include "tools/progress_bar.h"
 #include "export/sheet.h"
@@ -71,9 +72,6 @@ a terminal.
 
 Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
 )";
-
-constexpr long long max_ppm_area = 67108864;
-constexpr unsigned max_threads = 1024;
 
 struct arguments {
     std::string command;
@@ -275,7 +273,7 @@ int run(arguments args)
         return 0;
     }
     if (command == "expand" || command == "box" || command == "trace") {
-        const genome_record record(nullptr, take_genome(args));
+        const genome_record record(take_genome(args));
         expect_no_more(args);
         if (command == "expand") {
             print(record.expanded);
@@ -300,7 +298,7 @@ int run(arguments args)
                             "a PPM holds at most " + std::to_string(max_ppm_area) + " pixels");
         std::string genome = take_genome(args);
         expect_no_more(args);
-        genome_record record(nullptr, std::move(genome));
+        genome_record record(std::move(genome));
         bool written;
         if (ppm) {
             raster_canvas canvas(args.width, args.height);
@@ -342,7 +340,7 @@ int run(arguments args)
             throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
         random_seed(*args.seed);
         for (long long i = 0; i < args.count; ++i) {
-            print(encode_genome(breed(nullptr, p1, p2)->genome));
+            print(encode_genome(breed_genome(p1, p2)));
             print("\n");
         }
         return 0;
