@@ -5,11 +5,9 @@
 // strokes) and sets `rendered`; `draw` paints only while `rendered` is clear,
 // then copies the raster to the window and, for a selected cell, outlines it
 // in green on the window (never in the raster).
-// `install` gives the cell a new record and paints it at once, so the
-// record's expanded text (up to 64 MiB) can be freed right away instead of
-// waiting for a draw, which a hidden or minimised window never makes.
 // `install_picture` and `install_blank` give it a record with a picture
-// painted elsewhere, or none yet, and paint nothing.
+// painted elsewhere (its expanded text already freed), or none yet, and
+// paint nothing.
 // Mouse, key and paste events go to `command_handler`, which the application
 // installs; without one the cell ignores every event.
 #pragma once
@@ -31,9 +29,6 @@ public:
     bool zoom = false;
     bool rendered = false;
 
-    // Installs `new_record` (not null; the old record is released after),
-    // paints it, frees its expanded text and asks for a redraw.
-    void install(std::unique_ptr<genome_record> new_record);
     // Installs `new_record` (not null) with `picture`, its picture painted
     // at the cell's size, and asks for a redraw.
     void install_picture(std::shared_ptr<genome_record> new_record, const raster_canvas& picture);

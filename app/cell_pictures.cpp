@@ -49,7 +49,7 @@ void start_cell_pictures(unsigned threads, void (*on_finished)())
 void order_picture(const std::vector<Boton*>& cells, std::string genome, picture_kind kind)
 {
     // One record for all the cells: a long genome is not copied per cell.
-    const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(cells.front(), genome, unexpanded)
+    const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(genome, unexpanded)
                                            : nullptr;
     for (Boton* cell : cells) {
         stop_waiting(cell);
@@ -59,7 +59,7 @@ void order_picture(const std::vector<Boton*>& cells, std::string genome, picture
     Boton& first = *cells.front();
     const bool awaited_by_someone = kind != picture_kind::bred && kind != picture_kind::loaded;
     const std::uint64_t ticket =
-        workers->order({&first, std::move(genome), kind == picture_kind::bred, first.w(), first.h(), first.background(),
+        workers->order({std::move(genome), kind == picture_kind::bred, first.w(), first.h(), first.background(),
                         kind == picture_kind::zoomed ? worker_threads : 1},
                        awaited_by_someone);
     awaited.emplace(ticket, awaited_picture{kind, cells});

@@ -2,6 +2,7 @@
 
 #include "app/pictures_folder.h"
 #include "app/save_alert.h"
+#include "export/whole_file.h"
 #include "raster/paint_record.h"
 
 #include <FL/Fl.H>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -31,17 +31,10 @@ bool export_running = false;
 std::string running_temporary;
 
 struct finished_export {
-    std::string temporary;
     std::string target;
     bool written;
     std::error_code why;  // when not written
 };
-
-// The reason of the last failed call on this thread, or a plain I/O error.
-std::error_code last_failure()
-{
-    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -59,14 +52,8 @@ void on_export_finished(void* data)
     const std::unique_ptr<finished_export> done(static_cast<finished_export*>(data));
     export_running = false;
     running_temporary.clear();
-    if (done->written && std::rename(done->temporary.c_str(), done->target.c_str()) != 0) {
-        done->written = false;
-        done->why = last_failure();
-    }
-    if (!done->written) {
-        std::remove(done->temporary.c_str());
+    if (!done->written)
         alert_unwritable(done->target, done->why);
-    }
 }
 
 }  // namespace
@@ -115,21 +102,15 @@ void export_picture(Boton& cell)
     const int side = request->side.value_or(request->format == picture_format::png ? default_png_export_side
                                                                                     : cell.w());
     auto record = std::make_unique<genome_record>(*cell.record);
-    record->cell = nullptr;
     auto done = std::make_unique<finished_export>();
     done->target = request->name;
-    done->temporary = request->name + ".partial";
     const std::string target = done->target;
-    const std::string temporary = done->temporary;
     // One core is left to the gallery.
     const unsigned threads = std::max(all_cores(), 2u) - 1;
     auto write = [record = std::move(record), done = std::move(done), side, format = request->format,
                         threads]() mutable {
-        errno = 0;
         try {
-            done->written = write_picture_file(*record, side, side, done->temporary, format, threads);
-            if (!done->written)
-                done->why = last_failure();
+            done->written = write_picture_file(*record, side, side, done->target, format, threads, {}, &done->why);
         } catch (const std::bad_alloc&) {
             done->written = false;
             done->why = std::make_error_code(std::errc::not_enough_memory);
@@ -144,7 +125,7 @@ void export_picture(Boton& cell)
         return;
     }
     export_running = true;
-    running_temporary = temporary;
+    running_temporary = temporary_path_of(target);
 }
 
 void abandon_running_export()

@@ -33,7 +33,7 @@ constexpr double pdf_label_font = 8;
 
 genome_record record_of_line(const genome_lines& genomes, std::size_t index)
 {
-    return genome_record(nullptr, decode_genome(genomes.line(index)));
+    return genome_record(decode_genome(genomes.line(index)));
 }
 
 // The smallest column count that makes the sheet at least as wide as tall.

@@ -19,12 +19,10 @@
 
 #include "export/picture_file.h"
 #include "genome/genome_file.h"
+#include "limits/input_limits.h"
 
 #include <optional>
 #include <string>
-
-inline constexpr int max_sheet_cell = 2048;
-inline constexpr int max_sheet_width = 32768;
 
 struct sheet_layout {
     picture_format format;     // png or pdf

@@ -8,6 +8,7 @@
 #include "export/ppm.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "limits/input_limits.h"
 #include "lsystem/turtle.h"
 #include "tools/progress_bar.h"
 #include "export/sheet.h"
@@ -45,9 +46,6 @@ a terminal.
 Exit status: 0 done, 1 a file could not be read or written (or encode
 refused a genome), 2 bad arguments.
 )";
-
-constexpr long long max_ppm_area = 67108864;
-constexpr unsigned max_threads = 1024;
 
 struct arguments {
     std::string command;
@@ -279,7 +277,7 @@ int run_decode(arguments& args)
 // The record of the one genome the command takes.
 genome_record record_of_only_genome(arguments& args)
 {
-    genome_record record(nullptr, take_genome(args));
+    genome_record record(take_genome(args));
     expect_no_more(args);
     return record;
 }
@@ -389,7 +387,7 @@ int run_breed(arguments& args)
         throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
     random_seed(*args.seed);
     for (long long i = 0; i < args.count; ++i) {
-        print(encode_genome(breed(nullptr, p1, p2)->genome));
+        print(encode_genome(breed_genome(p1, p2)));
         print("\n");
     }
     return 0;

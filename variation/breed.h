@@ -13,9 +13,7 @@
 // still makes its one draw.
 #pragma once
 
-#include "lsystem/genome_record.h"
-
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,5 +25,3 @@ std::string crossover(std::string_view p1, std::string_view p2);
 void mutate(std::string& child);
 // The child text: crossover then mutation.
 std::string breed_genome(std::string_view p1, std::string_view p2);
-// The child as a new, expanded genome record shown by `cell`.
-std::unique_ptr<genome_record> breed(Boton* cell, std::string_view p1, std::string_view p2);

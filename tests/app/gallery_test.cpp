@@ -85,7 +85,6 @@ TEST_F(Gallery, StepSeedsAnEmptyPoolThenBreedsFromIt)
 
     EXPECT_EQ(pool_contents(), std::vector{seed_genome});
     EXPECT_EQ(app.cells[0]->record->genome, child);
-    EXPECT_EQ(app.cells[0]->record->cell, app.cells[0]);
     EXPECT_FALSE(app.cells[0]->selected);
     EXPECT_TRUE(app.cells[0]->rendered && app.cells[0]->record->expansion_released);
     EXPECT_EQ(app.replacement_position, 1u);
