@@ -6,7 +6,15 @@
 // when the picture comes, the cell loses its frame and the genome it showed
 // is remembered for undo), advances the position (reshuffling app.windows.cells
 // after each full pass) and arms the next step after app.cycle.cell_interval.
-// While paused a step changes nothing and parks the cycle (cycle_pause.h).
+// While paused a step changes nothing and parks the cycle (cycle_pause.h),
+// unless a generation was asked for (`breed_generation`, key N): then the
+// steps run at once, one after the other, each the same step as ever, until
+// every cell that is not locked has had a child, and the cycle parks again.
+// A step passes by the locked cells (cell_locks.h) and, in a generation,
+// those that had their child, going on in the replacement order (and
+// reshuffling as ever when it wraps); with no cell to breed it draws
+// nothing and parks. With no cell locked and no generation asked for, the
+// steps and their draws are the same as if locks did not exist.
 // Random draws per step: the seeding draw (empty pool only) and the parent
 // draw on the GUI thread, then breed's on the worker; a step never starts
 // while the last child is being bred, so a seed fixes every child and its
@@ -29,6 +37,10 @@
 void select_cell(Boton& cell);
 // One replacement step; the argument is ignored.
 void replace_next_cell(void*);
+// Key N while paused: breeds a generation, or, while the last one is still
+// being bred or painted, one more after it (at most one waits). Nothing while
+// the cycle runs or the gallery is being filled.
+void breed_generation();
 // Two pictures per worker thread: enough to keep every worker busy.
 std::size_t step_backlog_limit();
 // Installs the finished pictures and resumes a waiting step; the argument is

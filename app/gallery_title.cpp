@@ -1,6 +1,8 @@
 #include "app/gallery_title.h"
 
 #include "app/application.h"
+#include "app/breeding_controls.h"
+#include "app/command_feedback.h"
 #include "app/genome_browser.h"
 
 std::string gallery_title()
@@ -8,8 +10,11 @@ std::string gallery_title()
     std::string title = "Florama  -  Click the images you like";
     if (app.files.browser.active)
         title += "  -  " + browse_page_label();
+    title += breeding_controls_label();
     if (app.cycle.paused)
         title += " (paused)";
+    if (!feedback_message().empty())
+        title += "  -  " + feedback_message();
     return title;
 }
 

@@ -1,6 +1,6 @@
 // florama [GENOME_FILE] - the gallery: pictures bred by eye.
 // florama --browse GENOME_FILE - the same, showing the file page by page,
-// paused (genome_browser.h).
+// paused (genome_browser.h). Options: command_line.h.
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/cell_commands.h"
 #include "app/cell_pictures.h"
+#include "app/command_line.h"
 #include "app/gallery_cycle.h"
 #include "app/genome_browser.h"
 #include "app/genome_loader.h"
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string_view>
 
 namespace {
 
@@ -56,6 +56,20 @@ void fill_gallery(bool browse, bool named)
 
 int main(int argc, char** argv)
 {
+    const command_line asked = parse_command_line(argc, argv);
+    switch (asked.asked) {
+    case command_line::request::help:
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    case command_line::request::version:
+        std::fputs(version_text().c_str(), stdout);
+        return 0;
+    case command_line::request::usage_error:
+        std::fprintf(stderr, "florama: %s (try florama --help)\n", asked.error.c_str());
+        return 2;
+    case command_line::request::run:
+        break;
+    }
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
     // Pictures are made on worker threads and come back through Fl::awake,
@@ -75,13 +89,9 @@ int main(int argc, char** argv)
     app.windows.rows = grid.rows;
     app.breeding.pool_capacity = values.pool_capacity;
     app.cycle.cell_interval = grid.cell_interval;
+    app.cycle.prefs_cell_interval = grid.cell_interval;
     app.files.save_file_name = "datafile";
-    const bool browse = argc > 1 && std::string_view(argv[1]) == "--browse";
-    if (browse && argc < 3) {
-        std::fputs("usage: florama [GENOME_FILE] | florama --browse GENOME_FILE\n", stderr);
-        return 2;
-    }
-    app.files.load_file_name = browse ? argv[2] : argc > 1 ? argv[1] : "datafile";
+    app.files.load_file_name = asked.genome_file.value_or("datafile");
 
     const int size = static_cast<int>(grid.cell_size);
     app.windows.gallery = new Fl_Double_Window(grid.window_width, grid.window_height, "Florama  -  Click the images you like");
@@ -100,7 +110,7 @@ int main(int argc, char** argv)
     app.windows.gallery->position(grid.window_x, grid.window_y);
     Fl::visual(FL_DOUBLE | FL_INDEX);
 
-    fill_gallery(browse, argc > 1);
+    fill_gallery(asked.browse, asked.genome_file.has_value());
     app.windows.gallery->show();
     // The window is mapped now rather than after the pictures come.
     Fl::flush();
