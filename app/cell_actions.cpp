@@ -20,6 +20,7 @@
 #include <FL/fl_ask.H>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 

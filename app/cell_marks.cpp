@@ -62,5 +62,6 @@ void draw_lock_marker(int x, int y, int w, int h)
     // The keyhole.
     fl_color(FL_WHITE);
     const int body_bottom = top + side - side / 6;
-    fl_rectf(left + side / 2 - 1, body_top + (body_bottom - body_top) / 3, 2, std::max(2, (body_bottom - body_top) / 3));
+    const int body_height = body_bottom - body_top;
+    fl_rectf(left + side / 2 - 1, body_top + body_height / 3, 2, std::max(2, body_height / 3));
 }

@@ -25,7 +25,8 @@ void show_page(std::size_t first)
     for (std::size_t i = 0; i < page_size(); ++i) {
         Boton& cell = cell_at(static_cast<int>(i));
         const std::size_t line = first + i;
-        std::string genome = line < app.files.browser.lines.size() ? decode_genome(app.files.browser.lines.line(line)) : "";
+        const genome_lines& lines = app.files.browser.lines;
+        std::string genome = line < lines.size() ? decode_genome(lines.line(line)) : "";
         order_picture({&cell}, std::move(genome), picture_kind::loaded);
         cell.selected = false;
         app.commands.shown_before[&cell].forget();
@@ -52,7 +53,8 @@ void turn_page(int pages)
 {
     if (!app.files.browser.active || app.cycle.busy)
         return;
-    const long long first = static_cast<long long>(app.files.browser.first) + pages * static_cast<long long>(page_size());
+    const long long first =
+        static_cast<long long>(app.files.browser.first) + pages * static_cast<long long>(page_size());
     if (first < 0 || first >= static_cast<long long>(app.files.browser.lines.size()))
         return;
     show_page(static_cast<std::size_t>(first));
@@ -69,5 +71,6 @@ void stop_browsing()
 std::string browse_page_label()
 {
     return "lines " + std::to_string(app.files.browser.first + 1) + "\u2013" +
-           std::to_string(app.files.browser.first + lines_on_page()) + " of " + std::to_string(app.files.browser.lines.size());
+           std::to_string(app.files.browser.first + lines_on_page()) + " of " +
+           std::to_string(app.files.browser.lines.size());
 }

@@ -94,7 +94,8 @@ int main(int argc, char** argv)
     app.files.load_file_name = asked.genome_file.value_or("datafile");
 
     const int size = static_cast<int>(grid.cell_size);
-    app.windows.gallery = new Fl_Double_Window(grid.window_width, grid.window_height, "Florama  -  Click the images you like");
+    app.windows.gallery =
+        new Fl_Double_Window(grid.window_width, grid.window_height, "Florama  -  Click the images you like");
     for (std::uint32_t i = 0; i < grid.rows; ++i)
         for (std::uint32_t j = 0; j < grid.columns; ++j)
             app.windows.cells.push_back(new Boton(static_cast<int>(j) * size, static_cast<int>(i) * size, size, size));
