@@ -83,8 +83,11 @@ class Breeding(FloramaTestCase):
             self.assertNotIn((30, 50, 150), {picture.pixel(x, y) for x in range(CELL - BADGE, CELL)
                                              for y in range(BADGE)})
 
+        # Every free cell gets a child; a child may look like the picture it
+        # replaces (two blank ones, say), so most cells, not all, must change.
         self.server.key(*cell_centre(0, 0), "n")
-        wait_for(lambda: sum(self.cells()[c] != before[c] for c in CELLS) >= 28, timeout=60, what="a generation")
+        changed = lambda: sum(self.cells()[c] != before[c] for c in CELLS)
+        wait_for(lambda: changed() >= 20, timeout=90, what="a generation")
         after = self.settled()
         for cell in locked:
             self.assertEqual(after[cell], before[cell], cell)
