@@ -4,7 +4,9 @@
 // background from the low byte of the widget colour, then the turtle's
 // strokes) and sets `rendered`; `draw` paints only while `rendered` is clear,
 // then copies the raster to the window and, for a selected cell, outlines it
-// in green on the window (never in the raster).
+// in green on the window (never in the raster); a flashed cell's picture is
+// drawn tinted, and a locked cell shows a padlock (cell_marks.h), both on
+// the window only.
 // `install_picture` and `install_blank` give it a record with a picture
 // painted elsewhere (its expanded text already freed), or none yet, and
 // paint nothing.
@@ -13,6 +15,7 @@
 #pragma once
 
 #include "app/agg_widget.h"
+#include "app/cell_marks.h"
 #include "lsystem/genome_record.h"
 
 #include <cstdint>
@@ -28,6 +31,8 @@ public:
     bool selected = false;
     bool zoom = false;
     bool rendered = false;
+    bool locked = false;                  // cell_locks.h
+    cell_flash flash = cell_flash::none;  // command_feedback.h
 
     // Installs `new_record` (not null) with `picture`, its picture painted
     // at the cell's size, and asks for a redraw.

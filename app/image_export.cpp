@@ -1,5 +1,6 @@
 #include "app/image_export.h"
 
+#include "app/command_feedback.h"
 #include "app/pictures_folder.h"
 #include "app/save_alert.h"
 #include "export/ppm.h"
@@ -23,6 +24,11 @@ void save_image(Boton& cell)
 void write_ppm(Boton& cell, const char* name)
 {
     std::error_code why;
-    if (!write_ppm_file(cell, name, &why))
+    if (write_ppm_file(cell, name, &why)) {
+        tell(&cell, "saved " + std::string(name) + " (" + std::to_string(cell.w()) + " x " + std::to_string(cell.h()) +
+                        ")");
+    } else {
+        tell(&cell, "could not save " + std::string(name), cell_flash::failed);
         alert_unwritable(name, why);
+    }
 }

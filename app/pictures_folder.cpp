@@ -96,18 +96,8 @@ fs::path florama_folder(const fs::path& home, const std::string& config_home)
     return pictures_folder_in_user_dirs(text.str(), home).value_or(home / "Pictures") / "Florama";
 }
 
-int enter_pictures_folder_if_asked(int argc, char** argv)
+void enter_pictures_folder()
 {
-    int asked = 0;
-    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
-        if (argv[i] == pictures_folder_option) {
-            asked = i;
-            break;
-        }
-    if (asked == 0)
-        return argc;
-    for (int i = asked; i < argc; ++i)
-        argv[i] = argv[i + 1];
     const char* config_home = std::getenv("XDG_CONFIG_HOME");
     const fs::path folder = florama_folder(home_folder(), config_home ? config_home : "");
     std::error_code why;
@@ -119,7 +109,6 @@ int enter_pictures_folder_if_asked(int argc, char** argv)
                      why.message().c_str());
     else
         entered_folder = folder.string();
-    return argc - 1;
 }
 
 std::string prompt_naming_folder(std::string_view prompt)

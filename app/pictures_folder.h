@@ -18,8 +18,6 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view pictures_folder_option = "--pictures-folder";
-
 // The pictures folder that the text of a user-dirs.dirs file names (the
 // last usable XDG_PICTURES_DIR line), `home` standing for $HOME; nothing when
 // no line names one.
@@ -30,11 +28,9 @@ std::optional<std::filesystem::path> pictures_folder_in_user_dirs(std::string_vi
 // (empty: home/.config).
 std::filesystem::path florama_folder(const std::filesystem::path& home, const std::string& config_home);
 
-// When argv holds --pictures-folder (before any "--"), takes it out, enters
-// the user's Florama folder (a line on standard error when it cannot: the
-// program then stays where it was) and returns the new argc; otherwise
-// returns argc.
-int enter_pictures_folder_if_asked(int argc, char** argv);
+// Makes the user's Florama folder, created as needed, the working directory;
+// when it cannot, says why on standard error and stays where it was.
+void enter_pictures_folder();
 
 // `prompt`, with a second line naming the folder the files go to when the
 // program entered its pictures folder.

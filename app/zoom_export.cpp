@@ -1,5 +1,6 @@
 #include "app/zoom_export.h"
 
+#include "app/command_feedback.h"
 #include "app/pictures_folder.h"
 #include "app/save_alert.h"
 #include "export/whole_file.h"
@@ -31,7 +32,9 @@ bool export_running = false;
 std::string running_temporary;
 
 struct finished_export {
+    Boton* cell;  // the zoom cell, never deleted
     std::string target;
+    int side;
     bool written;
     std::error_code why;  // when not written
 };
@@ -52,8 +55,13 @@ void on_export_finished(void* data)
     const std::unique_ptr<finished_export> done(static_cast<finished_export*>(data));
     export_running = false;
     running_temporary.clear();
-    if (!done->written)
+    if (done->written) {
+        const std::string side = std::to_string(done->side);
+        tell(done->cell, "exported " + done->target + " (" + side + " x " + side + ")");
+    } else {
+        tell(done->cell, "could not export " + done->target, cell_flash::failed);
         alert_unwritable(done->target, done->why);
+    }
 }
 
 }  // namespace
@@ -103,6 +111,8 @@ void export_picture(Boton& cell)
                                                                                     : cell.w());
     auto record = std::make_unique<genome_record>(*cell.record);
     auto done = std::make_unique<finished_export>();
+    done->cell = &cell;
+    done->side = side;
     done->target = request->name;
     const std::string target = done->target;
     // One core is left to the gallery.

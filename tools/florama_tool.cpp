@@ -55,6 +55,7 @@ struct arguments {
     unsigned threads = 0;  // every core
     std::optional<std::uint32_t> seed;
     long long count = 1;
+    int edits = default_edits_per_pass;
     std::optional<int> cell;
     std::optional<int> columns;
     std::optional<std::string> file;
@@ -159,6 +160,13 @@ arguments parse_arguments(int argc, char** argv)
             args.count = number_option<long long>(arg, text, "expected a whole number, 0 or more");
             if (args.count < 0)
                 throw bad_value(arg, text, "expected a whole number, 0 or more");
+        } else if (arg == "--edits") {
+            const std::string_view text = value();
+            const std::string expected = "expected a whole number from " + std::to_string(min_edits_per_pass) +
+                                         " to " + std::to_string(max_edits_per_pass);
+            args.edits = number_option<int>(arg, text, expected);
+            if (args.edits < min_edits_per_pass || args.edits > max_edits_per_pass)
+                throw bad_value(arg, text, expected);
         } else if (arg == "--cell")
             args.cell = number_option<int>(arg, value(), "expected a cell size in pixels");
         else if (arg == "--columns")
@@ -387,7 +395,7 @@ int run_breed(arguments& args)
         throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
     random_seed(*args.seed);
     for (long long i = 0; i < args.count; ++i) {
-        print(encode_genome(breed_genome(p1, p2)));
+        print(encode_genome(breed_genome(p1, p2, args.edits)));
         print("\n");
     }
     return 0;
@@ -433,9 +441,11 @@ constexpr command commands[] = {
      "or FILE.pdf: vector, on numbered A4\n"
      "pages (default 4 columns)\n",
      run_sheet},
-    {"breed", "breed --seed N [--count K] PARENT [PARENT2]",
+    {"breed", "breed --seed N [--count K] [--edits E] PARENT [PARENT2]",
      "seed the random source with N and print K\n"
-     "children (default 1), encoded, one a line\n",
+     "children (default 1), encoded, one a line;\n"
+     "E edits per mutation pass, 1 to 64\n"
+     "(default 2, as the gallery breeds)\n",
      run_breed},
     {"encode", "encode [--lossy] GENOME",
      "print the encoded genome (\"@...\"); a\n"

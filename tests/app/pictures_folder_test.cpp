@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/pictures_folder.h"
 
 #include <gtest/gtest.h>
@@ -66,23 +67,21 @@ TEST_F(PicturesFolderOnDisk, FollowsUserDirsElsePictures)
     EXPECT_EQ(florama_folder(home, "relative"), home / "Bilder" / "Florama");
 }
 
-TEST_F(PicturesFolderOnDisk, TheOptionEntersTheFolderAndLeavesTheOtherArguments)
+TEST_F(PicturesFolderOnDisk, TheOptionEntersTheFolderBeforeTheGalleryStarts)
 {
     const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
-    char program[] = "florama", option[] = "--pictures-folder", browse[] = "--browse", file[] = "g.txt";
-    char* argv[] = {program, browse, option, file, nullptr};
-    const int argc = enter_pictures_folder_if_asked(4, argv);
+    const char* argv[] = {"florama", "--pictures-folder", "--browse", "g.txt", nullptr};
+    const command_line asked = parse_command_line(4, argv);
+    ASSERT_TRUE(asked.pictures_folder);
+    EXPECT_TRUE(asked.browse);
+    EXPECT_EQ(asked.genome_file, "g.txt");
+    enter_pictures_folder();
     setenv("HOME", old_home.c_str(), 1);
-    EXPECT_EQ(argc, 3);
-    EXPECT_STREQ(argv[1], "--browse");
-    EXPECT_STREQ(argv[2], "g.txt");
-    EXPECT_EQ(argv[3], nullptr);
     EXPECT_EQ(fs::current_path(), home / "Pictures" / "Florama");
     EXPECT_EQ(prompt_naming_folder(".ppm file:"), ".ppm file:\nin " + (home / "Pictures" / "Florama").string());
 
-    char* untouched[] = {program, file, nullptr};
-    EXPECT_EQ(enter_pictures_folder_if_asked(2, untouched), 2);
-    EXPECT_STREQ(untouched[1], "g.txt");
+    const char* plain[] = {"florama", "g.txt", nullptr};
+    EXPECT_FALSE(parse_command_line(2, plain).pictures_folder);
 }
