@@ -67,8 +67,8 @@ void copy_from(Boton& cell)
 void save_genome(Boton& cell)
 {
     std::error_code why;
-    if (!append_genome_line(app.save_file_name, outgoing_line(cell, "saved in " + app.save_file_name), &why))
-        alert_unwritable(app.save_file_name, why);
+    if (!append_genome_line(app.files.save_file_name, outgoing_line(cell, "saved in " + app.files.save_file_name), &why))
+        alert_unwritable(app.files.save_file_name, why);
 }
 
 int handle_shortcut(Boton& cell)
@@ -114,7 +114,7 @@ int handle_shortcut(Boton& cell)
         return 1;
     case FL_Page_Down:
     case FL_Page_Up:
-        if (cell.zoom || !app.browser.active)
+        if (cell.zoom || !app.files.browser.active)
             return 0;
         turn_page(Fl::event_key() == FL_Page_Down ? 1 : -1);
         return 1;
@@ -142,12 +142,12 @@ int handle_cell_event(Boton& cell, int event)
 
 void open_zoom(Boton& cell)
 {
-    Boton& zoom = *app.zoom_cell;
+    Boton& zoom = *app.windows.zoom_cell;
     order_picture({&zoom}, cell.record->genome, picture_kind::zoomed);
-    Fl_Window& window = *app.zoom_window;
+    Fl_Window& window = *app.windows.zoom_window;
     window.set_modal();
-    window.resize(app.gallery->x() + (app.gallery->w() - window.w()) / 2,
-                  app.gallery->y() + (app.gallery->h() - window.h()) / 2, window.w(), window.h());
+    window.resize(app.windows.gallery->x() + (app.windows.gallery->w() - window.w()) / 2,
+                  app.windows.gallery->y() + (app.windows.gallery->h() - window.h()) / 2, window.w(), window.h());
     window.show();
 }
 

@@ -6,7 +6,7 @@
 // Keys (FL_SHORTCUT, Fl::event_key() alone, so Ctrl or Shift change nothing):
 //   C  copy the genome's line (genome_line.h) to the clipboard, beep
 //   V  paste from the clipboard into this cell, beep
-//   S  append the genome's line to app.save_file_name ("datafile")
+//   S  append the genome's line to app.files.save_file_name ("datafile")
 //   I  on the zoom cell: save the picture (image_export.h); elsewhere as S
 //   E  on the zoom cell: export the picture (zoom_export.h); elsewhere nothing
 //   P  pause or resume the replacement cycle (cycle_pause.h), on any cell

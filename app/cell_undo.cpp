@@ -9,7 +9,7 @@
 void remember_shown_genome(const Boton& cell)
 {
     if (!cell.zoom && cell.record)
-        app.shown_before[&cell].remember(cell.record->genome);
+        app.commands.shown_before[&cell].remember(cell.record->genome);
 }
 
 void install_pasted_genome(Boton& cell, std::string genome)
@@ -21,7 +21,7 @@ bool bring_back_shown_genome(Boton& cell)
 {
     if (cell.zoom)
         return false;
-    std::optional<std::string> genome = app.shown_before[&cell].take_newest();
+    std::optional<std::string> genome = app.commands.shown_before[&cell].take_newest();
     if (!genome)
         return false;
     order_picture({&cell}, std::move(*genome), picture_kind::undone);

@@ -2,7 +2,7 @@
 // (keys U and BackSpace).
 //
 // A replacement step and a paste remember the genome a gallery cell showed
-// just before their picture goes in (app.shown_before, genome_history.h), as
+// just before their picture goes in (app.commands.shown_before, genome_history.h), as
 // cell_pictures.h installs it. Undo takes the newest remembered genome and
 // orders its picture the way a paste does; unlike a paste it clears the
 // cell's frame, since the picture brought back is a new one for the cycle

@@ -10,20 +10,20 @@
 
 void toggle_pause()
 {
-    if (!app.busy)
-        set_paused(!app.paused);
+    if (!app.cycle.busy)
+        set_paused(!app.cycle.paused);
 }
 
 void set_paused(bool paused)
 {
-    app.paused = paused;
+    app.cycle.paused = paused;
     if (paused)
         abandon_pictures(picture_kind::bred);
     if (!paused) {
-        if (app.browser.active)
+        if (app.files.browser.active)
             stop_browsing();
-        if (app.cycle_parked) {
-            app.cycle_parked = false;
+        if (app.cycle.parked) {
+            app.cycle.parked = false;
             Fl::add_timeout(0.0, replace_next_cell);
         }
     }
@@ -32,7 +32,7 @@ void set_paused(bool paused)
 
 bool park_if_paused()
 {
-    if (app.paused)
-        app.cycle_parked = true;
-    return app.paused;
+    if (app.cycle.paused)
+        app.cycle.parked = true;
+    return app.cycle.paused;
 }

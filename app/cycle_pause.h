@@ -1,6 +1,6 @@
 // cycle_pause.h - stopping and restarting the replacement cycle (key P).
 //
-// While app.paused is set no replacement step changes a cell: pausing gives
+// While app.cycle.paused is set no replacement step changes a cell: pausing gives
 // up the bred pictures still being painted (cell_pictures.h), and a step
 // that starts parks the cycle, arming no next step. Ending the pause re-arms
 // a parked cycle at once; a step armed already (or one waiting for the
@@ -11,7 +11,7 @@
 #pragma once
 
 // P over the gallery or the zoom: pauses or resumes. Nothing happens while
-// app.busy is set (the gallery is being filled).
+// app.cycle.busy is set (the gallery is being filled).
 void toggle_pause();
 void set_paused(bool paused);
 // For the replacement step: true, with the cycle parked, when paused.

@@ -2,10 +2,10 @@
 //
 // `replace_next_cell` is the Fl::add_timeout callback: it orders a child of
 // one random pool entry (seeding an empty pool from a random cell first),
-// bred and painted on a worker, for the cell at app.replacement_position (cell_pictures.h:
+// bred and painted on a worker, for the cell at app.cycle.replacement_position (cell_pictures.h:
 // when the picture comes, the cell loses its frame and the genome it showed
-// is remembered for undo), advances the position (reshuffling app.cells
-// after each full pass) and arms the next step after app.cell_interval.
+// is remembered for undo), advances the position (reshuffling app.windows.cells
+// after each full pass) and arms the next step after app.cycle.cell_interval.
 // While paused a step changes nothing and parks the cycle (cycle_pause.h).
 // Random draws per step: the seeding draw (empty pool only) and the parent
 // draw on the GUI thread, then breed's on the worker; a step never starts
@@ -14,7 +14,7 @@
 // holds up the GUI thread.
 // The cycle waits for the painters: while the last child is being bred, or
 // step_backlog_limit() pictures are unfinished, a step does nothing but set
-// app.step_waiting, and
+// app.cycle.step_waiting, and
 // `on_pictures_finished` (the awake callback that installs finished
 // pictures) runs it again once the backlog is below the limit. So breeding
 // never outruns painting, and queued work stays bounded.

@@ -6,15 +6,15 @@
 std::string gallery_title()
 {
     std::string title = "Florama  -  Click the images you like";
-    if (app.browser.active)
+    if (app.files.browser.active)
         title += "  -  " + browse_page_label();
-    if (app.paused)
+    if (app.cycle.paused)
         title += " (paused)";
     return title;
 }
 
 void show_gallery_title()
 {
-    if (app.gallery)
-        app.gallery->copy_label(gallery_title().c_str());
+    if (app.windows.gallery)
+        app.windows.gallery->copy_label(gallery_title().c_str());
 }

@@ -8,5 +8,5 @@
 #include <string>
 
 std::string gallery_title();
-// Gives app.gallery (when there is one) the title for the current state.
+// Gives app.windows.gallery (when there is one) the title for the current state.
 void show_gallery_title();

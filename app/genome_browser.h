@@ -28,7 +28,7 @@ struct browse_state {
 // could not be read, or is clear for a file without lines.
 bool start_browsing(const std::string& path, std::error_code& why);
 // Shows the page `pages` pages on (negative: back); nothing past either end,
-// nor while not browsing or while app.busy.
+// nor while not browsing or while app.cycle.busy.
 void turn_page(int pages);
 // Ends the browsing, admitting the genomes on screen to an empty pool.
 void stop_browsing();

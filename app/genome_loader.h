@@ -1,9 +1,9 @@
 // genome_loader.h - filling the gallery from a genome file at start-up.
 //
-// Every cell of app.cells gets a new genome, shown blank until its picture
+// Every cell of app.windows.cells gets a new genome, shown blank until its picture
 // is painted (cell_pictures.h): with n lines read and shuffled, cell i takes
 // line n - 1 - (i mod n), decoded; with no line, a random genome of 256
-// symbols. Each genome is admitted to the pool in cell order. app.busy is
+// symbols. Each genome is admitted to the pool in cell order. app.cycle.busy is
 // set meanwhile, with a wait cursor on the gallery.
 #pragma once
 

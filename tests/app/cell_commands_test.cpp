@@ -20,15 +20,15 @@ protected:
     {
         start_cell_pictures(2, nullptr);
         app = application{};
-        app.save_file_name = testing::TempDir() + "commands-datafile";
-        std::remove(app.save_file_name.c_str());
+        app.files.save_file_name = testing::TempDir() + "commands-datafile";
+        std::remove(app.files.save_file_name.c_str());
         cell.record = std::make_unique<genome_record>(&cell, "r*|*[+*]");
         cell.rendered = true;
     }
     void TearDown() override
     {
         finish_pictures();  // none may be left for the next test's cell
-        std::remove(app.save_file_name.c_str());
+        std::remove(app.files.save_file_name.c_str());
         app = application{};
     }
 
@@ -48,7 +48,7 @@ protected:
     }
     std::string saved() const
     {
-        std::ifstream in(app.save_file_name, std::ios::binary);
+        std::ifstream in(app.files.save_file_name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
 

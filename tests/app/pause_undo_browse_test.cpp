@@ -47,7 +47,7 @@ protected:
         finish_pictures();
         return undone;
     }
-    static Boton& cell(int i) { return static_cast<Boton&>(*app.gallery->child(i)); }
+    static Boton& cell(int i) { return static_cast<Boton&>(*app.windows.gallery->child(i)); }
     static std::string genome(int i) { return cell(i).record->genome; }
     // A file of `count` lines, line(0) to line(count - 1), none a cell's genome.
     std::string write_lines(int count)
@@ -93,14 +93,14 @@ TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
     EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like (paused)");
     const std::vector<std::string> before{genome(0), genome(1), genome(2)};
     replace_next_cell(nullptr);
-    EXPECT_TRUE(app.cycle_parked);
+    EXPECT_TRUE(app.cycle.parked);
     EXPECT_FALSE(Fl::has_timeout(replace_next_cell));
     EXPECT_EQ((std::vector{genome(0), genome(1), genome(2)}), before);
-    EXPECT_EQ(app.replacement_position, 0u);
+    EXPECT_EQ(app.cycle.replacement_position, 0u);
 
     set_paused(false);
     EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
-    EXPECT_FALSE(app.cycle_parked);
+    EXPECT_FALSE(app.cycle.parked);
     EXPECT_TRUE(Fl::has_timeout(replace_next_cell));
     Fl::remove_timeout(replace_next_cell);
     set_paused(true);
@@ -115,16 +115,16 @@ TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
     set_paused(false);
     Fl::remove_timeout(replace_next_cell);
 
-    app.busy = true;  // the gallery is being filled: P waits
+    app.cycle.busy = true;  // the gallery is being filled: P waits
     toggle_pause();
-    EXPECT_FALSE(app.paused);
+    EXPECT_FALSE(app.cycle.paused);
 }
 
 TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
 {
     build(2, 2);
     random_seed(9);
-    Boton& target = *app.cells[0];
+    Boton& target = *app.windows.cells[0];
     const std::string first = target.record->genome;
     step();  // position 0: target
     const std::string bred = target.record->genome;
@@ -142,7 +142,7 @@ TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
 
     // Brought back, it is a picture like any other: a step replaces it and
     // undo brings it back again.
-    app.replacement_position = 0;
+    app.cycle.replacement_position = 0;
     step();
     EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, first);
@@ -168,7 +168,7 @@ TEST_F(Workbench, UndosPressedBeforeThePicturesComeGoBackInOrder)
     EXPECT_FALSE(bring_back_shown_genome(cell(0)));
     finish_pictures();
     EXPECT_EQ(genome(0), genome_of(0));
-    EXPECT_EQ(app.shown_before[&cell(0)].size(), 0u);
+    EXPECT_EQ(app.commands.shown_before[&cell(0)].size(), 0u);
 }
 
 TEST_F(Workbench, UndoKeysOnAGalleryCell)
@@ -187,17 +187,17 @@ TEST_F(Workbench, UndoKeysOnAGalleryCell)
 TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
 {
     build(4, 10);
-    std::reverse(app.cells.begin(), app.cells.end());  // pages follow the creation order, not this one
+    std::reverse(app.windows.cells.begin(), app.windows.cells.end());  // pages follow the creation order, not this one
     std::error_code why;
     ASSERT_TRUE(start_browsing(write_lines(10), why));
-    EXPECT_TRUE(app.paused);
+    EXPECT_TRUE(app.cycle.paused);
     const auto shows = [](int from, int to) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(genome(i), from + i < to ? line(from + i) : "") << i;
     };
     shows(0, 10);
     EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like  -  lines 1\u20134 of 10 (paused)");
-    EXPECT_TRUE(app.pool.empty());
+    EXPECT_TRUE(app.breeding.pool.empty());
 
     turn_page(1);
     shows(4, 10);
@@ -208,7 +208,7 @@ TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
     shows(8, 10);
     turn_page(-1);
     shows(4, 10);
-    EXPECT_TRUE(app.pool.empty());
+    EXPECT_TRUE(app.breeding.pool.empty());
 
     Fl::e_keysym = FL_Page_Up;
     EXPECT_EQ(handle_cell_event(cell(2), FL_SHORTCUT), 1);
@@ -217,8 +217,8 @@ TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
     shows(0, 10);
 
     set_paused(false);  // breeding starts from what is on screen
-    EXPECT_FALSE(app.browser.active);
-    EXPECT_EQ((std::vector<std::string>(app.pool.begin(), app.pool.end())),
+    EXPECT_FALSE(app.files.browser.active);
+    EXPECT_EQ((std::vector<std::string>(app.breeding.pool.begin(), app.breeding.pool.end())),
               (std::vector{line(0), line(1), line(2), line(3)}));
     EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
     Fl::e_keysym = FL_Page_Down;
@@ -234,6 +234,6 @@ TEST_F(Workbench, BrowsingAFileWithoutGenomesChangesNothing)
     EXPECT_FALSE(why);
     EXPECT_FALSE(start_browsing("/nonexistent-directory/genomes", why));
     EXPECT_EQ(why, std::errc::no_such_file_or_directory);
-    EXPECT_FALSE(app.browser.active || app.paused);
+    EXPECT_FALSE(app.files.browser.active || app.cycle.paused);
     EXPECT_EQ(genome(1), genome_of(1));
 }
