@@ -7,6 +7,7 @@
 #include "app/gallery_cycle.h"
 #include "app/genome_browser.h"
 #include "app/image_export.h"
+#include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "app/zoom_export.h"
 #include "genome/codec.h"
@@ -61,6 +62,7 @@ void copy_from(Boton& cell)
 {
     const std::string text = outgoing_line(cell, "copied");
     Fl::copy(text.data(), static_cast<int>(text.size()), 1);
+    journal_action("copy", cell.record->genome);
     fl_beep(FL_BEEP_DEFAULT);
 }
 
@@ -69,6 +71,8 @@ void save_genome(Boton& cell)
     std::error_code why;
     if (!append_genome_line(app.files.save_file_name, outgoing_line(cell, "saved in " + app.files.save_file_name), &why))
         alert_unwritable(app.files.save_file_name, why);
+    else
+        journal_action("save", cell.record->genome, app.files.save_file_name);
 }
 
 int handle_shortcut(Boton& cell)
@@ -142,6 +146,7 @@ int handle_cell_event(Boton& cell, int event)
 
 void open_zoom(Boton& cell)
 {
+    journal_action("zoom", cell.record->genome);
     Boton& zoom = *app.windows.zoom_cell;
     order_picture({&zoom}, cell.record->genome, picture_kind::zoomed);
     Fl_Window& window = *app.windows.zoom_window;
@@ -158,5 +163,6 @@ void on_gallery_close(Fl_Widget*, void*)
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         return;
     abandon_running_export();
+    close_journal();
     std::exit(0);
 }

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/cell_pictures.h"
+#include "app/journal_glue.h"
 
 #include <optional>
 #include <utility>
@@ -14,6 +15,7 @@ void remember_shown_genome(const Boton& cell)
 
 void install_pasted_genome(Boton& cell, std::string genome)
 {
+    journal_note_pasted(genome);
     order_picture({&cell}, std::move(genome), picture_kind::pasted);
 }
 
@@ -24,6 +26,7 @@ bool bring_back_shown_genome(Boton& cell)
     std::optional<std::string> genome = app.commands.shown_before[&cell].take_newest();
     if (!genome)
         return false;
+    journal_action("undo", *genome);
     order_picture({&cell}, std::move(*genome), picture_kind::undone);
     return true;
 }

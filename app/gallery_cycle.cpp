@@ -3,7 +3,9 @@
 #include "app/application.h"
 #include "app/cell_pictures.h"
 #include "app/cycle_pause.h"
+#include "app/journal_glue.h"
 #include "app/selection_pool.h"
+#include "variation/breed.h"
 #include "variation/rnd2.h"
 
 #include <FL/Fl.H>
@@ -13,6 +15,7 @@ void select_cell(Boton& cell)
     if (app.cycle.busy || cell.selected)
         return;
     add_to_pool(cell.record->genome);
+    journal_action("click", cell.record->genome);
     cell.selected = true;
     cell.redraw();
 }
@@ -34,6 +37,7 @@ void replace_next_cell(void*)
     Boton* target = app.windows.cells[app.cycle.replacement_position];
     // A copy: clicks during breeding may push this entry out of the pool.
     std::string parent = app.breeding.pool[random_below(static_cast<std::int32_t>(app.breeding.pool.size()))];
+    journal_note_breeding(*target, parent, edits_per_pass);
     order_picture({target}, std::move(parent), picture_kind::bred);
 
     if (++app.cycle.replacement_position >= app.windows.cells.size()) {

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/genome_browser.h"
+#include "app/journal_glue.h"
 
 std::string gallery_title()
 {
@@ -10,6 +11,7 @@ std::string gallery_title()
         title += "  -  " + browse_page_label();
     if (app.cycle.paused)
         title += " (paused)";
+    title += journal_title_notice();
     return title;
 }
 

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/cell_pictures.h"
 #include "app/cycle_pause.h"
+#include "app/journal_glue.h"
 #include "app/selection_pool.h"
 #include "genome/codec.h"
 
@@ -26,6 +27,8 @@ void show_page(std::size_t first)
         Boton& cell = cell_at(static_cast<int>(i));
         const std::size_t line = first + i;
         std::string genome = line < app.files.browser.lines.size() ? decode_genome(app.files.browser.lines.line(line)) : "";
+        if (line < app.files.browser.lines.size())
+            journal_note_file_genome(genome, app.files.load_file_name, static_cast<std::int64_t>(line) + 1, false);
         order_picture({&cell}, std::move(genome), picture_kind::loaded);
         cell.selected = false;
         app.commands.shown_before[&cell].forget();

@@ -1,5 +1,6 @@
 #include "app/image_export.h"
 
+#include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "export/ppm.h"
 
@@ -24,4 +25,6 @@ void write_ppm(Boton& cell, const char* name)
     std::error_code why;
     if (!write_ppm_file(cell, name, &why))
         alert_unwritable(name, why);
+    else if (cell.record)
+        journal_action("image", cell.record->genome, name);
 }

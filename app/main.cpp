@@ -1,6 +1,8 @@
 // florama [GENOME_FILE] - the gallery: pictures bred by eye.
 // florama --browse GENOME_FILE - the same, showing the file page by page,
 // paused (genome_browser.h).
+// --journal FILE, --no-journal, --resume: the breeding journal
+// (journal_options.h, journal_glue.h).
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
@@ -12,10 +14,14 @@
 #include "app/gallery_cycle.h"
 #include "app/genome_browser.h"
 #include "app/genome_loader.h"
+#include "app/gallery_title.h"
 #include "app/grid_geometry.h"
 #include "app/incremental_paste_guard.h"
+#include "app/journal_glue.h"
+#include "app/journal_options.h"
 #include "app/picture_workers.h"
 #include "app/prefs.h"
+#include "app/resume_state.h"
 #include "variation/rnd2.h"
 
 #include <FL/Fl.H>
@@ -23,7 +29,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -52,12 +61,40 @@ void fill_gallery(bool browse, bool named)
                      name, why.message().c_str());
 }
 
+// The state the last session saved in the journal at `path`; nothing, said
+// on standard error, when there is none to read.
+std::optional<resume_state> saved_gallery(const std::string& path)
+{
+    if (path.empty()) {
+        std::fputs("florama: --resume needs the journal; starting afresh\n", stderr);
+        return std::nullopt;
+    }
+    std::optional<resume_state> state;
+    try {
+        journal::read(path, [&](sqlite3* db) { state = latest_resume_state(db); });
+    } catch (const journal_error& error) {
+        std::fprintf(stderr, "florama: cannot resume from the journal %s: %s; starting afresh\n", path.c_str(),
+                     error.what());
+        return std::nullopt;
+    }
+    if (!state)
+        std::fprintf(stderr, "florama: the journal %s holds no saved gallery; starting afresh\n", path.c_str());
+    return state;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    const auto shuffle_seed = static_cast<unsigned>(std::time(nullptr));
+    std::srand(shuffle_seed);
+    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    random_seed(seed);
+    const journal_options journal_asked = take_journal_options(argc, argv);
+    if (!journal_asked.error.empty()) {
+        std::fprintf(stderr, "florama: %s\n", journal_asked.error.c_str());
+        return 2;
+    }
     // Pictures are made on worker threads and come back through Fl::awake,
     // which needs the toolkit's lock taken once, here.
     Fl::lock();
@@ -65,9 +102,15 @@ int main(int argc, char** argv)
     start_cell_pictures(app.cycle.picture_threads, wake_gallery);
     Boton::command_handler = handle_cell_event;
 
-    const prefs values = read_prefs_file("prefs.txt");
+    prefs values = read_prefs_file("prefs.txt");
     if (!values.not_a_number.empty())
         std::fprintf(stderr, "florama: prefs.txt: %s\n", values.not_a_number.c_str());
+    const std::optional<resume_state> resumed = journal_asked.resume ? saved_gallery(journal_asked.path) : std::nullopt;
+    if (resumed) {
+        values.rows = resumed->rows;
+        values.pool_capacity = resumed->pool_capacity;
+        values.cycle_time = resumed->cycle_time;
+    }
     const grid_geometry grid = plan_grid(values, Fl::w(), Fl::h());
     for (const std::string& correction : grid.corrections)
         std::fprintf(stderr, "florama: prefs.txt: %s\n", correction.c_str());
@@ -100,14 +143,33 @@ int main(int argc, char** argv)
     app.windows.gallery->position(grid.window_x, grid.window_y);
     Fl::visual(FL_DOUBLE | FL_INDEX);
 
-    fill_gallery(browse, argc > 1);
+    session_info session;
+    session.started = static_cast<double>(std::time(nullptr));
+    session.pid = getpid();
+    session.prefs = std::to_string(grid.columns) + " " + std::to_string(grid.rows) + " " +
+                    std::to_string(values.pool_capacity) + " " + std::to_string(grid.cell_interval * grid.columns * grid.rows);
+    session.seed = seed;
+    session.shuffle_seed = shuffle_seed;
+    session.genome_file = app.files.load_file_name;
+    open_journal(journal_asked.path, session);
+    show_gallery_title();
+    bool order_resumed = false;
+    if (resumed)
+        order_resumed = resume_gallery(*resumed);
+    else
+        fill_gallery(browse, argc > 1);
     app.windows.gallery->show();
     // The window is mapped now rather than after the pictures come.
     Fl::flush();
     Fl::add_handler(shortcut_filter);
     install_incremental_paste_guard();
-    app.cycle.replacement_position = 0;
-    shuffle(app.windows.cells);
+    if (!order_resumed) {
+        app.cycle.replacement_position = 0;
+        shuffle(app.windows.cells);
+    }
     Fl::add_timeout(0.0, replace_next_cell);
-    return Fl::run();
+    start_resume_saves();
+    const int status = Fl::run();
+    close_journal();
+    return status;
 }

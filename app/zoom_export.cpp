@@ -1,5 +1,6 @@
 #include "app/zoom_export.h"
 
+#include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "raster/paint_record.h"
 
@@ -113,6 +114,7 @@ void export_picture(Boton& cell)
         return;
     const int side = request->side.value_or(request->format == picture_format::png ? default_png_export_side
                                                                                     : cell.w());
+    journal_action("export", cell.record->genome, request->name);
     auto record = std::make_unique<genome_record>(*cell.record);
     record->cell = nullptr;
     auto done = std::make_unique<finished_export>();

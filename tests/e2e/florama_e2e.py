@@ -2,7 +2,9 @@
 
 XServer starts Xvfb on a free display (Xvfb picks it and reports it through
 -displayfd, so parallel tests never collide), waits until it answers and
-kills it on close. There is no window manager: window positions are the
+kills it on close. Programs on it keep their data (the breeding journal) in
+a temporary XDG_DATA_HOME of the server's own, never in the user's. There
+is no window manager: window positions are the
 program's own, and keyboard input goes to the window under the pointer.
 
 Florama starts the binary (path in $FLORAMA) in a working directory of its
@@ -93,7 +95,8 @@ class XServer:
             self.process.kill()
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.name)
+        self.data_home = tempfile.mkdtemp(prefix="florama-data-")
+        self.env = dict(os.environ, DISPLAY=self.name, XDG_DATA_HOME=self.data_home)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.display = wait_for(self._connect, what="Xvfb to answer")
         self.clipboard_owners = []
@@ -111,6 +114,7 @@ class XServer:
         self.display.close()
         self.process.terminate()
         self.process.wait(timeout=10)
+        shutil.rmtree(self.data_home, ignore_errors=True)
 
     # Input, as a person gives it.
     def xdotool(self, *arguments):
