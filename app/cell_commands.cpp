@@ -1,5 +1,6 @@
 #include "app/cell_commands.h"
 
+#include "app/ancestry_view.h"
 #include "app/application.h"
 #include "app/cell_pictures.h"
 #include "app/cell_undo.h"
@@ -107,6 +108,10 @@ int handle_shortcut(Boton& cell)
     case 'p':
     case 'P':
         toggle_pause();
+        return 1;
+    case 'a':
+    case 'A':
+        show_ancestry(cell);
         return 1;
     case 'u':
     case 'U':

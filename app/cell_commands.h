@@ -10,6 +10,7 @@
 //   I  on the zoom cell: save the picture (image_export.h); elsewhere as S
 //   E  on the zoom cell: export the picture (zoom_export.h); elsewhere nothing
 //   P  pause or resume the replacement cycle (cycle_pause.h), on any cell
+//   A  the genome's ancestry from the journal, browsed (ancestry_view.h)
 //   U, BackSpace  on a gallery cell: bring back what it showed before its
 //      last replacement or paste (cell_undo.h); a beep when nothing is left
 //   Page Down, Page Up  while browsing a file: the next or previous page

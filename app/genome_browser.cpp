@@ -27,7 +27,7 @@ void show_page(std::size_t first)
         Boton& cell = cell_at(static_cast<int>(i));
         const std::size_t line = first + i;
         std::string genome = line < app.files.browser.lines.size() ? decode_genome(app.files.browser.lines.line(line)) : "";
-        if (line < app.files.browser.lines.size())
+        if (line < app.files.browser.lines.size() && app.files.browser.ancestry_of.empty())
             journal_note_file_genome(genome, app.files.load_file_name, static_cast<std::int64_t>(line) + 1, false);
         order_picture({&cell}, std::move(genome), picture_kind::loaded);
         cell.selected = false;
@@ -51,6 +51,14 @@ bool start_browsing(const std::string& path, std::error_code& why)
     return true;
 }
 
+void browse_ancestry(genome_lines lines, std::string ancestry_of)
+{
+    app.files.browser.lines = std::move(lines);
+    app.files.browser.ancestry_of = std::move(ancestry_of);
+    app.files.browser.active = true;
+    show_page(0);
+}
+
 void turn_page(int pages)
 {
     if (!app.files.browser.active || app.cycle.busy)
@@ -71,6 +79,10 @@ void stop_browsing()
 
 std::string browse_page_label()
 {
-    return "lines " + std::to_string(app.files.browser.first + 1) + "\u2013" +
-           std::to_string(app.files.browser.first + lines_on_page()) + " of " + std::to_string(app.files.browser.lines.size());
+    const std::string range = std::to_string(app.files.browser.first + 1) + "\u2013" +
+                              std::to_string(app.files.browser.first + lines_on_page()) + " of " +
+                              std::to_string(app.files.browser.lines.size());
+    if (!app.files.browser.ancestry_of.empty())
+        return "ancestors of " + app.files.browser.ancestry_of + " : generations " + range;
+    return "lines " + range;
 }
