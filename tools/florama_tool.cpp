@@ -9,6 +9,7 @@
 #include "genome/codec.h"
 #include "genome/genome_file.h"
 #include "lsystem/turtle.h"
+#include "tools/journal_commands.h"
 #include "tools/progress_bar.h"
 #include "export/sheet.h"
 #include "variation/breed.h"
@@ -60,6 +61,16 @@ Commands:
                                      children (default 1), encoded, one a line
   encode GENOME                      print the encoded genome ("@...")
   decode GENOME                      print the genome text
+  lineage [--journal F] [--depth N] --output TREE GENOME
+                                     the family tree of GENOME from the
+                                     breeding journal, oldest at the top:
+                                     thumbnails with generation and origin;
+                                     TREE.svg, TREE.pdf or TREE.png; N
+                                     ancestors at most (default 32, 1-200)
+  journal [--journal F] [--count K]  sessions and the newest K actions
+                                     (default 50) of the journal, as
+                                     tab-separated lines; F defaults to
+                                     the gallery's journal
 
 GENOME: an argument beginning with "@" is decoded; anything else is the raw
 genome text. --file F takes the whole content of F, byte for byte, instead
@@ -365,6 +376,10 @@ int main(int argc, char** argv)
         case request::run:
             break;
         }
+        if (argc > 1 && std::string_view(argv[1]) == "lineage")
+            return run_lineage_command(argc, argv);
+        if (argc > 1 && std::string_view(argv[1]) == "journal")
+            return run_journal_command(argc, argv);
         return run(parse_arguments(argc, argv));
     } catch (const usage_error& error) {
         std::fprintf(stderr, "florama-tool: %s\n", error.message.c_str());

@@ -101,6 +101,17 @@ class Journal(FloramaTestCase):
         self.assertEqual(self.copy_genome(1), FLOWER)
         origins = self.query("SELECT origin, line FROM genome ORDER BY id")
         self.assertEqual(origins[0], ("file", 1))
+        # The same line from florama-tool: a tree of two thumbnails, and the
+        # action in the listing.
+        tree = os.path.join(self.directory, "tree.svg")
+        subprocess.run([FLORAMA_TOOL, "lineage", "--journal", self.journal_path(), "--output", tree, child_genome],
+                       check=True)
+        with open(tree) as svg:
+            self.assertEqual(svg.read().count("<image"), 2)
+        listing = subprocess.run([FLORAMA_TOOL, "journal", "--journal", self.journal_path()], check=True,
+                                 capture_output=True, text=True).stdout.splitlines()
+        self.assertEqual(listing[0].split("\t")[0], "session")
+        self.assertIn(["ancestry", child_genome], [line.split("\t")[4:7:2] for line in listing])
 
     def test_killed_while_breeding_keeps_a_whole_journal(self):
         program = self.start(["--journal", "journal.sqlite"], prefs="5 4 3 0.5\n")
