@@ -136,6 +136,9 @@ int handle_shortcut(Boton& cell)
 
 int handle_cell_event(Boton& cell, int event)
 {
+    // A cell has no genome until start-up has read the genome file.
+    if (!cell.record)
+        return 0;
     switch (event) {
     case FL_RELEASE:
         return handle_release(cell);

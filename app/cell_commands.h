@@ -19,7 +19,8 @@
 // A paste orders the picture of the event's whole text (Fl::event_length()
 // bytes, NULs included), decoded when it begins with "@"; the cell keeps
 // its frame, and its picture until the new one is painted (cell_pictures.h).
-// A failed S shows the alert of save_alert.h.
+// A failed S shows the alert of save_alert.h. A cell without a genome yet
+// (start-up still reading) answers nothing.
 //
 // `shortcut_filter` (Fl::add_handler) swallows every shortcut no widget
 // used, so Escape closes no window; `on_gallery_close` ends the process with

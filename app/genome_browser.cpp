@@ -42,7 +42,11 @@ void show_page(std::size_t first)
 
 bool start_browsing(const std::string& path, std::error_code& why)
 {
-    genome_lines lines = read_genome_file(path, &why);
+    return browse_genome_lines(read_genome_file(path, &why));
+}
+
+bool browse_genome_lines(genome_lines lines)
+{
     if (lines.empty())
         return false;
     app.files.browser.lines = std::move(lines);

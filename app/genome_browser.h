@@ -31,6 +31,8 @@ struct browse_state {
 // changed, when the file has no genome line; `why` then holds the reason it
 // could not be read, or is clear for a file without lines.
 bool start_browsing(const std::string& path, std::error_code& why);
+// The same with the file's lines read already; false when there are none.
+bool browse_genome_lines(genome_lines lines);
 // Browses `lines` (not empty), the ancestry of the genome named
 // `ancestry_of`, from its first page.
 void browse_ancestry(genome_lines lines, std::string ancestry_of);

@@ -44,7 +44,12 @@ std::vector<std::int64_t> line_numbers(const genome_lines& lines, const std::vec
 std::error_code load_genome_file(const std::string& path)
 {
     std::error_code why;
-    genome_lines lines = read_genome_file(path, &why);
+    load_genome_lines(read_genome_file(path, &why), path);
+    return why;
+}
+
+void load_genome_lines(genome_lines lines, const std::string& path)
+{
     shuffle(lines.starts);
     app.cycle.busy = true;
     app.windows.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
@@ -82,5 +87,4 @@ std::error_code load_genome_file(const std::string& path)
         order_picture(cells_of_line[k], std::move(genome_of_line[k]), picture_kind::loaded);
     app.windows.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
     app.cycle.busy = false;
-    return why;
 }

@@ -28,6 +28,7 @@ struct journal_glue {
         int edits;
     };
     std::unordered_map<const Boton*, breeding> breeding_parents;
+    bool saving = false;  // the gallery is filled: its state is worth saving
 };
 
 journal_glue glue;
@@ -70,7 +71,7 @@ void forget_what_is_gone()
 
 void save_resume_state_now()
 {
-    if (!working())
+    if (!glue.saving || !working())
         return;
     glue.open->save_state(snapshot_gallery());
 }
@@ -178,6 +179,7 @@ lineage_ptr journal_node(std::string_view genome)
 
 void start_resume_saves()
 {
+    glue.saving = true;
     if (glue.open)
         Fl::add_timeout(resume_save_interval, save_periodically);
 }

@@ -49,7 +49,8 @@ void journal_adopt(const std::vector<lineage_ptr>& nodes);
 // The node of a genome the gallery holds (an unknown origin if none).
 lineage_ptr journal_node(std::string_view genome);
 
-// Arms the saving of the resume state every 10 s.
+// The gallery is filled: arms the saving of the resume state every 10 s
+// (and at close; before, a closed gallery saves nothing).
 void start_resume_saves();
 // Saves the resume state, ends the session and waits for the writer.
 void close_journal();

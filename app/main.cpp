@@ -22,6 +22,7 @@
 #include "app/picture_workers.h"
 #include "app/prefs.h"
 #include "app/resume_state.h"
+#include "app/startup_reader.h"
 #include "variation/rnd2.h"
 
 #include <FL/Fl.H>
@@ -29,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string_view>
 
 #include <unistd.h>
@@ -39,47 +39,58 @@ namespace {
 // On a worker thread: the toolkit runs the installing on the GUI thread.
 void wake_gallery() { Fl::awake(on_pictures_finished); }
 
-// Fills the gallery from the genome file: browsed when asked, else loaded.
-// A file named on the command line that cannot be read, or a browsed file
-// without a genome line, is told of; random genomes fill the gallery then.
-void fill_gallery(bool browse, bool named)
+// How start-up was asked to fill the gallery.
+struct startup_choice {
+    bool browse = false;
+    bool named = false;  // the genome file was named on the command line
+};
+startup_choice startup;
+
+// Fills the gallery from the genome file's lines: browsed when asked, else
+// loaded. A file named on the command line that cannot be read, or a
+// browsed file without a genome line, is told of; random genomes fill the
+// gallery then.
+void fill_gallery(startup_reading& read)
 {
     const char* name = app.files.load_file_name.c_str();
-    std::error_code why;
-    if (!browse) {
-        why = load_genome_file(app.files.load_file_name);
-    } else {
-        if (start_browsing(app.files.load_file_name, why))
+    if (startup.browse) {
+        if (browse_genome_lines(std::move(read.lines)))
             return;
-        if (!why)
+        if (!read.why)
             std::fprintf(stderr, "florama: %s holds no genome to browse; every picture starts from a random genome\n",
                          name);
-        load_genome_file(app.files.load_file_name);
+        load_genome_lines({}, app.files.load_file_name);
+    } else {
+        load_genome_lines(std::move(read.lines), app.files.load_file_name);
     }
-    if (why && named)
+    if (read.why && startup.named)
         std::fprintf(stderr, "florama: cannot read the genome file %s: %s; every picture starts from a random genome\n",
-                     name, why.message().c_str());
+                     name, read.why.message().c_str());
 }
 
-// The state the last session saved in the journal at `path`; nothing, said
-// on standard error, when there is none to read.
-std::optional<resume_state> saved_gallery(const std::string& path)
+// Start-up once the reading is done: the gallery filled (or resumed), the
+// cells shuffled, the cycle armed.
+void finish_startup(startup_reading& read)
 {
-    if (path.empty()) {
-        std::fputs("florama: --resume needs the journal; starting afresh\n", stderr);
-        return std::nullopt;
+    app.windows.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
+    app.cycle.busy = false;
+    if (!read.resume_failure.empty())
+        std::fprintf(stderr, "florama: %s; starting afresh\n", read.resume_failure.c_str());
+    bool order_resumed = false;
+    if (read.resumed) {
+        app.breeding.pool_capacity = read.resumed->pool_capacity;
+        if (read.resumed->cycle_time > 0 && !app.windows.cells.empty())
+            app.cycle.cell_interval = read.resumed->cycle_time / static_cast<double>(app.windows.cells.size());
+        order_resumed = resume_gallery(*read.resumed);
+    } else {
+        fill_gallery(read);
     }
-    std::optional<resume_state> state;
-    try {
-        journal::read(path, [&](sqlite3* db) { state = latest_resume_state(db); });
-    } catch (const journal_error& error) {
-        std::fprintf(stderr, "florama: cannot resume from the journal %s: %s; starting afresh\n", path.c_str(),
-                     error.what());
-        return std::nullopt;
+    if (!order_resumed) {
+        app.cycle.replacement_position = 0;
+        shuffle(app.windows.cells);
     }
-    if (!state)
-        std::fprintf(stderr, "florama: the journal %s holds no saved gallery; starting afresh\n", path.c_str());
-    return state;
+    Fl::add_timeout(0.0, replace_next_cell);
+    start_resume_saves();
 }
 
 }  // namespace
@@ -102,15 +113,9 @@ int main(int argc, char** argv)
     start_cell_pictures(app.cycle.picture_threads, wake_gallery);
     Boton::command_handler = handle_cell_event;
 
-    prefs values = read_prefs_file("prefs.txt");
+    const prefs values = read_prefs_file("prefs.txt");
     if (!values.not_a_number.empty())
         std::fprintf(stderr, "florama: prefs.txt: %s\n", values.not_a_number.c_str());
-    const std::optional<resume_state> resumed = journal_asked.resume ? saved_gallery(journal_asked.path) : std::nullopt;
-    if (resumed) {
-        values.rows = resumed->rows;
-        values.pool_capacity = resumed->pool_capacity;
-        values.cycle_time = resumed->cycle_time;
-    }
     const grid_geometry grid = plan_grid(values, Fl::w(), Fl::h());
     for (const std::string& correction : grid.corrections)
         std::fprintf(stderr, "florama: prefs.txt: %s\n", correction.c_str());
@@ -153,22 +158,21 @@ int main(int argc, char** argv)
     session.genome_file = app.files.load_file_name;
     open_journal(journal_asked.path, session);
     show_gallery_title();
-    bool order_resumed = false;
-    if (resumed)
-        order_resumed = resume_gallery(*resumed);
-    else
-        fill_gallery(browse, argc > 1);
+    // The window comes at once, blank and busy, while the genome file (or
+    // the journal, for --resume) is read.
+    app.cycle.busy = true;
     app.windows.gallery->show();
-    // The window is mapped now rather than after the pictures come.
+    app.windows.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
     Fl::flush();
     Fl::add_handler(shortcut_filter);
     install_incremental_paste_guard();
-    if (!order_resumed) {
-        app.cycle.replacement_position = 0;
-        shuffle(app.windows.cells);
-    }
-    Fl::add_timeout(0.0, replace_next_cell);
-    start_resume_saves();
+    startup.browse = browse;
+    startup.named = argc > 1;
+    startup_reading asked;
+    asked.genome_file = app.files.load_file_name;
+    asked.journal_path = journal_asked.path;
+    asked.resume = journal_asked.resume;
+    read_for_startup(std::move(asked), finish_startup);
     const int status = Fl::run();
     close_journal();
     return status;
