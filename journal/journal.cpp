@@ -86,9 +86,13 @@ private:
 
 namespace {
 
+// Past this size a genome of the resume state is stored in `genome` once
+// rather than written again at every save.
+constexpr std::size_t inline_genome_limit = std::size_t{64} << 10;
+
 // The resume state of a snapshot: every node it names and each one's
 // unstored ancestors get a slot; stored ones are named by id.
-resume_state state_of(const gallery_snapshot& snapshot, write_context& context, double saved)
+resume_state state_of(sqlite3* db, const gallery_snapshot& snapshot, write_context& context, double saved)
 {
     resume_state state;
     state.saved = saved;
@@ -108,7 +112,10 @@ resume_state state_of(const gallery_snapshot& snapshot, write_context& context, 
             return found->second;
         const auto slot = static_cast<std::int64_t>(state.genomes.size());
         slots.emplace(node.get(), slot);
-        state.genomes.push_back({node->text, node->source, context.known(*node), -1});
+        if (node->text.size() > inline_genome_limit && !context.known(*node))
+            context.id_of(db, *node, saved);
+        const std::int64_t stored = context.known(*node);
+        state.genomes.push_back({stored ? std::string() : node->text, node->source, stored, -1});
         if (!state.genomes[static_cast<std::size_t>(slot)].stored_id) {
             // Iteratively would be kinder to the stack, but chains are kept
             // short (lineage_node.h).
@@ -301,7 +308,7 @@ void journal::write_batch(std::vector<write>& batch, std::optional<gallery_snaps
                 for (write& w : batch)
                     w(db_, context);
                 if (snapshot)
-                    save_resume_state(db_, session_, state_of(*snapshot, context, now()));
+                    save_resume_state(db_, session_, state_of(db_, *snapshot, context, now()));
             });
             context.committed();
             return;

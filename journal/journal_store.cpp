@@ -145,7 +145,7 @@ CREATE INDEX resume_by_time ON resume (saved);
 CREATE TABLE resume_genome (
   session INTEGER NOT NULL,
   slot INTEGER NOT NULL,
-  text BLOB NOT NULL,
+  text BLOB,
   origin TEXT NOT NULL,
   file TEXT,
   line INTEGER,
@@ -492,7 +492,12 @@ INSERT INTO resume_genome (session, slot, text, origin, file, line, parent, edit
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql");
     for (std::size_t slot = 0; slot < state.genomes.size(); ++slot) {
         const resume_genome& g = state.genomes[slot];
-        genome.bind(1, session).bind(2, static_cast<std::int64_t>(slot)).bind_blob(3, g.text);
+        genome.bind(1, session).bind(2, static_cast<std::int64_t>(slot));
+        // A stored genome's text is in `genome` already.
+        if (g.stored_id > 0)
+            genome.bind_null(3);
+        else
+            genome.bind_blob(3, g.text);
         bind_source(genome, 4, g.source);
         if (g.stored_id > 0)
             genome.bind(9, g.stored_id);
@@ -556,8 +561,10 @@ FROM resume ORDER BY saved DESC, session DESC LIMIT 1)sql");
     state.zoom = head.null(9) ? -1 : head.integer(9);
 
     statement genomes(db, R"sql(
-SELECT text, origin, file, line, parent, edits_per_pass, stored_id, parent_slot
-FROM resume_genome WHERE session = ?1 ORDER BY slot)sql");
+SELECT coalesce(resume_genome.text, genome.text, x''), resume_genome.origin, resume_genome.file, resume_genome.line,
+       resume_genome.parent, resume_genome.edits_per_pass, resume_genome.stored_id, resume_genome.parent_slot
+FROM resume_genome LEFT JOIN genome ON genome.id = resume_genome.stored_id
+WHERE resume_genome.session = ?1 ORDER BY resume_genome.slot)sql");
     genomes.bind(1, session);
     while (genomes.step()) {
         resume_genome g{genomes.bytes(0), source_of(genomes, 1, 2, 3, 4, 5), genomes.integer(6),

@@ -19,7 +19,8 @@
 //            every cell, the pool in order, undo histories; the genomes of
 //            that state are kept inline (resume_genome), with their origins,
 //            so that the state costs no rows in `genome` and is replaced
-//            whole at every save.
+//            whole at every save; a genome stored in `genome` is named by
+//            its id there instead.
 //
 // Versions: PRAGMA user_version holds the schema version and PRAGMA
 // application_id marks the file as ours. `prepare_schema` creates version

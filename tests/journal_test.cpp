@@ -3,6 +3,7 @@
 #include "journal/journal.h"
 #include "journal/journal_path.h"
 #include "journal/journal_store.h"
+#include "journal/lineage_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -176,8 +177,34 @@ TEST(JournalStore, ResumeStateComesBackAsSaved)
 
     const std::vector<lineage_ptr> nodes = nodes_of(*back);
     EXPECT_EQ(nodes[0]->id.load(), stored);
+    EXPECT_EQ(nodes[0]->text, "p");  // from the genome table
     EXPECT_EQ(nodes[2]->parent.load(), nodes[1]);
     EXPECT_EQ(nodes[2]->unstored_generations, 2u);
+}
+
+// Breeding without actions keeps no chain of unstored ancestors longer than
+// the registry's bound: the parent that would pass it is sent to be stored.
+TEST(LineageRegistry, ChainsOfUnstoredAncestorsStayBounded)
+{
+    lineage_registry registry;
+    genome_source random;
+    random.origin = genome_origin::random;
+    lineage_ptr line = registry.node_of("g", random);
+    std::vector<lineage_ptr> stored;
+    const auto store = [&](const lineage_ptr& node) {
+        node->queued.store(true);
+        stored.push_back(node);
+    };
+    for (int generation = 1; generation <= 200; ++generation) {
+        line = registry.child_of(line, "g" + std::to_string(generation), 2, store);
+        EXPECT_LE(line->unstored_generations, lineage_registry::max_unstored_generations);
+    }
+    EXPECT_EQ(stored.size(), 3u);
+    // A text met again is the genome met before, whatever its new parent.
+    EXPECT_EQ(registry.child_of(nullptr, "g5", 2, store), registry.find("g5"));
+    registry.keep_only({line});
+    EXPECT_EQ(registry.size(), 1u);
+    EXPECT_EQ(registry.find("g5"), nullptr);
 }
 
 TEST(JournalPath, FollowsXdgDataHomeElseHome)
