@@ -204,13 +204,17 @@ journal::~journal()
 
 void journal::push(write w)
 {
+    bool first = false;
     {
         std::lock_guard lock(mutex_);
         if (!failure_.empty() || stopping_)
             return;
+        first = queue_.empty();
         queue_.push_back(std::move(w));
     }
-    wake_.notify_one();
+    // The writer sleeps only on an empty queue: one wake-up per batch.
+    if (first)
+        wake_.notify_one();
 }
 
 void journal::store(lineage_ptr genome)

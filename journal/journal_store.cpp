@@ -469,10 +469,22 @@ SELECT id, session, time, kind, genome, file FROM
 
 void save_resume_state(sqlite3* db, std::int64_t session, const resume_state& state)
 {
-    for (const char* table : {"resume_genome", "resume_cell", "resume_undo", "resume_pool", "resume"}) {
-        statement forget(db, ("DELETE FROM " + std::string(table) + " WHERE session = ?1").c_str());
-        forget.bind(1, session).run();
-    }
+    // What this session saved before goes, and so does what other sessions
+    // left that --resume can no longer pick, this save being newer: the
+    // states of ended sessions and those not saved for a minute (a running
+    // gallery saves far more often).
+    statement obsolete(db, R"sql(
+SELECT resume.session FROM resume JOIN session ON session.id = resume.session
+WHERE resume.session = ?1 OR session.ended IS NOT NULL OR resume.saved < ?2 - 60)sql");
+    obsolete.bind(1, session).bind(2, state.saved);
+    std::vector<std::int64_t> forgotten;
+    while (obsolete.step())
+        forgotten.push_back(obsolete.integer(0));
+    for (const std::int64_t gone : forgotten)
+        for (const char* table : {"resume_genome", "resume_cell", "resume_undo", "resume_pool", "resume"}) {
+            statement forget(db, ("DELETE FROM " + std::string(table) + " WHERE session = ?1").c_str());
+            forget.bind(1, gone).run();
+        }
     statement head(db, R"sql(
 INSERT INTO resume (session, saved, columns, rows, pool_capacity, cycle_time, edits_per_pass, paused,
                     replacement_position, zoom_slot)

@@ -169,7 +169,8 @@ struct resume_state {
     std::int64_t zoom = -1;                        // the zoom cell's genome
     std::vector<std::int64_t> pool;                // oldest first
 };
-// Replaces what `session` saved before.
+// Replaces what `session` saved before, and drops the states of other
+// sessions that have ended or not saved for a minute.
 void save_resume_state(sqlite3* db, std::int64_t session, const resume_state& state);
 // The state saved last by any session, if one was.
 std::optional<resume_state> latest_resume_state(sqlite3* db);
