@@ -22,6 +22,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct gallery_windows {
@@ -34,22 +35,28 @@ struct gallery_windows {
 };
 
 struct cycle_settings {
-    double cell_interval = 0.2;  // seconds between two replacement steps
+    double cell_interval = 0.2;        // seconds between two replacement steps
+    double prefs_cell_interval = 0.2;  // the same, from prefs.txt
     std::uint32_t replacement_position = 0;
     bool busy = false;             // set while the loader (or a page turn) fills the gallery
     bool paused = false;           // P: replacement steps change no cell
     bool parked = false;           // a step met the pause and armed no next one
     bool step_waiting = false;     // a replacement step waits for the painters
     unsigned picture_threads = 1;  // worker threads that paint the pictures
+    bool generation_running = false;   // N: a generation is being bred, paused
+    bool generation_queued = false;    // N again: one more after it
+    std::unordered_set<const Boton*> bred_this_generation;
 };
 
 struct breeding_settings {
     std::uint32_t pool_capacity = 0;
     std::deque<std::string> pool;  // genome texts, oldest first
+    int edits = 2;                 // of each mutation pass (breeding_controls.h)
 };
 
 struct command_memory {
     std::unordered_map<const Boton*, genome_history> shown_before;  // per gallery cell, for undo
+    std::string feedback;  // what the last command did, for the title (command_feedback.h)
 };
 
 struct genome_files {

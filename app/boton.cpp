@@ -50,11 +50,16 @@ void Boton::draw()
 {
     if (!rendered)
         paint();
-    blit();
+    if (flash == cell_flash::none)
+        blit();
+    else
+        draw_flashed(*this, x(), y(), flash);
     if (selected) {
         fl_color(100, 150, 100);
         fl_rect(x() + 1, y() + 1, w() - 1, h() - 1);
     }
+    if (locked)
+        draw_lock_marker(x(), y(), w(), h());
 }
 
 int Boton::handle(int event) { return command_handler ? command_handler(*this, event) : 0; }

@@ -17,17 +17,24 @@ void toggle_pause()
 void set_paused(bool paused)
 {
     app.cycle.paused = paused;
+    app.cycle.generation_running = false;
+    app.cycle.generation_queued = false;
     if (paused)
         abandon_pictures(picture_kind::bred);
     if (!paused) {
         if (app.files.browser.active)
             stop_browsing();
-        if (app.cycle.parked) {
-            app.cycle.parked = false;
-            Fl::add_timeout(0.0, replace_next_cell);
-        }
+        resume_parked_cycle();
     }
     show_gallery_title();
+}
+
+void resume_parked_cycle()
+{
+    if (app.cycle.parked && !app.cycle.paused) {
+        app.cycle.parked = false;
+        Fl::add_timeout(0.0, replace_next_cell);
+    }
 }
 
 bool park_if_paused()

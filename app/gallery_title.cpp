@@ -1,6 +1,8 @@
 #include "app/gallery_title.h"
 
 #include "app/application.h"
+#include "app/breeding_controls.h"
+#include "app/command_feedback.h"
 #include "app/genome_browser.h"
 #include "app/journal_glue.h"
 
@@ -9,9 +11,12 @@ std::string gallery_title()
     std::string title = "Florama  -  Click the images you like";
     if (app.files.browser.active)
         title += "  -  " + browse_page_label();
+    title += breeding_controls_label();
     if (app.cycle.paused)
         title += " (paused)";
     title += journal_title_notice();
+    if (!feedback_message().empty())
+        title += "  -  " + feedback_message();
     return title;
 }
 

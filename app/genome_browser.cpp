@@ -26,8 +26,9 @@ void show_page(std::size_t first)
     for (std::size_t i = 0; i < page_size(); ++i) {
         Boton& cell = cell_at(static_cast<int>(i));
         const std::size_t line = first + i;
-        std::string genome = line < app.files.browser.lines.size() ? decode_genome(app.files.browser.lines.line(line)) : "";
-        if (line < app.files.browser.lines.size() && app.files.browser.ancestry_of.empty())
+        const genome_lines& lines = app.files.browser.lines;
+        std::string genome = line < lines.size() ? decode_genome(lines.line(line)) : "";
+        if (line < lines.size() && app.files.browser.ancestry_of.empty())
             journal_note_file_genome(genome, app.files.load_file_name, static_cast<std::int64_t>(line) + 1, false);
         order_picture({&cell}, std::move(genome), picture_kind::loaded);
         cell.selected = false;
@@ -67,7 +68,8 @@ void turn_page(int pages)
 {
     if (!app.files.browser.active || app.cycle.busy)
         return;
-    const long long first = static_cast<long long>(app.files.browser.first) + pages * static_cast<long long>(page_size());
+    const long long first =
+        static_cast<long long>(app.files.browser.first) + pages * static_cast<long long>(page_size());
     if (first < 0 || first >= static_cast<long long>(app.files.browser.lines.size()))
         return;
     show_page(static_cast<std::size_t>(first));

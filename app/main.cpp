@@ -1,8 +1,6 @@
 // florama [GENOME_FILE] - the gallery: pictures bred by eye.
 // florama --browse GENOME_FILE - the same, showing the file page by page,
-// paused (genome_browser.h).
-// --journal FILE, --no-journal, --resume: the breeding journal
-// (journal_options.h, journal_glue.h).
+// paused (genome_browser.h). Options: command_line.h.
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
@@ -11,18 +9,19 @@
 #include "app/application.h"
 #include "app/cell_commands.h"
 #include "app/cell_pictures.h"
+#include "app/command_line.h"
 #include "app/gallery_cycle.h"
+#include "app/gallery_title.h"
 #include "app/genome_browser.h"
 #include "app/genome_loader.h"
-#include "app/gallery_title.h"
 #include "app/grid_geometry.h"
 #include "app/incremental_paste_guard.h"
 #include "app/journal_glue.h"
-#include "app/journal_options.h"
 #include "app/picture_workers.h"
 #include "app/prefs.h"
 #include "app/resume_state.h"
 #include "app/startup_reader.h"
+#include "journal/journal_path.h"
 #include "variation/rnd2.h"
 
 #include <FL/Fl.H>
@@ -30,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string_view>
 
 #include <unistd.h>
 
@@ -97,15 +95,24 @@ void finish_startup(startup_reading& read)
 
 int main(int argc, char** argv)
 {
+    const command_line asked = parse_command_line(argc, argv);
+    switch (asked.asked) {
+    case command_line::request::help:
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    case command_line::request::version:
+        std::fputs(version_text().c_str(), stdout);
+        return 0;
+    case command_line::request::usage_error:
+        std::fprintf(stderr, "florama: %s (try florama --help)\n", asked.error.c_str());
+        return 2;
+    case command_line::request::run:
+        break;
+    }
     const auto shuffle_seed = static_cast<unsigned>(std::time(nullptr));
     std::srand(shuffle_seed);
     const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
     random_seed(seed);
-    const journal_options journal_asked = take_journal_options(argc, argv);
-    if (!journal_asked.error.empty()) {
-        std::fprintf(stderr, "florama: %s\n", journal_asked.error.c_str());
-        return 2;
-    }
     // Pictures are made on worker threads and come back through Fl::awake,
     // which needs the toolkit's lock taken once, here.
     Fl::lock();
@@ -123,16 +130,13 @@ int main(int argc, char** argv)
     app.windows.rows = grid.rows;
     app.breeding.pool_capacity = values.pool_capacity;
     app.cycle.cell_interval = grid.cell_interval;
+    app.cycle.prefs_cell_interval = grid.cell_interval;
     app.files.save_file_name = "datafile";
-    const bool browse = argc > 1 && std::string_view(argv[1]) == "--browse";
-    if (browse && argc < 3) {
-        std::fputs("usage: florama [GENOME_FILE] | florama --browse GENOME_FILE\n", stderr);
-        return 2;
-    }
-    app.files.load_file_name = browse ? argv[2] : argc > 1 ? argv[1] : "datafile";
+    app.files.load_file_name = asked.genome_file.value_or("datafile");
 
     const int size = static_cast<int>(grid.cell_size);
-    app.windows.gallery = new Fl_Double_Window(grid.window_width, grid.window_height, "Florama  -  Click the images you like");
+    app.windows.gallery =
+        new Fl_Double_Window(grid.window_width, grid.window_height, "Florama  -  Click the images you like");
     for (std::uint32_t i = 0; i < grid.rows; ++i)
         for (std::uint32_t j = 0; j < grid.columns; ++j)
             app.windows.cells.push_back(new Boton(static_cast<int>(j) * size, static_cast<int>(i) * size, size, size));
@@ -156,7 +160,7 @@ int main(int argc, char** argv)
     session.seed = seed;
     session.shuffle_seed = shuffle_seed;
     session.genome_file = app.files.load_file_name;
-    open_journal(journal_asked.path, session);
+    open_journal(asked.no_journal ? std::string() : asked.journal_file.value_or(default_journal_path()), session);
     show_gallery_title();
     // The window comes at once, blank and busy, while the genome file (or
     // the journal, for --resume) is read.
@@ -166,13 +170,13 @@ int main(int argc, char** argv)
     Fl::flush();
     Fl::add_handler(shortcut_filter);
     install_incremental_paste_guard();
-    startup.browse = browse;
-    startup.named = argc > 1;
-    startup_reading asked;
-    asked.genome_file = app.files.load_file_name;
-    asked.journal_path = journal_asked.path;
-    asked.resume = journal_asked.resume;
-    read_for_startup(std::move(asked), finish_startup);
+    startup.browse = asked.browse;
+    startup.named = asked.genome_file.has_value();
+    startup_reading reading;
+    reading.genome_file = app.files.load_file_name;
+    reading.journal_path = gallery_journal() ? gallery_journal()->path() : std::string();
+    reading.resume = asked.resume;
+    read_for_startup(std::move(reading), finish_startup);
     const int status = Fl::run();
     close_journal();
     return status;

@@ -11,7 +11,7 @@
 // Fl::awake.
 //
 // An order may instead name the parent of its genome: the worker breeds the
-// child first (breed_genome(parent, parent), drawing on the process's random
+// child first (breed_genome(parent, parent, edits), drawing on the process's random
 // source), so a long genome's breeding does not hold up the GUI thread. The
 // caller must draw nothing from the random source while `breeding()` is
 // true; that keeps every draw in the order it was asked for, and the ending
@@ -49,6 +49,7 @@ struct picture_order {
     Boton* cell;  // stored in the record as its cell; never dereferenced here
     std::string genome;  // or the parent to breed it from, with bred_from_genome
     bool bred_from_genome;
+    int edits;  // of each mutation pass, when bred (breed.h)
     int width;
     int height;
     std::uint8_t background;

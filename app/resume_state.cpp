@@ -28,7 +28,7 @@ gallery_snapshot snapshot_gallery()
     snapshot.rows = app.windows.rows;
     snapshot.pool_capacity = app.breeding.pool_capacity;
     snapshot.cycle_time = app.cycle.cell_interval * static_cast<double>(cells);
-    snapshot.edits_per_pass = edits_per_pass;
+    snapshot.edits_per_pass = app.breeding.edits;
     snapshot.paused = app.cycle.paused;
     snapshot.replacement_position = app.cycle.replacement_position;
     std::unordered_map<const Boton*, std::uint32_t> creation_index;
@@ -43,6 +43,7 @@ gallery_snapshot snapshot_gallery()
         if (cell.record)
             saved.genome = journal_node(cell.record->genome);
         saved.selected = cell.selected;
+        saved.locked = cell.locked;
         if (const auto history = app.commands.shown_before.find(&cell); history != app.commands.shown_before.end()) {
             const auto& genomes = history->second.genomes();
             std::size_t bytes = 0;
@@ -99,11 +100,14 @@ bool resume_gallery(const resume_state& state)
         }
         order_picture({&cell}, text_of(saved->genome), picture_kind::loaded);
         cell.selected = saved->selected;
+        cell.locked = saved->locked;
         genome_history& history = app.commands.shown_before[&cell];
         history.forget();
         for (const std::int64_t slot : saved->undo)
             history.remember(text_of(slot));
     }
+    if (state.edits_per_pass >= min_edits_per_pass && state.edits_per_pass <= max_edits_per_pass)
+        app.breeding.edits = state.edits_per_pass;
     app.breeding.pool.clear();
     for (const std::int64_t slot : state.pool)
         app.breeding.pool.push_back(text_of(slot));

@@ -2,7 +2,7 @@
 // florama --resume.
 //
 // A snapshot holds every gallery cell's genome (creation order) with its
-// frame, the replacement order and position, the selection pool in order,
+// frame and lock, the replacement order and position, the selection pool in order,
 // the pause, the pool capacity, the cycle time and the edits per pass, and
 // the undo histories, newest first, as far as resume_undo_budget allows
 // (shared evenly between the cells). Resuming gives each cell its genome

@@ -1,5 +1,6 @@
 #include "app/zoom_export.h"
 
+#include "app/command_feedback.h"
 #include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "raster/paint_record.h"
@@ -31,8 +32,10 @@ bool export_running = false;
 std::string running_temporary;
 
 struct finished_export {
+    Boton* cell;  // the zoom cell, never deleted
     std::string temporary;
     std::string target;
+    int side;
     bool written;
     std::error_code why;  // when not written
 };
@@ -63,8 +66,12 @@ void on_export_finished(void* data)
         done->written = false;
         done->why = last_failure();
     }
-    if (!done->written) {
+    if (done->written) {
+        const std::string side = std::to_string(done->side);
+        tell(done->cell, "exported " + done->target + " (" + side + " x " + side + ")");
+    } else {
         std::remove(done->temporary.c_str());
+        tell(done->cell, "could not export " + done->target, cell_flash::failed);
         alert_unwritable(done->target, done->why);
     }
 }
@@ -118,6 +125,8 @@ void export_picture(Boton& cell)
     auto record = std::make_unique<genome_record>(*cell.record);
     record->cell = nullptr;
     auto done = std::make_unique<finished_export>();
+    done->cell = &cell;
+    done->side = side;
     done->target = request->name;
     done->temporary = request->name + ".partial";
     const std::string target = done->target;

@@ -13,7 +13,8 @@
 // so). It goes to a temporary file beside the target that is renamed over
 // it only when whole; a failure removes it and shows
 // "No pude escribir el archivo." with the name and the reason (save_alert.h)
-// once the writer is done. Closing the
+// once the writer is done. Either way the title and a flash of the cell
+// tell it (command_feedback.h): "exported NAME (W x H)". Closing the
 // gallery during an export removes the temporary file.
 // The I key and its PPM (image_export.h) are a separate command.
 #pragma once

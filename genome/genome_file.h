@@ -43,5 +43,8 @@ genome_lines split_genome_lines(std::string content);
 genome_lines read_genome_file(const std::string& path, std::error_code* why = nullptr);
 
 // Appends `line` (no line feed in it) and a line feed; false when nothing was
-// added, with the system's reason in `why` when given.
-bool append_genome_line(const std::string& path, std::string_view line, std::error_code* why = nullptr);
+// added, with the system's reason in `why` when given. When `line_number` is
+// given, a line added gets its number there, counting from 1 (the whole file
+// is read for it).
+bool append_genome_line(const std::string& path, std::string_view line, std::error_code* why = nullptr,
+                        std::size_t* line_number = nullptr);

@@ -60,6 +60,9 @@ class Tool(unittest.TestCase):
             (["breed", "--seed", "-1", "*"], "--seed -1: expected a whole number from 0 to 4294967295"),
             (["breed", "--seed", "1", "--count", "-2", "*"], "--count -2: expected a whole number, 0 or more"),
             (["breed", "--seed", "1", "*", "*", "**"], "unexpected argument '**'"),
+            (["breed", "--seed", "1", "--edits", "0", "*"], "--edits 0: expected a whole number from 1 to 64"),
+            (["breed", "--seed", "1", "--edits", "65", "*"], "--edits 65: expected a whole number from 1 to 64"),
+            (["breed", "--seed", "1", "--edits", "two", "*"], "--edits two: expected a whole number from 1 to 64"),
             (["trace", "--size"], "--size needs a value"),
         ]
         for args, message in cases:
@@ -184,6 +187,13 @@ class Tool(unittest.TestCase):
             self.assertNotEqual(child, b"@OA4AMFAN")
         self.assertEqual(run("breed", "--seed", "1", "--count", "3", "*").returncode, 0)
         self.assertEqual(run("breed", "--seed", "1", "--count", "0", "*").stdout, b"")
+        # --edits: 2 is the gallery's strength; others breed other children, as seeded.
+        self.assertEqual(run("breed", "--seed", "42", "--count", "5", "--edits", "2", "@OA4AMFAN").stdout.splitlines(), a)
+        strong = run("breed", "--seed", "42", "--count", "5", "--edits", "64", "@OA4AMFAN").stdout.splitlines()
+        self.assertEqual(run("breed", "--edits", "64", "--seed", "42", "--count", "5", "@OA4AMFAN").stdout.splitlines(),
+                         strong)
+        self.assertEqual(len(strong), 5)
+        self.assertNotEqual(strong, a)
 
 
 if __name__ == "__main__":

@@ -56,9 +56,11 @@ Commands:
                                      tall, at most 32768 pixels). FILE.png,
                                      or FILE.pdf: vector, on numbered A4
                                      pages (default 4 columns)
-  breed --seed N [--count K] PARENT [PARENT2]
+  breed --seed N [--count K] [--edits E] PARENT [PARENT2]
                                      seed the random source with N and print K
-                                     children (default 1), encoded, one a line
+                                     children (default 1), encoded, one a line;
+                                     E edits per mutation pass, 1 to 64
+                                     (default 2, as the gallery breeds)
   encode GENOME                      print the encoded genome ("@...")
   decode GENOME                      print the genome text
   lineage [--journal F] [--depth N] --output TREE GENOME
@@ -94,6 +96,7 @@ struct arguments {
     unsigned threads = 0;  // every core
     std::optional<std::uint32_t> seed;
     long long count = 1;
+    int edits = default_edits_per_pass;
     std::optional<int> cell;
     std::optional<int> columns;
     std::optional<std::string> file;
@@ -196,6 +199,13 @@ arguments parse_arguments(int argc, char** argv)
             args.count = number_option<long long>(arg, text, "expected a whole number, 0 or more");
             if (args.count < 0)
                 throw bad_value(arg, text, "expected a whole number, 0 or more");
+        } else if (arg == "--edits") {
+            const std::string_view text = value();
+            const std::string expected = "expected a whole number from " + std::to_string(min_edits_per_pass) +
+                                         " to " + std::to_string(max_edits_per_pass);
+            args.edits = number_option<int>(arg, text, expected);
+            if (args.edits < min_edits_per_pass || args.edits > max_edits_per_pass)
+                throw bad_value(arg, text, expected);
         } else if (arg == "--cell")
             args.cell = number_option<int>(arg, value(), "expected a cell size in pixels");
         else if (arg == "--columns")
@@ -353,7 +363,7 @@ int run(arguments args)
             throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
         random_seed(*args.seed);
         for (long long i = 0; i < args.count; ++i) {
-            print(encode_genome(breed(nullptr, p1, p2)->genome));
+            print(encode_genome(breed(nullptr, p1, p2, args.edits)->genome));
             print("\n");
         }
         return 0;

@@ -265,7 +265,8 @@ TEST_F(Loader, CellsTakeShuffledLinesFromTheEnd)
             EXPECT_TRUE(std::equal(first.pixels(), first.pixels() + 20 * 20 * 3, app.windows.cells[i]->pixels())) << i;
         }
     }
-    const std::vector<std::string> last_three{app.windows.cells[5]->record->genome, app.windows.cells[6]->record->genome,
+    const std::vector<std::string> last_three{app.windows.cells[5]->record->genome,
+                                              app.windows.cells[6]->record->genome,
                                               app.windows.cells[7]->record->genome};
     EXPECT_EQ(pool_contents(), last_three);
     EXPECT_FALSE(app.cycle.busy);

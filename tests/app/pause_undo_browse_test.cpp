@@ -38,12 +38,20 @@ protected:
     }
     static void paste(Boton& cell, std::string genome)
     {
-        install_pasted_genome(cell, std::move(genome));
+        order_picture({&cell}, std::move(genome), picture_kind::pasted);
         finish_pictures();
+    }
+    // What the undo key does, without its beep.
+    static bool press_undo(Boton& cell)
+    {
+        std::optional<std::string> genome = take_shown_genome(cell);
+        if (genome)
+            order_picture({&cell}, std::move(*genome), picture_kind::undone);
+        return genome.has_value();
     }
     static bool undo(Boton& cell)
     {
-        const bool undone = bring_back_shown_genome(cell);
+        const bool undone = press_undo(cell);
         finish_pictures();
         return undone;
     }
@@ -161,11 +169,11 @@ TEST_F(Workbench, UndosPressedBeforeThePicturesComeGoBackInOrder)
         paste(cell(0), genome);
     // Four presses before any picture is painted: three go back one each,
     // the fourth finds nothing left; the cell shows where they led.
-    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
+    EXPECT_TRUE(press_undo(cell(0)));
     EXPECT_EQ(genome(0), "c|cc");  // until the picture comes
-    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
-    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
-    EXPECT_FALSE(bring_back_shown_genome(cell(0)));
+    EXPECT_TRUE(press_undo(cell(0)));
+    EXPECT_TRUE(press_undo(cell(0)));
+    EXPECT_FALSE(press_undo(cell(0)));
     finish_pictures();
     EXPECT_EQ(genome(0), genome_of(0));
     EXPECT_EQ(app.commands.shown_before[&cell(0)].size(), 0u);

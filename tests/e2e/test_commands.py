@@ -80,7 +80,7 @@ class Commands(FloramaTestCase):
         genome = self.copy_genome(0, 0)
         self.assertRegex(genome, r"^@[A-Z0-9]*$")
         picture = render_genome(genome, CELL)
-        self.assertSamePicture(self.cell_image(0, 0), picture, "the copied cell")
+        self.wait_for_cell(0, 0, picture, "the copied cell, once its flash is over")
 
         self.server.key(*cell_centre(3, 7), "v")
         self.wait_for_cell(3, 7, picture, "the pasted cell")

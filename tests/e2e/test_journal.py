@@ -67,6 +67,7 @@ class Journal(FloramaTestCase):
         self.press(0, "p")
         self.title_becomes(PAUSED)
         genomes = [self.copy_genome(i) for i in range(0, COLUMNS * ROWS, 5)]
+        self.title_becomes(PAUSED)  # once the word on the last copy has gone
         self.server.close_window(PAUSED)
         program.process.wait(timeout=20)
 
@@ -94,8 +95,7 @@ class Journal(FloramaTestCase):
         self.press(child, "a")
         wait_for(lambda: (self.server.gallery_title() or "").startswith(GALLERY_TITLE + "  -  ancestors of "),
                  what="the ancestry")
-        self.assertTrue(self.server.gallery_title().endswith(" : generations 1\u20132 of 2 (paused)"),
-                        self.server.gallery_title())
+        self.assertIn(" : generations 1\u20132 of 2 (paused)", self.server.gallery_title())
         self.settle()
         self.assertEqual(self.copy_genome(0), child_genome)
         self.assertEqual(self.copy_genome(1), FLOWER)
