@@ -64,24 +64,23 @@ class Breeding(FloramaTestCase):
         self.server.key(*cell_centre(0, 0), "p")
         self.title_becomes(GALLERY_TITLE + " (paused)")
         locked = [(1, 2), (3, 7)]
+        flower = render_genome("r*|*[+*]", CELL)
+        self.server.set_clipboard(b"@OA4AMFAN")
         for cell in locked:
             self.server.key(*cell_centre(*cell), "l")
-        self.title_becomes(GALLERY_TITLE + " (paused)", timeout=10)  # "locked" gone again
-        before = self.settled()
-
+            self.server.key(*cell_centre(*cell), "v")  # a paste keeps the lock
         # The marker: a badge in the top right corner, on the window only.
-        for row, column in locked:
-            genome = self.genome_of(row, column)
-            time.sleep(0.6)  # the copy's flash is over
-            shown = self.cell_image(row, column)
-            picture = render_genome(genome, CELL)
-            outside = [(x, y) for x in range(CELL) for y in range(0, CELL, 3)
-                       if x < CELL - BADGE or y >= BADGE]
-            self.assertTrue(all(shown.pixel(x, y) == picture.pixel(x, y) for x, y in outside),
-                            "the locked cell's picture is its genome's")
-            self.assertIn((30, 50, 150), {shown.pixel(x, y) for x in range(CELL - BADGE, CELL) for y in range(BADGE)})
-            self.assertNotIn((30, 50, 150), {picture.pixel(x, y) for x in range(CELL - BADGE, CELL)
-                                             for y in range(BADGE)})
+        outside = [(x, y) for x in range(CELL) for y in range(0, CELL, 3) if x < CELL - BADGE or y >= BADGE]
+        badge = [(x, y) for x in range(CELL - BADGE, CELL) for y in range(BADGE)]
+        def shows_flower_and_badge(image):
+            return (all(image.pixel(x, y) == flower.pixel(x, y) for x, y in outside) and
+                    (30, 50, 150) in {image.pixel(x, y) for x, y in badge})
+        for cell in locked:
+            wait_for(lambda: shows_flower_and_badge(self.cell_image(*cell)), timeout=10,
+                     what="the flower pasted under the padlock, its flash over")
+        self.assertNotIn((30, 50, 150), {flower.pixel(x, y) for x, y in badge})
+        self.title_becomes(GALLERY_TITLE + " (paused)", timeout=10)  # "pasted" gone again
+        before = self.settled()
 
         # Every free cell gets a child; a child may look like the picture it
         # replaces (two blank ones, say), so most cells, not all, must change.
@@ -95,14 +94,15 @@ class Breeding(FloramaTestCase):
         time.sleep(1)
         self.assertEqual(self.cells(), after)  # still paused: one generation, no more
 
-        # Unlocked, the cells take part again.
+        # Unlocked, the cells take part again: no child of the pool's random
+        # genomes draws the flower.
         for cell in locked:
             self.server.key(*cell_centre(*cell), "L")
-        time.sleep(0.6)
-        unlocked = self.settled()
+        self.title_becomes(GALLERY_TITLE + " (paused)", timeout=10)
         self.server.key(*cell_centre(0, 0), "n")
-        wait_for(lambda: all(self.cells()[c] != unlocked[c] for c in locked), timeout=60,
+        wait_for(lambda: all(self.cell_image(*c).pixels != flower.pixels for c in locked), timeout=90,
                  what="the unlocked cells bred")
+        self.assertEqual(self.server.gallery_title(), GALLERY_TITLE + " (paused)")
 
     def test_strength_and_pace_keys(self):
         self.start_calm("1000")
