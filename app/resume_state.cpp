@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/cell_pictures.h"
 #include "app/cycle_pause.h"
+#include "app/gallery_title.h"
 #include "app/journal_glue.h"
 #include "app/selection_pool.h"
 #include "variation/breed.h"
@@ -126,5 +127,6 @@ bool resume_gallery(const resume_state& state)
     app.cycle.busy = false;
     if (state.paused)
         set_paused(true);
+    show_gallery_title();  // the edits and the pace it may tell
     return order_restored;
 }
