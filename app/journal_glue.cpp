@@ -6,6 +6,7 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
