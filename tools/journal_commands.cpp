@@ -292,20 +292,26 @@ int listing_command(int argc, char** argv)
     return std::ferror(stdout) ? 1 : 0;
 }
 
-int reported(int (*command)(int, char**), int argc, char** argv)
+int reported(int (*command)(int, char**), const char* usage, int argc, char** argv)
 {
     try {
         return command(argc, argv);
     } catch (const failure& f) {
         std::fprintf(stderr, "florama-tool: %s\n", f.message.c_str());
         if (f.status == 2)
-            std::fputs("Try 'florama-tool --help'.\n", stderr);
+            std::fprintf(stderr, "usage: florama-tool %s\nTry 'florama-tool --help'.\n", usage);
         return f.status;
     }
 }
 
 }  // namespace
 
-int run_lineage_command(int argc, char** argv) { return reported(lineage_command, argc, argv); }
+int run_lineage_command(int argc, char** argv)
+{
+    return reported(lineage_command, "lineage [--journal F] [--depth N] --output TREE GENOME", argc, argv);
+}
 
-int run_journal_command(int argc, char** argv) { return reported(listing_command, argc, argv); }
+int run_journal_command(int argc, char** argv)
+{
+    return reported(listing_command, "journal [--journal F] [--count K]", argc, argv);
+}
