@@ -24,7 +24,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev libsqlite3-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300

@@ -1,5 +1,6 @@
 #include "app/cell_actions.h"
 
+#include "app/ancestry_view.h"
 #include "app/application.h"
 #include "app/breeding_controls.h"
 #include "app/cell_locks.h"
@@ -10,6 +11,7 @@
 #include "app/gallery_cycle.h"
 #include "app/genome_browser.h"
 #include "app/image_export.h"
+#include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "app/zoom_export.h"
 #include "genome/codec.h"
@@ -38,6 +40,7 @@ void copy_from(Boton& cell)
 {
     const std::string text = outgoing_line(cell, "copied");
     Fl::copy(text.data(), static_cast<int>(text.size()), 1);
+    journal_action("copy", cell.record->genome);
     fl_beep(FL_BEEP_DEFAULT);
     tell(&cell, "copied");
 }
@@ -49,6 +52,7 @@ void save_genome(Boton& cell)
     std::size_t line_number = 0;
     if (append_genome_line(file, outgoing_line(cell, "saved in " + file), &why, &line_number)) {
         tell(&cell, "saved to " + file + ", line " + std::to_string(line_number));
+        journal_action("save", cell.record->genome, file);
     } else {
         tell(&cell, "could not save to " + file, cell_flash::failed);
         alert_unwritable(file, why);
@@ -57,6 +61,7 @@ void save_genome(Boton& cell)
 
 void open_zoom(Boton& cell)
 {
+    journal_action("zoom", cell.record->genome);
     Boton& zoom = *app.windows.zoom_cell;
     order_picture({&zoom}, cell.record->genome, picture_kind::zoomed);
     Fl_Window& window = *app.windows.zoom_window;
@@ -74,6 +79,7 @@ void undo(Boton& cell)
         tell(&cell, "nothing to undo", cell_flash::failed);
         return;
     }
+    journal_action("undo", *genome);
     order_picture({&cell}, std::move(*genome), picture_kind::undone);
     tell(&cell, "undone");
 }
@@ -108,10 +114,13 @@ void perform_cell_action(Boton& cell, cell_action action, std::string_view paste
         Fl::paste(cell, 1);
         fl_beep(FL_BEEP_DEFAULT);
         break;
-    case cell_action::paste:
-        order_picture({&cell}, decode_genome(pasted), picture_kind::pasted);
+    case cell_action::paste: {
+        std::string genome = decode_genome(pasted);
+        journal_note_pasted(genome);
+        order_picture({&cell}, std::move(genome), picture_kind::pasted);
         tell(&cell, "pasted");
         break;
+    }
     case cell_action::save_genome:
         save_genome(cell);
         break;
@@ -127,8 +136,14 @@ void perform_cell_action(Boton& cell, cell_action action, std::string_view paste
     case cell_action::breed_generation:
         breed_generation_or_say_how(cell);
         break;
-    case cell_action::toggle_lock:
-        tell(&cell, toggle_lock(cell) ? "locked" : "unlocked");
+    case cell_action::toggle_lock: {
+        const bool locked = toggle_lock(cell);
+        journal_action(locked ? "lock" : "unlock", cell.record->genome);
+        tell(&cell, locked ? "locked" : "unlocked");
+        break;
+    }
+    case cell_action::show_ancestry:
+        show_ancestry(cell);
         break;
     case cell_action::undo:
         undo(cell);

@@ -25,6 +25,8 @@
 //   toggle_pause      P (cycle_pause.h)
 //   breed_generation  N (gallery_cycle.h)
 //   toggle_lock       L on a gallery cell (cell_locks.h)
+//   show_ancestry     A: the genome's ancestry from the journal
+//                     (ancestry_view.h)
 //   undo              U, BackSpace on a gallery cell: what it showed
 //                     before (cell_undo.h); an error beep when nothing is left
 //   weaker_mutation, stronger_mutation, slower, faster
@@ -51,6 +53,7 @@ enum class cell_action {
     toggle_pause,
     breed_generation,
     toggle_lock,
+    show_ancestry,
     undo,
     weaker_mutation,
     stronger_mutation,

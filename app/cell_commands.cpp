@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/cell_actions.h"
+#include "app/journal_glue.h"
 #include "app/zoom_export.h"
 
 #include <FL/Fl.H>
@@ -58,6 +59,9 @@ std::optional<cell_action> action_for_key(int key, const Boton& cell)
         if (!gallery)
             return std::nullopt;
         return cell_action::toggle_lock;
+    case 'a':
+    case 'A':
+        return cell_action::show_ancestry;
     case 'u':
     case 'U':
     case FL_BackSpace:
@@ -97,6 +101,9 @@ int perform_if_named(Boton& cell, std::optional<cell_action> action)
 
 int handle_cell_event(Boton& cell, int event)
 {
+    // A cell has no genome until start-up has read the genome file.
+    if (!cell.record)
+        return 0;
     switch (event) {
     case FL_RELEASE:
         return perform_if_named(cell, action_for_button(Fl::event_key(), cell));
@@ -120,5 +127,6 @@ void on_gallery_close(Fl_Widget*, void*)
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         return;
     abandon_running_export();
+    close_journal();
     std::exit(0);
 }

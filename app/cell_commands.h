@@ -9,12 +9,14 @@
 //   E  zoom cell: export the picture; gallery cell: nothing
 //   P  pause or resume   N  breed a generation (while paused)
 //   L  gallery cell: lock or unlock
+//   A  the genome's ancestry from the journal
 //   U, BackSpace  gallery cell: undo
 //   -  weaker mutation   + or =  stronger (keypad - and + too)
 //   [  slower            ]  faster
 //   Page Down, Page Up  gallery cell, while browsing a file: turn the page
 // An FL_PASTE event (the answer to V) pastes its text. What each action does:
-// cell_actions.h. A key or button that names no action is not used (0).
+// cell_actions.h. A key or button that names no action is not used (0),
+// nor is any event on a cell without a genome yet (start-up still reading).
 //
 // `shortcut_filter` (Fl::add_handler) swallows every shortcut no widget
 // used, so Escape closes no window; `on_gallery_close` ends the process with

@@ -1,6 +1,7 @@
 #include "app/cell_pictures.h"
 
 #include "app/cell_undo.h"
+#include "app/journal_glue.h"
 #include "app/picture_workers.h"
 
 #include <algorithm>
@@ -92,6 +93,8 @@ void install_finished_pictures()
             } else {
                 cell->install_picture(std::move(done.record), *done.picture);
             }
+            if (waiting.kind == picture_kind::bred)
+                journal_note_bred(*cell);
         }
     }
 }

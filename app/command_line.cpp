@@ -21,6 +21,12 @@ constexpr std::array options{
            }},
     option{"--pictures-folder", "", "work in Florama in your pictures folder, as the menu entry does",
            [](command_line& line, std::string_view) { line.pictures_folder = true; }},
+    option{"--journal", "FILE", "keep the breeding journal in FILE",
+           [](command_line& line, std::string_view value) { line.journal_file = std::string(value); }},
+    option{"--no-journal", "", "keep no journal: nothing is recorded or saved",
+           [](command_line& line, std::string_view) { line.no_journal = true; }},
+    option{"--resume", "", "open the gallery as the last session left it",
+           [](command_line& line, std::string_view) { line.resume = true; }},
     option{"--help", "", "print this and exit",
            [](command_line& line, std::string_view) { line.asked = command_line::request::help; }},
     option{"--version", "", "print the version and exit",
@@ -52,7 +58,8 @@ constexpr std::string_view keys =
     "  I               zoom: save the picture as PPM; gallery: as S\n"
     "  E               zoom: export the picture as PNG, SVG or PDF\n"
     "  U or BackSpace  bring back what the cell showed before\n"
-    "  Page Down, Up   with --browse: the next or the previous page\n";
+    "  A               the genome's ancestry from the journal, page by page\n"
+    "  Page Down, Up   with --browse or A: the next or the previous page\n";
 
 constexpr std::string_view files =
     "Files:\n"
@@ -61,6 +68,9 @@ constexpr std::string_view files =
     "                  the cycle time in seconds; 5 4 0 0.2 when absent\n"
     "  GENOME_FILE     genomes to start from, one a line (default: datafile)\n"
     "  datafile        in the working directory: where S and I append genomes\n"
+    "  journal         $XDG_DATA_HOME/florama/journal.sqlite (else\n"
+    "                  ~/.local/share/florama/journal.sqlite): actions, lineages,\n"
+    "                  sessions and the gallery saved for --resume\n"
     "Environment: FLORAMA_THREADS, the number of painting threads (default: one\n"
     "a core).\n";
 

@@ -5,6 +5,8 @@
 //   florama --browse GENOME_FILE     the same, showing the file page by page
 //   florama --pictures-folder ...   any of these, in the user's Florama
 //                                    folder (pictures_folder.h)
+//   florama --journal FILE, --no-journal, --resume
+//                                    the breeding journal (journal_glue.h)
 //   florama --help                   the usage (usage_text()), no window
 //   florama --version                the version, no window
 // Options come in any order before "--"; an argument after "--", or one
@@ -24,6 +26,9 @@ struct command_line {
     std::optional<std::string> genome_file;  // the first file name given
     bool browse = false;                     // --browse: the file is browsed
     bool pictures_folder = false;            // --pictures-folder: work in the Florama folder
+    std::optional<std::string> journal_file; // --journal FILE
+    bool no_journal = false;                 // --no-journal (wins over --journal)
+    bool resume = false;                     // --resume
     std::string error;                       // with usage_error: one line, no line feed
 };
 

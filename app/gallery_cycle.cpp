@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/cell_pictures.h"
 #include "app/cycle_pause.h"
+#include "app/journal_glue.h"
 #include "app/selection_pool.h"
 #include "variation/rnd2.h"
 
@@ -42,6 +43,7 @@ void select_cell(Boton& cell)
     if (app.cycle.busy || cell.selected)
         return;
     add_to_pool(cell.record->genome);
+    journal_action("click", cell.record->genome);
     cell.selected = true;
     cell.redraw();
 }
@@ -76,6 +78,7 @@ void replace_next_cell(void*)
     Boton* target = cells[app.cycle.replacement_position];
     // A copy: clicks during breeding may push this entry out of the pool.
     std::string parent = app.breeding.pool[random_below(static_cast<std::int32_t>(app.breeding.pool.size()))];
+    journal_note_breeding(*target, parent, app.breeding.edits);
     order_picture({target}, std::move(parent), picture_kind::bred, app.breeding.edits);
     if (on_demand)
         app.cycle.bred_this_generation.insert(target);

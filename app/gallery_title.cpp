@@ -4,6 +4,7 @@
 #include "app/breeding_controls.h"
 #include "app/command_feedback.h"
 #include "app/genome_browser.h"
+#include "app/journal_glue.h"
 
 std::string gallery_title()
 {
@@ -13,6 +14,7 @@ std::string gallery_title()
     title += breeding_controls_label();
     if (app.cycle.paused)
         title += " (paused)";
+    title += journal_title_notice();
     if (!feedback_message().empty())
         title += "  -  " + feedback_message();
     return title;

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/cell_pictures.h"
 #include "app/cycle_pause.h"
+#include "app/journal_glue.h"
 #include "app/selection_pool.h"
 #include "genome/codec.h"
 
@@ -27,6 +28,8 @@ void show_page(std::size_t first)
         const std::size_t line = first + i;
         const genome_lines& lines = app.files.browser.lines;
         std::string genome = line < lines.size() ? decode_genome(lines.line(line)) : "";
+        if (line < lines.size() && app.files.browser.ancestry_of.empty())
+            journal_note_file_genome(genome, app.files.load_file_name, static_cast<std::int64_t>(line) + 1, false);
         order_picture({&cell}, std::move(genome), picture_kind::loaded);
         cell.selected = false;
         app.commands.shown_before[&cell].forget();
@@ -40,13 +43,25 @@ void show_page(std::size_t first)
 
 bool start_browsing(const std::string& path, std::error_code& why)
 {
-    genome_lines lines = read_genome_file(path, &why);
+    return browse_genome_lines(read_genome_file(path, &why));
+}
+
+bool browse_genome_lines(genome_lines lines)
+{
     if (lines.empty())
         return false;
     app.files.browser.lines = std::move(lines);
     app.files.browser.active = true;
     show_page(0);
     return true;
+}
+
+void browse_ancestry(genome_lines lines, std::string ancestry_of)
+{
+    app.files.browser.lines = std::move(lines);
+    app.files.browser.ancestry_of = std::move(ancestry_of);
+    app.files.browser.active = true;
+    show_page(0);
 }
 
 void turn_page(int pages)
@@ -70,7 +85,10 @@ void stop_browsing()
 
 std::string browse_page_label()
 {
-    return "lines " + std::to_string(app.files.browser.first + 1) + "\u2013" +
-           std::to_string(app.files.browser.first + lines_on_page()) + " of " +
-           std::to_string(app.files.browser.lines.size());
+    const std::string range = std::to_string(app.files.browser.first + 1) + "\u2013" +
+                              std::to_string(app.files.browser.first + lines_on_page()) + " of " +
+                              std::to_string(app.files.browser.lines.size());
+    if (!app.files.browser.ancestry_of.empty())
+        return "ancestors of " + app.files.browser.ancestry_of + " : generations " + range;
+    return "lines " + range;
 }

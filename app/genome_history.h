@@ -23,6 +23,8 @@ public:
     std::optional<std::string> take_newest();
     void forget();
     std::size_t size() const { return genomes_.size(); }
+    // The genomes kept, oldest first.
+    const std::deque<std::string>& genomes() const { return genomes_; }
 
 private:
     std::deque<std::string> genomes_;  // oldest first

@@ -7,8 +7,12 @@
 // set meanwhile, with a wait cursor on the gallery.
 #pragma once
 
+#include "genome/genome_file.h"
+
 #include <string>
 #include <system_error>
 
 // Fills the gallery from `path`; the reason it could not be read, if so.
 std::error_code load_genome_file(const std::string& path);
+// Fills the gallery from `lines`, read from `path` already.
+void load_genome_lines(genome_lines lines, const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "app/command_feedback.h"
 #include "app/pictures_folder.h"
+#include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "export/ppm.h"
 
@@ -27,6 +28,8 @@ void write_ppm(Boton& cell, const char* name)
     if (write_ppm_file(cell, name, &why)) {
         tell(&cell, "saved " + std::string(name) + " (" + std::to_string(cell.w()) + " x " + std::to_string(cell.h()) +
                         ")");
+        if (cell.record)
+            journal_action("image", cell.record->genome, name);
     } else {
         tell(&cell, "could not save " + std::string(name), cell_flash::failed);
         alert_unwritable(name, why);

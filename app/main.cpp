@@ -13,13 +13,18 @@
 #include "app/cell_pictures.h"
 #include "app/command_line.h"
 #include "app/gallery_cycle.h"
+#include "app/gallery_title.h"
 #include "app/genome_browser.h"
 #include "app/genome_loader.h"
 #include "app/grid_geometry.h"
 #include "app/incremental_paste_guard.h"
+#include "app/journal_glue.h"
 #include "app/picture_workers.h"
 #include "app/pictures_folder.h"
 #include "app/prefs.h"
+#include "app/resume_state.h"
+#include "app/startup_reader.h"
+#include "journal/journal_path.h"
 #include "variation/rnd2.h"
 
 #include <FL/Fl.H>
@@ -28,31 +33,65 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace {
 
 // On a worker thread: the toolkit runs the installing on the GUI thread.
 void wake_gallery() { Fl::awake(on_pictures_finished); }
 
-// Fills the gallery from the genome file: browsed when asked, else loaded.
-// A file named on the command line that cannot be read, or a browsed file
-// without a genome line, is told of; random genomes fill the gallery then.
-void fill_gallery(bool browse, bool named)
+// How start-up was asked to fill the gallery.
+struct startup_choice {
+    bool browse = false;
+    bool named = false;  // the genome file was named on the command line
+};
+startup_choice startup;
+
+// Fills the gallery from the genome file's lines: browsed when asked, else
+// loaded. A file named on the command line that cannot be read, or a
+// browsed file without a genome line, is told of; random genomes fill the
+// gallery then.
+void fill_gallery(startup_reading& read)
 {
     const char* name = app.files.load_file_name.c_str();
-    std::error_code why;
-    if (!browse) {
-        why = load_genome_file(app.files.load_file_name);
-    } else {
-        if (start_browsing(app.files.load_file_name, why))
+    if (startup.browse) {
+        if (browse_genome_lines(std::move(read.lines)))
             return;
-        if (!why)
+        if (!read.why)
             std::fprintf(stderr, "florama: %s holds no genome to browse; every picture starts from a random genome\n",
                          name);
-        load_genome_file(app.files.load_file_name);
+        load_genome_lines({}, app.files.load_file_name);
+    } else {
+        load_genome_lines(std::move(read.lines), app.files.load_file_name);
     }
-    if (why && named)
+    if (read.why && startup.named)
         std::fprintf(stderr, "florama: cannot read the genome file %s: %s; every picture starts from a random genome\n",
-                     name, why.message().c_str());
+                     name, read.why.message().c_str());
+}
+
+// Start-up once the reading is done: the gallery filled (or resumed), the
+// cells shuffled, the cycle armed.
+void finish_startup(startup_reading& read)
+{
+    app.windows.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
+    app.cycle.busy = false;
+    if (!read.resume_failure.empty())
+        std::fprintf(stderr, "florama: %s; starting afresh\n", read.resume_failure.c_str());
+    bool order_resumed = false;
+    if (read.resumed) {
+        app.breeding.pool_capacity = read.resumed->pool_capacity;
+        if (read.resumed->cycle_time > 0 && !app.windows.cells.empty())
+            app.cycle.cell_interval = read.resumed->cycle_time / static_cast<double>(app.windows.cells.size());
+        order_resumed = resume_gallery(*read.resumed);
+    } else {
+        fill_gallery(read);
+    }
+    if (!order_resumed) {
+        app.cycle.replacement_position = 0;
+        shuffle(app.windows.cells);
+    }
+    Fl::add_timeout(0.0, replace_next_cell);
+    start_resume_saves();
 }
 
 }  // namespace
@@ -75,8 +114,10 @@ int main(int argc, char** argv)
     }
     if (asked.pictures_folder)
         enter_pictures_folder();
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    const auto shuffle_seed = static_cast<unsigned>(std::time(nullptr));
+    std::srand(shuffle_seed);
+    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    random_seed(seed);
     // Pictures are made on worker threads and come back through Fl::awake,
     // which needs the toolkit's lock taken once, here.
     Fl::lock();
@@ -116,14 +157,32 @@ int main(int argc, char** argv)
     app.windows.gallery->position(grid.window_x, grid.window_y);
     Fl::visual(FL_DOUBLE | FL_INDEX);
 
-    fill_gallery(asked.browse, asked.genome_file.has_value());
+    session_info session;
+    session.started = static_cast<double>(std::time(nullptr));
+    session.pid = getpid();
+    session.prefs = std::to_string(grid.columns) + " " + std::to_string(grid.rows) + " " +
+                    std::to_string(values.pool_capacity) + " " + std::to_string(grid.cell_interval * grid.columns * grid.rows);
+    session.seed = seed;
+    session.shuffle_seed = shuffle_seed;
+    session.genome_file = app.files.load_file_name;
+    open_journal(asked.no_journal ? std::string() : asked.journal_file.value_or(default_journal_path()), session);
+    show_gallery_title();
+    // The window comes at once, blank and busy, while the genome file (or
+    // the journal, for --resume) is read.
+    app.cycle.busy = true;
     app.windows.gallery->show();
-    // The window is mapped now rather than after the pictures come.
+    app.windows.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
     Fl::flush();
     Fl::add_handler(shortcut_filter);
     install_incremental_paste_guard();
-    app.cycle.replacement_position = 0;
-    shuffle(app.windows.cells);
-    Fl::add_timeout(0.0, replace_next_cell);
-    return Fl::run();
+    startup.browse = asked.browse;
+    startup.named = asked.genome_file.has_value();
+    startup_reading reading;
+    reading.genome_file = app.files.load_file_name;
+    reading.journal_path = gallery_journal() ? gallery_journal()->path() : std::string();
+    reading.resume = asked.resume;
+    read_for_startup(std::move(reading), finish_startup);
+    const int status = Fl::run();
+    close_journal();
+    return status;
 }

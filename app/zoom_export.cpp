@@ -2,6 +2,7 @@
 
 #include "app/command_feedback.h"
 #include "app/pictures_folder.h"
+#include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "export/whole_file.h"
 #include "raster/paint_record.h"
@@ -109,6 +110,7 @@ void export_picture(Boton& cell)
         return;
     const int side = request->side.value_or(request->format == picture_format::png ? default_png_export_side
                                                                                     : cell.w());
+    journal_action("export", cell.record->genome, request->name);
     auto record = std::make_unique<genome_record>(*cell.record);
     auto done = std::make_unique<finished_export>();
     done->cell = &cell;

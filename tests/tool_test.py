@@ -67,6 +67,12 @@ class Tool(unittest.TestCase):
             (["breed", "--seed", "1", "--edits", "65", "*"], "--edits 65: expected a whole number from 1 to 64"),
             (["breed", "--seed", "1", "--edits", "two", "*"], "--edits two: expected a whole number from 1 to 64"),
             (["trace", "--size"], "--size needs a value"),
+            (["lineage", "**"], "lineage needs --output TREE"),
+            (["lineage", "--output", "t.gif", "**"], "--output t.gif: a tree is a .svg, .pdf or .png file"),
+            (["lineage", "--depth", "0", "--output", "t.svg", "**"], "--depth 0: expected a whole number from 1 to 200"),
+            (["lineage", "--output", "t.svg"], "lineage needs a GENOME"),
+            (["journal", "--depth", "3"], "unknown option '--depth'"),
+            (["journal", "extra"], "unexpected argument 'extra'"),
         ]
         for args, message in cases:
             result = run(*args)
@@ -113,6 +119,12 @@ class Tool(unittest.TestCase):
             result = run(*args)
             self.assertEqual(result.returncode, 1, args)
             self.assertEqual(result.stderr, b"florama-tool: " + message.encode() + b"\n", args)
+        for args in [["journal", "--journal", self.path("missing.sqlite")],
+                     ["lineage", "--journal", self.path("missing.sqlite"), "--output", self.path("t.svg"), "**"]]:
+            result = run(*args)
+            self.assertEqual(result.returncode, 1, args)
+            self.assertIn(b"cannot read the journal", result.stderr)
+            self.assertFalse(os.path.exists(self.path("missing.sqlite")))
 
     def test_encode_refuses_bytes_it_cannot_carry_unless_lossy(self):
         for genome, shown in [("x*y", b" x y"), ("*\t*", b" \\x09")]:

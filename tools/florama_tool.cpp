@@ -10,6 +10,7 @@
 #include "genome/genome_file.h"
 #include "limits/input_limits.h"
 #include "lsystem/turtle.h"
+#include "tools/journal_commands.h"
 #include "tools/progress_bar.h"
 #include "export/sheet.h"
 #include "variation/breed.h"
@@ -403,11 +404,14 @@ int run_breed(arguments& args)
 
 // One command: its name, its usage after "florama-tool ", what --help says of
 // it (lines each ended by a line feed), and what runs it.
+// A command runs on the shared arguments, or (run_own) reads argv itself
+// and handles its own usage errors (journal_commands.h).
 struct command {
     std::string_view name;
     std::string_view usage;
     std::string_view help;
     int (*run)(arguments& args);
+    int (*run_own)(int argc, char** argv) = nullptr;
 };
 
 constexpr command commands[] = {
@@ -453,6 +457,19 @@ constexpr command commands[] = {
      "refused, unless --lossy leaves them out\n",
      run_encode},
     {"decode", "decode GENOME", "print the genome text\n", run_decode},
+    {"lineage", "lineage [--journal F] [--depth N] --output TREE GENOME",
+     "the family tree of GENOME from the\n"
+     "breeding journal, oldest at the top:\n"
+     "thumbnails with generation and origin;\n"
+     "TREE.svg, TREE.pdf or TREE.png; N\n"
+     "ancestors at most (default 32, 1-200)\n",
+     nullptr, run_lineage_command},
+    {"journal", "journal [--journal F] [--count K]",
+     "sessions and the newest K actions\n"
+     "(default 50) of the journal, as\n"
+     "tab-separated lines; F defaults to\n"
+     "the gallery's journal\n",
+     nullptr, run_journal_command},
 };
 
 const command* command_named(std::string_view name)
@@ -504,6 +521,8 @@ int main(int argc, char** argv)
             break;
         }
         asked = argc > 1 ? command_named(argv[1]) : nullptr;
+        if (asked && asked->run_own)
+            return asked->run_own(argc, argv);
         arguments args = parse_arguments(argc, argv);
         if (!asked)
             throw usage_error{"unknown command '" + args.command + "'"};

@@ -132,7 +132,7 @@ TEST_F(CellCommands, BreedingKeysChangeStrengthPaceAndLocks)
 TEST_F(CellCommands, OtherKeysAndButtonsDoNothing)
 {
     // E exports only from the zoom cell; this is a gallery cell.
-    for (int keysym : {int{'a'}, int{'e'}, int{'E'}, int{'x'}, int{'z'}, int{'Q'}, FL_Escape, FL_Enter, int{' '}, int{'1'}})
+    for (int keysym : {int{'e'}, int{'E'}, int{'x'}, int{'z'}, int{'Q'}, FL_Escape, FL_Enter, int{' '}, int{'1'}})
         EXPECT_EQ(key(keysym), 0) << keysym;
     Fl::e_keysym = FL_Button + FL_MIDDLE_MOUSE;
     EXPECT_EQ(handle_cell_event(cell, FL_RELEASE), 0);

@@ -26,7 +26,8 @@ class CommandLine(unittest.TestCase):
                 usage = result.stdout.decode()
                 self.assertTrue(usage.startswith("usage: florama [GENOME_FILE]\n"))
                 for words in ("--browse GENOME_FILE", "--version", "Options:", "Mouse and keys", "Files:",
-                              "prefs.txt", "datafile", "\n  N ", "\n  L ", "\n  [   ]", "+ or ="):
+                              "prefs.txt", "datafile", "\n  N ", "\n  L ", "\n  [   ]", "+ or =",
+                              "--journal FILE", "--no-journal", "--resume", "\n  A ", "journal.sqlite"):
                     self.assertIn(words, usage)
         result = run("--version")
         self.assertEqual((result.returncode, result.stderr), (0, b""))
@@ -37,6 +38,7 @@ class CommandLine(unittest.TestCase):
             (["--bogus"], "florama: unknown option '--bogus' (try florama --help)\n"),
             (["-x", "datafile"], "florama: unknown option '-x' (try florama --help)\n"),
             (["--browse"], "florama: --browse needs a GENOME_FILE (try florama --help)\n"),
+            (["--resume", "--journal"], "florama: --journal needs a FILE (try florama --help)\n"),
         ]
         for arguments, said in cases:
             with self.subTest(arguments=arguments):
