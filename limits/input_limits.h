@@ -31,7 +31,7 @@ inline constexpr int max_cap_vertices = 16384;
 // Paths on an SVG or PDF page: Cairo holds a page in memory, about 1 KiB a path (export/vector_picture.h).
 inline constexpr std::size_t vector_path_limit = 500000;
 
-// Pixels (points) a side of an exported picture: it is painted in bands of bounded memory (export/picture_file.h).
+// Pixels (points) a side of an exported picture: its bands stay within a few hundred MiB (export/picture_file.h).
 inline constexpr int max_picture_side = 32768;
 // Pixels of a PPM from florama-tool: its raster, up to 192 MiB, is painted whole in memory.
 inline constexpr long long max_ppm_area = 67108864;

@@ -129,7 +129,7 @@ genome_record::genome_record(std::string text, unexpanded_t)
 {
 }
 
-bool genome_record::expand(const std::atomic<bool>* abandon)
+bool genome_record::expand(const std::atomic<bool>* abandon, std::size_t cap)
 {
     const rule_table rules(genome);
     expanded = genome;
@@ -137,8 +137,8 @@ bool genome_record::expand(const std::atomic<bool>* abandon)
     std::string next;
     for (int generation = 1; generation <= generation_limit && !expanded.empty(); ++generation) {
         const generation_forecast predicted = forecast(expanded, rules);
-        const bool cut = predicted.length > expansion_cap;
-        const std::size_t length = cut ? expansion_cap : static_cast<std::size_t>(predicted.length);
+        const bool cut = predicted.length > cap;
+        const std::size_t length = cut ? cap : static_cast<std::size_t>(predicted.length);
         next.assign(length + copy_block, '\0');
         if (cut)
             rewrite_prefix(expanded, rules, next.data(), length);

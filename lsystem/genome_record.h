@@ -50,7 +50,8 @@ struct genome_record {
     // True when done; false when `abandon` (read between generations, not
     // owned, may be null) was set, which leaves the expansion unfinished and
     // the box unmeasured: such a record is only fit to be thrown away.
-    bool expand(const std::atomic<bool>* abandon = nullptr);
+    // `cap` stands for expansion_cap (the fuzzers keep expansions small).
+    bool expand(const std::atomic<bool>* abandon = nullptr, std::size_t cap = expansion_cap);
     // Frees the expanded text, once the picture is painted; the box stays.
     // `expand` brings the text back.
     void release_expansion();

@@ -68,3 +68,16 @@ TEST(Expand, HugeGenerationIsCutAtTheCap)
     EXPECT_EQ(record.expanded.size(), expansion_cap);
     EXPECT_LT(record.min_x, record.max_x);
 }
+
+TEST(Expand, SmallerCapCutsTheSameWay)
+{
+    // The rule "*" -> "**" doubles the genome's three strokes every
+    // generation: the seventh (384) is cut to 300 and ends the expansion,
+    // where the uncut one goes on to 3072.
+    genome_record cut("***", unexpanded);
+    ASSERT_TRUE(cut.expand(nullptr, 300));
+    EXPECT_EQ(cut.expanded, std::string(300, '*'));
+    const genome_record whole("***");
+    EXPECT_EQ(whole.expanded, std::string(3072, '*'));
+    EXPECT_LT(cut.max_x, whole.max_x);
+}

@@ -69,6 +69,23 @@ TEST(PaintThreads, AnyThreadCountPaintsTheSamePicture)
     }
 }
 
+// A smaller painting budget leaves strokes out at the same stroke whatever
+// the number of threads.
+TEST(PaintThreads, SmallBudgetCutsAlikeOnAnyThreadCount)
+{
+    genome_record record(bred_genomes()[10]);
+    raster_canvas whole(100, 100);
+    paint_record(record, whole, 255);
+    raster_canvas alone(100, 100);
+    paint_record(record, alone, 255, 1, nullptr, 200000);
+    EXPECT_NE(snapshot(alone), snapshot(whole));
+    for (const unsigned threads : {2u, 3u}) {
+        raster_canvas shared(100, 100);
+        paint_record(record, shared, 255, threads, nullptr, 200000);
+        EXPECT_EQ(snapshot(shared), snapshot(alone)) << threads << " threads";
+    }
+}
+
 // A record whose expansion was freed is expanded for the paint and freed
 // again, threads or not; the background grey is the caller's.
 TEST(PaintThreads, ReleasedExpansionAndBackground)
