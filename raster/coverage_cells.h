@@ -179,9 +179,14 @@ public:
         hline(ey1, x_from, scale - first, x2, fy2);
     }
 
+    // Zero coverage bytes that follow the n of every varying run, so a
+    // blend may take whole blocks of up to row_padding + 1 pixels.
+    static constexpr int row_padding = 16;
+
     // For every row with coverage, takes emit = row(y), then calls
     // emit.varying(x, n, coverage) once with the coverage of the n pixels
-    // from x that edges cross or lie between (some may be 0), and
+    // from x that edges cross or lie between (some may be 0, as are the
+    // row_padding bytes after them), and
     // emit.constant(x, n, coverage) for the n pixels from x that share one
     // non-zero coverage beyond the last edge (non-zero winding, linear
     // gamma: AGG's values). Empties the table.
@@ -198,8 +203,8 @@ public:
                 row_of(c.y).constant(c.x, 1, coverage);
             return;
         }
-        if (coverage_row_.size() < static_cast<std::size_t>(stride_))
-            coverage_row_.resize(static_cast<std::size_t>(stride_));
+        if (coverage_row_.size() < static_cast<std::size_t>(stride_) + row_padding)
+            coverage_row_.resize(static_cast<std::size_t>(stride_) + row_padding);
         std::uint8_t* const coverage = coverage_row_.data();
         for (int row = 0; row < rows_; ++row) {
             int column = row_first_[row];
@@ -232,6 +237,7 @@ public:
                     from[i] = cell{};
                     ++i;
                 }
+                std::memset(coverage + n, 0, row_padding);
                 emit.varying(left_ + column - 1, n, coverage);
             }
             if (cover != 0) {  // the polygon goes on past the right edge

@@ -134,8 +134,13 @@ void raster_canvas::render()
 {
     struct row_blender {
         std::uint8_t* row;
+        int width;
         blend_colour colour;
-        void varying(int x, int n, const std::uint8_t* coverage) { blend_coverages(row + 3 * x, n, colour, coverage); }
+        // Blocks past the run stay in this row, which only this canvas writes.
+        void varying(int x, int n, const std::uint8_t* coverage)
+        {
+            blend_coverage_blocks(row + 3 * x, n, width - x, colour, coverage);
+        }
         void constant(int x, int n, unsigned coverage)
         {
             if (n == 1)
@@ -145,5 +150,6 @@ void raster_canvas::render()
         }
     };
     const blend_colour colour{fill_color_.r, fill_color_.g, fill_color_.b, fill_color_.a};
-    cells_.sweep([=, this](int y) { return row_blender{row_pixels(y), colour}; });
+    static_assert(coverage_cells::row_padding >= coverage_block - 1);
+    cells_.sweep([=, this](int y) { return row_blender{row_pixels(y), width_, colour}; });
 }

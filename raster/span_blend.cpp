@@ -83,53 +83,91 @@ void blend_sse2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
     blend_plain(row + 3 * i, pixels - i, colour, k);
 }
 
-// SSE2 has no byte shuffle: each block's 48 channel factors are spread out
+// SSE2 has no byte shuffle: a block's 48 channel factors are spread out
 // one by one, then blended eight at a time.
+inline void coverage_block_sse2(std::uint8_t* p, const sse2_colour& c, std::uint8_t alpha,
+                                const std::uint8_t* coverage)
+{
+    alignas(16) std::uint16_t f[48];
+    for (int j = 0; j < 16; ++j)
+        f[3 * j] = f[3 * j + 1] = f[3 * j + 2] = static_cast<std::uint16_t>(coverage[j] * alpha);
+    for (int b = 0; b < 3; ++b) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
+        const __m128i f_lo = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b));
+        const __m128i f_hi = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b + 8));
+        _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
+    }
+}
+
 void coverages_sse2(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
 {
     const sse2_colour c(colour);
-    alignas(16) std::uint16_t f[48];
     int i = 0;
-    for (; i + 16 <= pixels; i += 16) {
-        for (int j = 0; j < 16; ++j)
-            f[3 * j] = f[3 * j + 1] = f[3 * j + 2] = static_cast<std::uint16_t>(coverage[i + j] * colour.alpha);
-        std::uint8_t* p = row + 3 * i;
-        for (int b = 0; b < 3; ++b) {
-            __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
-            const __m128i f_lo = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b));
-            const __m128i f_hi = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b + 8));
-            _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
-        }
-    }
+    for (; i + 16 <= pixels; i += 16)
+        coverage_block_sse2(row + 3 * i, c, colour.alpha, coverage + i);
     coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
+}
+
+void coverage_blocks_sse2(std::uint8_t* row, int pixels, int room, blend_colour colour, const std::uint8_t* coverage)
+{
+    const sse2_colour c(colour);
+    int i = 0;
+    for (; i < pixels && i + 16 <= room; i += 16)
+        coverage_block_sse2(row + 3 * i, c, colour.alpha, coverage + i);
+    if (i < pixels)
+        coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
 }
 
 // With byte shuffles (part of every AVX2 processor) sixteen coverage bytes
 // become the 48 channel factors in three shuffles.
+struct shuffle_factors {
+    __m128i spread[3];
+    __m128i alpha;
+    explicit shuffle_factors(std::uint8_t a)
+        : spread{_mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+                 _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
+                 _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)},
+          alpha(_mm_set1_epi16(a))
+    {
+    }
+};
+
+__attribute__((target("avx2"))) inline void coverage_block_avx2(std::uint8_t* p, const sse2_colour& c,
+                                                                const shuffle_factors& s,
+                                                                const std::uint8_t* coverage)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage));
+    for (int b = 0; b < 3; ++b) {
+        const __m128i kb = _mm_shuffle_epi8(k, s.spread[b]);
+        const __m128i f_lo = _mm_mullo_epi16(_mm_unpacklo_epi8(kb, zero), s.alpha);
+        const __m128i f_hi = _mm_mullo_epi16(_mm_unpackhi_epi8(kb, zero), s.alpha);
+        __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
+        _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
+    }
+}
+
 __attribute__((target("avx2"))) void coverages_avx2(std::uint8_t* row, int pixels, blend_colour colour,
                                                     const std::uint8_t* coverage)
 {
     const sse2_colour c(colour);
-    const __m128i spread[3] = {
-        _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
-        _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
-        _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15),
-    };
-    const __m128i alpha = _mm_set1_epi16(colour.alpha);
-    const __m128i zero = _mm_setzero_si128();
+    const shuffle_factors s(colour.alpha);
     int i = 0;
-    for (; i + 16 <= pixels; i += 16) {
-        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
-        std::uint8_t* p = row + 3 * i;
-        for (int b = 0; b < 3; ++b) {
-            const __m128i kb = _mm_shuffle_epi8(k, spread[b]);
-            const __m128i f_lo = _mm_mullo_epi16(_mm_unpacklo_epi8(kb, zero), alpha);
-            const __m128i f_hi = _mm_mullo_epi16(_mm_unpackhi_epi8(kb, zero), alpha);
-            __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
-            _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
-        }
-    }
+    for (; i + 16 <= pixels; i += 16)
+        coverage_block_avx2(row + 3 * i, c, s, coverage + i);
     coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
+}
+
+__attribute__((target("avx2"))) void coverage_blocks_avx2(std::uint8_t* row, int pixels, int room,
+                                                          blend_colour colour, const std::uint8_t* coverage)
+{
+    const sse2_colour c(colour);
+    const shuffle_factors s(colour.alpha);
+    int i = 0;
+    for (; i < pixels && i + 16 <= room; i += 16)
+        coverage_block_avx2(row + 3 * i, c, s, coverage + i);
+    if (i < pixels)
+        coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
 }
 
 __attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
@@ -174,18 +212,24 @@ bool has_avx2()
 
 #endif
 
+void coverage_blocks_plain(std::uint8_t* row, int pixels, int, blend_colour colour, const std::uint8_t* coverage)
+{
+    coverages_plain(row, pixels, colour, coverage);
+}
+
 struct path_functions {
     void (*span)(std::uint8_t*, int, blend_colour, unsigned);
     void (*coverages)(std::uint8_t*, int, blend_colour, const std::uint8_t*);
+    void (*coverage_blocks)(std::uint8_t*, int, int, blend_colour, const std::uint8_t*);
 };
 
 // The functions of a path; nullptr when this processor lacks it.
 const path_functions* functions_of(blend_path path)
 {
-    static constexpr path_functions plain{blend_plain, coverages_plain};
+    static constexpr path_functions plain{blend_plain, coverages_plain, coverage_blocks_plain};
 #if defined(__x86_64__)
-    static constexpr path_functions sse2{blend_sse2, coverages_sse2};
-    static constexpr path_functions avx2{blend_avx2, coverages_avx2};
+    static constexpr path_functions sse2{blend_sse2, coverages_sse2, coverage_blocks_sse2};
+    static constexpr path_functions avx2{blend_avx2, coverages_avx2, coverage_blocks_avx2};
     switch (path) {
     case blend_path::plain: return &plain;
     case blend_path::sse2: return &sse2;
@@ -196,6 +240,8 @@ const path_functions* functions_of(blend_path path)
     return path == blend_path::plain ? &plain : nullptr;
 #endif
 }
+
+static_assert(coverage_block == 16, "the SIMD paths blend 16 pixels at a time");
 
 // Runs shorter than one SIMD block go through the plain loop.
 constexpr int shortest_vector_run = 16;
@@ -223,6 +269,13 @@ void blend_coverages(std::uint8_t* row, int pixels, blend_colour colour, const s
     (pixels >= shortest_vector_run ? chosen->coverages : coverages_plain)(row, pixels, colour, coverage);
 }
 
+void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, blend_colour colour,
+                           const std::uint8_t* coverage)
+{
+    static const path_functions* const chosen = functions_of(chosen_blend_path());
+    chosen->coverage_blocks(row, pixels, room, colour, coverage);
+}
+
 bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
 {
     const path_functions* functions = functions_of(path);
@@ -237,5 +290,14 @@ bool blend_coverages_on(blend_path path, std::uint8_t* row, int pixels, blend_co
     const path_functions* functions = functions_of(path);
     if (functions)
         functions->coverages(row, pixels, colour, coverage);
+    return functions != nullptr;
+}
+
+bool blend_coverage_blocks_on(blend_path path, std::uint8_t* row, int pixels, int room, blend_colour colour,
+                              const std::uint8_t* coverage)
+{
+    const path_functions* functions = functions_of(path);
+    if (functions)
+        functions->coverage_blocks(row, pixels, room, colour, coverage);
     return functions != nullptr;
 }
