@@ -1,6 +1,7 @@
 #include "export/vector_picture.h"
 
 #include "export/cairo_canvas.h"
+#include "export/cairo_library.h"
 #include "lsystem/turtle.h"
 
 #include <cairo-pdf.h>
@@ -8,6 +9,8 @@
 
 vector_file::vector_file(const std::string& path, vector_kind kind, double width, double height) : path_(path)
 {
+    if (!cairo_ready())
+        return;
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_)
         return;

@@ -35,7 +35,8 @@ public:
     // Removes the file unless `finish` succeeded.
     ~vector_file();
 
-    // The surface to draw on (nullptr when the file could not be created).
+    // The surface to draw on (nullptr when the file could not be created or
+    // Cairo could not be loaded: cairo_library.h).
     cairo_surface_t* surface() const { return surface_; }
     // Ends the file; false (and the file removed) when anything failed.
     bool finish();
