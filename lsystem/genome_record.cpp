@@ -169,5 +169,6 @@ bool genome_record::expand(generation_breaks breaks, const std::atomic<bool>* ab
 void genome_record::release_expansion()
 {
     std::string().swap(expanded);
+    headings.clear();
     expansion_released = true;
 }

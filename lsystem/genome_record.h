@@ -18,6 +18,8 @@
 // - the turtle's branch stack is bounded as told in branch_stack.h.
 #pragma once
 
+#include "lsystem/heading_cache.h"
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -48,6 +50,7 @@ struct genome_record {
     long double max_y;
     Boton* cell;  // the cell that shows this record; not owned
     bool expansion_released = false;
+    heading_cache headings;  // the measuring walk's, for the drawing walks
 
     // Takes the genome and expands it at once.
     genome_record(Boton* cell, std::string genome);
@@ -59,7 +62,8 @@ struct genome_record {
     // owned, may be null) was set, which leaves the expansion unfinished and
     // the box unmeasured: such a record is only fit to be thrown away.
     bool expand(generation_breaks breaks = generation_breaks::hook, const std::atomic<bool>* abandon = nullptr);
-    // Frees the expanded text, once the picture is painted; the box stays.
+    // Frees the expanded text and the kept headings, once the picture is
+    // painted; the box stays.
     // `expand` brings the text back.
     void release_expansion();
 };

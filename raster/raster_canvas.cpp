@@ -11,7 +11,7 @@ raster_canvas::raster_canvas(int width, int height) : raster_canvas(width, heigh
 
 raster_canvas::raster_canvas(int width, int height, int band_top, int band_rows)
     : width_(width), height_(height), band_top_(band_top), band_rows_(band_rows),
-      owned_pixels_(std::make_unique<raster_memory>(static_cast<std::size_t>(width) *
+      owned_pixels_(std::make_unique<large_block>(static_cast<std::size_t>(width) *
                                                     static_cast<std::size_t>(band_rows) * 3)),
       pixels_(owned_pixels_->bytes()), cells_(width, band_top, band_top + band_rows), outline_(width, height)
 {

@@ -1,9 +1,9 @@
-#include "raster/raster_memory.h"
+#include "memory/large_block.h"
 
 #include <new>
 #include <sys/mman.h>
 
-raster_memory::raster_memory(std::size_t bytes)
+large_block::large_block(std::size_t bytes)
 {
     if (bytes < huge_page) {
         bytes_ = new std::uint8_t[bytes];
@@ -19,11 +19,11 @@ raster_memory::raster_memory(std::size_t bytes)
         throw std::bad_alloc();
     const auto start = (reinterpret_cast<std::uintptr_t>(mapping_) + huge_page - 1) & ~(huge_page - 1);
     bytes_ = reinterpret_cast<std::uint8_t*>(start);
-    // Only advice: without huge pages the raster works as well, more slowly.
+    // Only advice: without huge pages the block works as well, more slowly.
     madvise(bytes_, rounded, MADV_HUGEPAGE);
 }
 
-raster_memory::~raster_memory()
+large_block::~large_block()
 {
     if (mapping_)
         munmap(mapping_, mapped_);
