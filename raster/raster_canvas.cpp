@@ -136,7 +136,7 @@ void raster_canvas::render()
     struct row_blender {
         std::uint8_t* row;
         int width;
-        blend_colour colour;
+        const block_colour& colour;
         // Blocks past the run stay in this row, which only this canvas writes.
         void varying(int x, int n, const std::uint8_t* coverage)
         {
@@ -145,12 +145,12 @@ void raster_canvas::render()
         void constant(int x, int n, unsigned coverage)
         {
             if (n == 1)
-                blend_pixel(row + 3 * x, colour, coverage);
+                blend_pixel(row + 3 * x, colour.colour, coverage);
             else
-                blend_span(row + 3 * x, n, colour, coverage);
+                blend_span(row + 3 * x, n, colour.colour, coverage);
         }
     };
-    const blend_colour colour{fill_color_.r, fill_color_.g, fill_color_.b, fill_color_.a};
+    const block_colour colour(blend_colour{fill_color_.r, fill_color_.g, fill_color_.b, fill_color_.a});
     static_assert(coverage_cells::row_padding >= coverage_block - 1);
-    cells_.sweep([=, this](int y) { return row_blender{row_pixels(y), width_, colour}; });
+    cells_.sweep([&, this](int y) { return row_blender{row_pixels(y), width_, colour}; });
 }

@@ -55,6 +55,7 @@ inline __m128i blend_16(__m128i old_bytes, __m128i colour_lo, __m128i colour_hi,
 
 struct sse2_colour {
     __m128i lo[3], hi[3];  // 16-bit channels of three 16-byte blocks
+    sse2_colour() = default;
     explicit sse2_colour(blend_colour colour)
     {
         alignas(16) std::uint8_t pattern[48];
@@ -108,14 +109,19 @@ void coverages_sse2(std::uint8_t* row, int pixels, blend_colour colour, const st
     coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
 }
 
-void coverage_blocks_sse2(std::uint8_t* row, int pixels, int room, blend_colour colour, const std::uint8_t* coverage)
+void coverage_blocks_sse2(std::uint8_t* row, int pixels, int room, const block_colour& colour,
+                          const std::uint8_t* coverage)
 {
-    const sse2_colour c(colour);
+    sse2_colour c;
+    for (int b = 0; b < 3; ++b) {
+        c.lo[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(colour.channels + 16 * b));
+        c.hi[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(colour.channels + 16 * b + 8));
+    }
     int i = 0;
     for (; i < pixels && i + 16 <= room; i += 16)
-        coverage_block_sse2(row + 3 * i, c, colour.alpha, coverage + i);
+        coverage_block_sse2(row + 3 * i, c, colour.colour.alpha, coverage + i);
     if (i < pixels)
-        coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
+        coverages_plain(row + 3 * i, pixels - i, colour.colour, coverage + i);
 }
 
 // With byte shuffles (part of every AVX2 processor) sixteen coverage bytes
@@ -158,16 +164,41 @@ __attribute__((target("avx2"))) void coverages_avx2(std::uint8_t* row, int pixel
     coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
 }
 
-__attribute__((target("avx2"))) void coverage_blocks_avx2(std::uint8_t* row, int pixels, int room,
-                                                          blend_colour colour, const std::uint8_t* coverage)
+// Sixteen pixels in 16-bit lanes of whole AVX2 registers: the 48 channels
+// in three, each widened from 16 bytes and packed back two at a time.
+__attribute__((target("avx2"))) inline void coverage_block_wide(std::uint8_t* p, const __m256i* colour,
+                                                                const shuffle_factors& s, __m256i alpha,
+                                                                const std::uint8_t* coverage)
 {
-    const sse2_colour c(colour);
-    const shuffle_factors s(colour.alpha);
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage));
+    __m256i blended[3];
+    for (int b = 0; b < 3; ++b) {
+        const __m256i o = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b)));
+        const __m256i f = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(k, s.spread[b])), alpha);
+        const __m256i d = _mm256_sub_epi16(colour[b], o);
+        blended[b] = _mm256_add_epi16(
+            o, _mm256_add_epi16(_mm256_mulhi_epi16(d, f), _mm256_and_si256(d, _mm256_srai_epi16(f, 15))));
+    }
+    // A pack interleaves the registers' halves; the permutes put them back.
+    const __m256i first = _mm256_permute4x64_epi64(_mm256_packus_epi16(blended[0], blended[1]), 0xD8);
+    const __m256i last = _mm256_permute4x64_epi64(_mm256_packus_epi16(blended[2], blended[2]), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm256_castsi256_si128(last));
+}
+
+__attribute__((target("avx2"))) void coverage_blocks_avx2(std::uint8_t* row, int pixels, int room,
+                                                          const block_colour& colour, const std::uint8_t* coverage)
+{
+    const shuffle_factors s(colour.colour.alpha);
+    const __m256i alpha = _mm256_set1_epi16(colour.colour.alpha);
+    __m256i channels[3];
+    for (int b = 0; b < 3; ++b)
+        channels[b] = _mm256_load_si256(reinterpret_cast<const __m256i*>(colour.channels + 16 * b));
     int i = 0;
     for (; i < pixels && i + 16 <= room; i += 16)
-        coverage_block_avx2(row + 3 * i, c, s, coverage + i);
+        coverage_block_wide(row + 3 * i, channels, s, alpha, coverage + i);
     if (i < pixels)
-        coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
+        coverages_plain(row + 3 * i, pixels - i, colour.colour, coverage + i);
 }
 
 __attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
@@ -212,15 +243,16 @@ bool has_avx2()
 
 #endif
 
-void coverage_blocks_plain(std::uint8_t* row, int pixels, int, blend_colour colour, const std::uint8_t* coverage)
+void coverage_blocks_plain(std::uint8_t* row, int pixels, int, const block_colour& colour,
+                           const std::uint8_t* coverage)
 {
-    coverages_plain(row, pixels, colour, coverage);
+    coverages_plain(row, pixels, colour.colour, coverage);
 }
 
 struct path_functions {
     void (*span)(std::uint8_t*, int, blend_colour, unsigned);
     void (*coverages)(std::uint8_t*, int, blend_colour, const std::uint8_t*);
-    void (*coverage_blocks)(std::uint8_t*, int, int, blend_colour, const std::uint8_t*);
+    void (*coverage_blocks)(std::uint8_t*, int, int, const block_colour&, const std::uint8_t*);
 };
 
 // The functions of a path; nullptr when this processor lacks it.
@@ -269,7 +301,16 @@ void blend_coverages(std::uint8_t* row, int pixels, blend_colour colour, const s
     (pixels >= shortest_vector_run ? chosen->coverages : coverages_plain)(row, pixels, colour, coverage);
 }
 
-void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, blend_colour colour,
+block_colour::block_colour(blend_colour c) : colour(c)
+{
+    for (int i = 0; i < 48; i += 3) {
+        channels[i] = c.r;
+        channels[i + 1] = c.g;
+        channels[i + 2] = c.b;
+    }
+}
+
+void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, const block_colour& colour,
                            const std::uint8_t* coverage)
 {
     static const path_functions* const chosen = functions_of(chosen_blend_path());
@@ -293,7 +334,7 @@ bool blend_coverages_on(blend_path path, std::uint8_t* row, int pixels, blend_co
     return functions != nullptr;
 }
 
-bool blend_coverage_blocks_on(blend_path path, std::uint8_t* row, int pixels, int room, blend_colour colour,
+bool blend_coverage_blocks_on(blend_path path, std::uint8_t* row, int pixels, int room, const block_colour& colour,
                               const std::uint8_t* coverage)
 {
     const path_functions* functions = functions_of(path);

@@ -24,13 +24,20 @@ void blend_coverages(std::uint8_t* row, int pixels, blend_colour colour, const s
 // Pixels a block of blend_coverage_blocks holds.
 inline constexpr int coverage_block = 16;
 
+// A colour made ready for blend_coverage_blocks, once for many runs.
+struct block_colour {
+    explicit block_colour(blend_colour c);
+    blend_colour colour;
+    alignas(32) std::uint16_t channels[48];  // the colour's bytes over 16 pixels
+};
+
 // blend_coverages in whole blocks of coverage_block pixels, the last one
 // running past `pixels`: coverage[pixels ..] up to the next whole block must
 // be readable and 0, and the row must hold `room` pixels from `row`
 // (room >= pixels), which no other thread writes meanwhile. Pixels past
 // `pixels` get their own bytes back; a block that `room` cannot hold is
 // blended pixel by pixel instead.
-void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, blend_colour colour,
+void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, const block_colour& colour,
                            const std::uint8_t* coverage);
 
 // The same, one pixel, inline for the edges of strokes.
@@ -53,5 +60,5 @@ blend_path chosen_blend_path();
 bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour, unsigned k);
 bool blend_coverages_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour,
                         const std::uint8_t* coverage);
-bool blend_coverage_blocks_on(blend_path path, std::uint8_t* row, int pixels, int room, blend_colour colour,
+bool blend_coverage_blocks_on(blend_path path, std::uint8_t* row, int pixels, int room, const block_colour& colour,
                               const std::uint8_t* coverage);

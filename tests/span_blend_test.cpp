@@ -92,7 +92,7 @@ TEST(SpanBlend, BlocksPastARunChangeNothingOutsideIt)
                 for (int i = 0; i < pixels; ++i)
                     coverage[i] = static_cast<std::uint8_t>(255 - i * 5);
                 const blend_colour colour{200, 3, 97, 201};
-                if (!blend_coverage_blocks_on(path, row.data(), pixels, room, colour, coverage.data()))
+                if (!blend_coverage_blocks_on(path, row.data(), pixels, room, block_colour(colour), coverage.data()))
                     continue;
                 for (int i = 0; i < static_cast<int>(row.size()); ++i) {
                     const int c = i % 3 == 0 ? colour.r : i % 3 == 1 ? colour.g : colour.b;
