@@ -290,7 +290,8 @@ private:
         }
     }
 
-    void hline(int ey, int x1, int y1, int x2, int y2)
+    // Inlined: it runs once per row an edge crosses.
+    __attribute__((always_inline)) void hline(int ey, int x1, int y1, int x2, int y2)
     {
         int ex1 = x1 >> shift;
         const int ex2 = x2 >> shift;
