@@ -100,15 +100,6 @@ inline void coverage_block_sse2(std::uint8_t* p, const sse2_colour& c, std::uint
     }
 }
 
-void coverages_sse2(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
-{
-    const sse2_colour c(colour);
-    int i = 0;
-    for (; i + 16 <= pixels; i += 16)
-        coverage_block_sse2(row + 3 * i, c, colour.alpha, coverage + i);
-    coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
-}
-
 void coverage_blocks_sse2(std::uint8_t* row, int pixels, int room, const block_colour& colour,
                           const std::uint8_t* coverage)
 {
@@ -137,32 +128,6 @@ struct shuffle_factors {
     {
     }
 };
-
-__attribute__((target("avx2"))) inline void coverage_block_avx2(std::uint8_t* p, const sse2_colour& c,
-                                                                const shuffle_factors& s,
-                                                                const std::uint8_t* coverage)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage));
-    for (int b = 0; b < 3; ++b) {
-        const __m128i kb = _mm_shuffle_epi8(k, s.spread[b]);
-        const __m128i f_lo = _mm_mullo_epi16(_mm_unpacklo_epi8(kb, zero), s.alpha);
-        const __m128i f_hi = _mm_mullo_epi16(_mm_unpackhi_epi8(kb, zero), s.alpha);
-        __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
-        _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
-    }
-}
-
-__attribute__((target("avx2"))) void coverages_avx2(std::uint8_t* row, int pixels, blend_colour colour,
-                                                    const std::uint8_t* coverage)
-{
-    const sse2_colour c(colour);
-    const shuffle_factors s(colour.alpha);
-    int i = 0;
-    for (; i + 16 <= pixels; i += 16)
-        coverage_block_avx2(row + 3 * i, c, s, coverage + i);
-    coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
-}
 
 // Sixteen pixels in 16-bit lanes of whole AVX2 registers: the 48 channels
 // in three, each widened from 16 bytes and packed back two at a time.
@@ -251,17 +216,16 @@ void coverage_blocks_plain(std::uint8_t* row, int pixels, int, const block_colou
 
 struct path_functions {
     void (*span)(std::uint8_t*, int, blend_colour, unsigned);
-    void (*coverages)(std::uint8_t*, int, blend_colour, const std::uint8_t*);
     void (*coverage_blocks)(std::uint8_t*, int, int, const block_colour&, const std::uint8_t*);
 };
 
 // The functions of a path; nullptr when this processor lacks it.
 const path_functions* functions_of(blend_path path)
 {
-    static constexpr path_functions plain{blend_plain, coverages_plain, coverage_blocks_plain};
+    static constexpr path_functions plain{blend_plain, coverage_blocks_plain};
 #if defined(__x86_64__)
-    static constexpr path_functions sse2{blend_sse2, coverages_sse2, coverage_blocks_sse2};
-    static constexpr path_functions avx2{blend_avx2, coverages_avx2, coverage_blocks_avx2};
+    static constexpr path_functions sse2{blend_sse2, coverage_blocks_sse2};
+    static constexpr path_functions avx2{blend_avx2, coverage_blocks_avx2};
     switch (path) {
     case blend_path::plain: return &plain;
     case blend_path::sse2: return &sse2;
@@ -295,12 +259,6 @@ void blend_span(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
     (pixels >= shortest_vector_run ? chosen->span : blend_plain)(row, pixels, colour, k);
 }
 
-void blend_coverages(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
-{
-    static const path_functions* const chosen = functions_of(chosen_blend_path());
-    (pixels >= shortest_vector_run ? chosen->coverages : coverages_plain)(row, pixels, colour, coverage);
-}
-
 block_colour::block_colour(blend_colour c) : colour(c)
 {
     for (int i = 0; i < 48; i += 3) {
@@ -322,15 +280,6 @@ bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour 
     const path_functions* functions = functions_of(path);
     if (functions)
         functions->span(row, pixels, colour, k);
-    return functions != nullptr;
-}
-
-bool blend_coverages_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour,
-                        const std::uint8_t* coverage)
-{
-    const path_functions* functions = functions_of(path);
-    if (functions)
-        functions->coverages(row, pixels, colour, coverage);
     return functions != nullptr;
 }
 

@@ -24,7 +24,7 @@ TEST(SpanBlend, EveryPathFollowsTheRule)
     std::vector<std::uint8_t> start(3 * pixels);
     for (int i = 0; i < 3 * pixels; ++i)
         start[i] = static_cast<std::uint8_t>(i * 83 % 256);
-    std::vector<std::uint8_t> row(3 * pixels), coverage(pixels);
+    std::vector<std::uint8_t> row(3 * pixels), coverage(pixels + coverage_block);
     int paths_run = 0;
     for (blend_path path : {blend_path::plain, blend_path::sse2, blend_path::avx2}) {
         if (!blend_span_on(path, row.data(), 0, {0, 0, 0, 0}, 0))
@@ -44,7 +44,8 @@ TEST(SpanBlend, EveryPathFollowsTheRule)
                     if (one_coverage)
                         blend_span_on(path, row.data(), pixels, colour, k);
                     else
-                        blend_coverages_on(path, row.data(), pixels, colour, coverage.data());
+                        blend_coverage_blocks_on(path, row.data(), pixels, pixels, block_colour(colour),
+                                                 coverage.data());
                     for (int i = 0; i < 3 * pixels && failures < 5; ++i) {
                         const int c = i % 3 == 0 ? colour.r : i % 3 == 1 ? colour.g : colour.b;
                         const unsigned ki = one_coverage ? k : coverage[i / 3];
