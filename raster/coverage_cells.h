@@ -41,14 +41,14 @@
 // its perimeter in pixels), or AGG would have drawn them differently.
 #pragma once
 
+#include "raster/cell_row.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include "raster/cell_row.h"
 
 class coverage_cells {
 public:
