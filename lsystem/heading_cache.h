@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,20 @@ public:
     static constexpr std::size_t limit = std::size_t{1} << 20;
 
     heading_cache() = default;
+    // A copy keeps the same entries in a block of its own.
+    heading_cache(const heading_cache& other) : size_(other.size_), capacity_(other.capacity_)
+    {
+        if (capacity_ > 0) {
+            block_ = std::make_unique<large_block>(capacity_ * sizeof(entry));
+            std::memcpy(entries(), other.entries(), size_ * sizeof(entry));
+        }
+    }
+    heading_cache& operator=(const heading_cache& other)
+    {
+        if (this != &other)
+            *this = heading_cache(other);
+        return *this;
+    }
     heading_cache(heading_cache&& other) noexcept
         : block_(std::move(other.block_)), size_(std::exchange(other.size_, 0)),
           capacity_(std::exchange(other.capacity_, 0))
