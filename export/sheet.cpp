@@ -2,6 +2,7 @@
 
 #include "raster/paint_record.h"
 #include "raster/parallel_rounds.h"
+#include "export/cairo_library.h"
 #include "export/png_writer.h"
 #include "export/vector_picture.h"
 #include "genome/codec.h"
@@ -237,6 +238,9 @@ std::optional<sheet_layout> plan_sheet_layout(const std::string& output, std::op
 bool write_sheet_file(const genome_lines& genomes, const sheet_layout& layout, const std::string& output,
                       unsigned threads, const progress_report& progress)
 {
+    // Both kinds draw their labels with Cairo.
+    if (!cairo_ready())
+        return false;
     const bool written = layout.format == picture_format::png
                              ? write_png_sheet(genomes, layout, output, threads, progress)
                              : write_pdf_sheet(genomes, layout, output, threads, progress);

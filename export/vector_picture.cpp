@@ -1,6 +1,7 @@
 #include "export/vector_picture.h"
 
 #include "export/cairo_canvas.h"
+#include "export/cairo_library.h"
 #include "lsystem/turtle.h"
 
 #include <cairo-pdf.h>
@@ -10,6 +11,8 @@
 
 vector_file::vector_file(const std::string& path, vector_kind kind, double width, double height) : file_(path)
 {
+    if (!cairo_ready())
+        file_.fail(ELIBACC);
     if (!file_.stream())
         return;
     if (kind == vector_kind::svg) {

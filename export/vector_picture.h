@@ -36,7 +36,8 @@ public:
     // Leaves nothing behind unless `finish` succeeded.
     ~vector_file();
 
-    // The surface to draw on (nullptr when the file could not be created).
+    // The surface to draw on (nullptr when the file could not be created or
+    // Cairo could not be loaded: cairo_library.h).
     cairo_surface_t* surface() const { return surface_; }
     // Ends the file; false (and nothing left behind) when anything failed.
     bool finish();

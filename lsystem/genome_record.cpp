@@ -162,5 +162,6 @@ bool genome_record::expand(const std::atomic<bool>* abandon, std::size_t cap)
 void genome_record::release_expansion()
 {
     std::string().swap(expanded);
+    headings.clear();
     expansion_released = true;
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "limits/input_limits.h"
+#include "lsystem/heading_cache.h"
 
 #include <atomic>
 #include <cstddef>
@@ -40,6 +41,7 @@ struct genome_record {
     long double min_y;
     long double max_y;
     bool expansion_released = false;
+    heading_cache headings;  // the measuring walk's, for the drawing walks
 
     // Takes the genome and expands it at once.
     explicit genome_record(std::string genome);
@@ -52,7 +54,8 @@ struct genome_record {
     // the box unmeasured: such a record is only fit to be thrown away.
     // `cap` stands for expansion_cap (the fuzzers keep expansions small).
     bool expand(const std::atomic<bool>* abandon = nullptr, std::size_t cap = expansion_cap);
-    // Frees the expanded text, once the picture is painted; the box stays.
+    // Frees the expanded text and the kept headings, once the picture is
+    // painted; the box stays.
     // `expand` brings the text back.
     void release_expansion();
 };

@@ -2,7 +2,7 @@
 //
 // The raster is width x height pixels, 3 bytes each (red, green, blue), rows
 // top to bottom with no gap (stride 3 x width); it is owned here, allocated
-// once and left uninitialised until the first `clear`. A canvas may also hold
+// once (large_block.h) and left uninitialised until the first `clear`. A canvas may also hold
 // only a band of a picture's rows: it is then drawn on with the picture's
 // coordinates and its pixels are exactly those rows of the whole picture, so
 // bands painted apart (on other threads, or one after another to bound
@@ -24,6 +24,7 @@
 #pragma once
 
 #include "raster/coverage_cells.h"
+#include "memory/large_block.h"
 #include "geometry/stroke_outline.h"
 
 #include <cstdint>
@@ -88,7 +89,7 @@ private:
     int height_;
     int band_top_;
     int band_rows_;
-    std::unique_ptr<std::uint8_t[]> owned_pixels_;  // empty when the rows belong to the caller
+    std::unique_ptr<large_block> owned_pixels_;  // empty when the rows belong to the caller
     std::uint8_t* pixels_;
     coverage_cells cells_;  // the pending path, as cells
     rgba8 fill_color_{0, 0, 0, 0};

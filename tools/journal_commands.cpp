@@ -1,5 +1,7 @@
 #include "tools/journal_commands.h"
 
+#include "export/cairo_library.h"
+#include "export/whole_file.h"
 #include "genome/codec.h"
 #include "journal/journal.h"
 #include "journal/journal_path.h"
@@ -12,6 +14,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <cerrno>
 #include <charconv>
 #include <functional>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -208,26 +212,43 @@ bool ends_with(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool write_tree(const std::string& output, const std::vector<ancestor>& line, std::int64_t generation_of_first)
+cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length)
 {
+    return static_cast<whole_file*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Draws the tree into `output` (.svg, .pdf or .png), whole or not at all;
+// the reason of a failure in `why`.
+bool write_tree(const std::string& output, const std::vector<ancestor>& line, std::int64_t generation_of_first,
+                std::error_code& why)
+{
+    whole_file file(output);
+    if (!cairo_ready())
+        file.fail(ELIBACC);
+    if (!file.stream()) {
+        why = file.why();
+        return false;
+    }
     const int width = margin * 3 + thumbnail + label_width;
     const int height = margin * 2 + static_cast<int>(line.size()) * (thumbnail + row_gap) - row_gap;
-    cairo_surface_t* surface = nullptr;
-    if (ends_with(output, ".svg"))
-        surface = cairo_svg_surface_create(output.c_str(), width, height);
-    else if (ends_with(output, ".pdf"))
-        surface = cairo_pdf_surface_create(output.c_str(), width, height);
-    else
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    const bool png = ends_with(output, ".png");
+    cairo_surface_t* surface =
+        ends_with(output, ".svg")   ? cairo_svg_surface_create_for_stream(write_to_file, &file, width, height)
+        : ends_with(output, ".pdf") ? cairo_pdf_surface_create_for_stream(write_to_file, &file, width, height)
+                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     draw_tree(cr, line, generation_of_first);
     cairo_destroy(cr);
     bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    if (written && ends_with(output, ".png"))
-        written = cairo_surface_write_to_png(surface, output.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (written && png)
+        written = cairo_surface_write_to_png_stream(surface, write_to_file, &file) == CAIRO_STATUS_SUCCESS;
     cairo_surface_finish(surface);
     written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
+    if (!written)
+        file.fail(EIO);
+    written = file.commit();
+    why = file.why();
     return written;
 }
 
@@ -253,8 +274,9 @@ int lineage_command(int argc, char** argv)
     });
     if (line.empty())
         throw failure{1, "the genome " + encode_genome(genome) + " is not in the journal " + parsed.journal};
-    if (!write_tree(*parsed.output, line, length - 1))
-        throw failure{1, "cannot write " + *parsed.output};
+    std::error_code why;
+    if (!write_tree(*parsed.output, line, length - 1, why))
+        throw failure{1, "cannot write " + *parsed.output + ": " + why.message()};
     return 0;
 }
 
