@@ -11,7 +11,7 @@
 //            time it was first stored.
 //   action   what the user did to which genome, when, in which session, and
 //            the file written where there is one: click, copy, save, image,
-//            export, zoom, undo, lock, ancestry.
+//            export, zoom, undo, lock, unlock, ancestry.
 //   session  each run of the gallery: start, end, pid, the preferences
 //            (columns rows pool-capacity cycle-time), the random seeds and
 //            the genome file it started from.
