@@ -9,14 +9,6 @@
 
 Boton::Boton(int x, int y, int w, int h) : AGG_Widget(x, y, w, h) { color(FL_WHITE); }
 
-void Boton::install(std::unique_ptr<genome_record> new_record)
-{
-    record = std::move(new_record);
-    paint();
-    record->release_expansion();
-    redraw();
-}
-
 void Boton::install_picture(std::shared_ptr<genome_record> new_record, const raster_canvas& picture)
 {
     record = std::move(new_record);

@@ -7,11 +7,9 @@
 // in green on the window (never in the raster); a flashed cell's picture is
 // drawn tinted, and a locked cell shows a padlock (cell_marks.h), both on
 // the window only.
-// `install` gives the cell a new record and paints it at once, so the
-// record's expanded text (up to 64 MiB) can be freed right away instead of
-// waiting for a draw, which a hidden or minimised window never makes.
 // `install_picture` and `install_blank` give it a record with a picture
-// painted elsewhere, or none yet, and paint nothing.
+// painted elsewhere (its expanded text already freed), or none yet, and
+// paint nothing.
 // Mouse, key and paste events go to `command_handler`, which the application
 // installs; without one the cell ignores every event.
 #pragma once
@@ -36,9 +34,6 @@ public:
     bool locked = false;                  // cell_locks.h
     cell_flash flash = cell_flash::none;  // command_feedback.h
 
-    // Installs `new_record` (not null; the old record is released after),
-    // paints it, frees its expanded text and asks for a redraw.
-    void install(std::unique_ptr<genome_record> new_record);
     // Installs `new_record` (not null) with `picture`, its picture painted
     // at the cell's size, and asks for a redraw.
     void install_picture(std::shared_ptr<genome_record> new_record, const raster_canvas& picture);

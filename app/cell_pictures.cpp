@@ -50,7 +50,7 @@ void start_cell_pictures(unsigned threads, void (*on_finished)())
 void order_picture(const std::vector<Boton*>& cells, std::string genome, picture_kind kind, int edits)
 {
     // One record for all the cells: a long genome is not copied per cell.
-    const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(cells.front(), genome, unexpanded)
+    const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(genome, unexpanded)
                                            : nullptr;
     for (Boton* cell : cells) {
         stop_waiting(cell);
@@ -60,8 +60,8 @@ void order_picture(const std::vector<Boton*>& cells, std::string genome, picture
     Boton& first = *cells.front();
     const bool awaited_by_someone = kind != picture_kind::bred && kind != picture_kind::loaded;
     const std::uint64_t ticket =
-        workers->order({&first, std::move(genome), kind == picture_kind::bred, edits, first.w(), first.h(),
-                        first.background(), kind == picture_kind::zoomed ? worker_threads : 1},
+        workers->order({std::move(genome), kind == picture_kind::bred, edits, first.w(), first.h(), first.background(),
+                        kind == picture_kind::zoomed ? worker_threads : 1},
                        awaited_by_someone);
     awaited.emplace(ticket, awaited_picture{kind, cells});
     for (Boton* cell : cells)

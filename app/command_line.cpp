@@ -19,6 +19,8 @@ constexpr std::array options{
                line.browse = true;
                line.genome_file = std::string(value);
            }},
+    option{"--pictures-folder", "", "work in Florama in your pictures folder, as the menu entry does",
+           [](command_line& line, std::string_view) { line.pictures_folder = true; }},
     option{"--journal", "FILE", "keep the breeding journal in FILE",
            [](command_line& line, std::string_view value) { line.journal_file = std::string(value); }},
     option{"--no-journal", "", "keep no journal: nothing is recorded or saved",
@@ -33,7 +35,8 @@ constexpr std::array options{
 
 constexpr std::string_view usage_lines =
     "usage: florama [GENOME_FILE]\n"
-    "       florama --browse GENOME_FILE\n";
+    "       florama --browse GENOME_FILE\n"
+    "       florama --pictures-folder [--browse] [GENOME_FILE]\n";
 
 constexpr std::string_view about =
     "Breeds pictures by eye: each cell of the gallery shows the picture of a genome,\n"

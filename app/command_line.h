@@ -3,6 +3,8 @@
 //   florama [GENOME_FILE]            the gallery, from GENOME_FILE (default
 //                                    "datafile")
 //   florama --browse GENOME_FILE     the same, showing the file page by page
+//   florama --pictures-folder ...   any of these, in the user's Florama
+//                                    folder (pictures_folder.h)
 //   florama --journal FILE, --no-journal, --resume
 //                                    the breeding journal (journal_glue.h)
 //   florama --help                   the usage (usage_text()), no window
@@ -23,6 +25,7 @@ struct command_line {
     request asked = request::run;
     std::optional<std::string> genome_file;  // the first file name given
     bool browse = false;                     // --browse: the file is browsed
+    bool pictures_folder = false;            // --pictures-folder: work in the Florama folder
     std::optional<std::string> journal_file; // --journal FILE
     bool no_journal = false;                 // --no-journal (wins over --journal)
     bool resume = false;                     // --resume

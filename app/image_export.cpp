@@ -1,6 +1,7 @@
 #include "app/image_export.h"
 
 #include "app/command_feedback.h"
+#include "app/pictures_folder.h"
 #include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "export/ppm.h"
@@ -12,7 +13,7 @@
 
 void save_image(Boton& cell)
 {
-    const char* answer = fl_input(".ppm file:");
+    const char* answer = fl_input("%s", nullptr, prompt_naming_folder(".ppm file:").c_str());
     if (!answer)
         return;
     char name[256] = {};

@@ -1,6 +1,8 @@
 // florama [GENOME_FILE] - the gallery: pictures bred by eye.
 // florama --browse GENOME_FILE - the same, showing the file page by page,
 // paused (genome_browser.h). Options: command_line.h.
+// florama --pictures-folder ...: any of these, in the user's pictures
+// folder, as the menu entry starts it (pictures_folder.h).
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
@@ -18,6 +20,7 @@
 #include "app/incremental_paste_guard.h"
 #include "app/journal_glue.h"
 #include "app/picture_workers.h"
+#include "app/pictures_folder.h"
 #include "app/prefs.h"
 #include "app/resume_state.h"
 #include "app/startup_reader.h"
@@ -109,6 +112,8 @@ int main(int argc, char** argv)
     case command_line::request::run:
         break;
     }
+    if (asked.pictures_folder)
+        enter_pictures_folder();
     const auto shuffle_seed = static_cast<unsigned>(std::time(nullptr));
     std::srand(shuffle_seed);
     const auto seed = static_cast<std::uint32_t>(std::time(nullptr));

@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string genome(reinterpret_cast<const char*>(data), size);
-    const genome_record record(nullptr, genome);
+    const genome_record record(genome);
     fuzz_require(record.expanded.size() <= expansion_cap, "an expansion stays within expansion_cap bytes");
     const auto axis_is_sound = [](long double min, long double max) {
         const bool untouched = min == 1e300 && max == -1e300;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     fuzz_require(axis_is_sound(record.min_x, record.max_x) && axis_is_sound(record.min_y, record.max_y),
                  "a widened box has its minimum at or below its maximum");
-    const genome_record again(nullptr, genome);
+    const genome_record again(genome);
     fuzz_require(again.expanded == record.expanded, "the same genome expands to the same text");
     const auto same_bits = [](long double a, long double b) { return a == b || (a != a && b != b); };
     fuzz_require(same_bits(again.min_x, record.min_x) && same_bits(again.max_x, record.max_x) &&

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = 1 + data[0] % 32;
     const int height = 1 + data[1] % 32;
     raster_canvas canvas(width, height);
-    genome_record record(nullptr, std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+    genome_record record(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
     paint_record(record, canvas);
     reference_canvas reference(width, height);
     reference.clear(255, 255, 255);

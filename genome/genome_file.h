@@ -5,6 +5,11 @@
 // end of the file): nothing after it is ever read. Appending writes lines
 // made by line_for_genome (genome_line.h).
 //
+// At most genome_file_read_limit bytes (input_limits.h) of a genome file are
+// read; a line that runs past them is left out with everything after it.
+// Lines are held in one text with a 4-byte start each, so even a file of
+// empty-looking two-byte lines costs at most three times its size.
+//
 // Appending is all or nothing. The new line goes out in a single write(), so
 // a full disk cannot leave half a line behind; should the system still take
 // only part of it, the file is cut back to its old size. A last line that
@@ -12,18 +17,14 @@
 // glued to the new one.
 #pragma once
 
+#include "limits/input_limits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-// At most this many bytes of a genome file are read; a line that runs past
-// them is left out with everything after it. Lines are held in one text with
-// a 4-byte start each, so even a file of empty-looking two-byte lines costs
-// at most three times its size.
-inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
 
 // The lines of a genome file up to its first empty one, line feeds dropped.
 // `starts` may be reordered (shuffled) freely: line(k) follows it.

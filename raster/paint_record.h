@@ -23,8 +23,8 @@
 #include <cstdint>
 
 // Paints `record` on `canvas` (a whole picture or a band of one). A record
-// whose expansion was released is expanded again without the generation
-// hook for the while, and released again after.
+// whose expansion was released is expanded again for the while, and
+// released again after.
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background = 255);
 
 // The same picture painted by `threads` band threads at once, while the

@@ -9,16 +9,17 @@
 // memory) join into the one-piece raster byte for byte. A band may also
 // paint straight into rows that another canvas owns, so threads can share
 // one picture's raster, each writing only its own rows.
-// Strokes are filled as anti-aliased polygons (stroke_outline.h) by AGG's
-// scanline rasteriser: non-zero winding, coverage 0..255 through a linear
-// gamma table.
+// Strokes are filled as anti-aliased polygons (stroke_outline.h) through the
+// coverage cells of coverage_cells.h, which give exactly the coverage of
+// AGG 2.6's scanline rasteriser: non-zero winding, coverage 0..255 through a
+// linear gamma table.
 // Coverage k blends fill colour c over old o as
 //     ((c - o) * k * alpha + o * 65536) >> 16,
 // so even an opaque full pixel moves only 65025/65536 of the way.
 //
 // Bad geometry is absorbed as stroke_outline.h tells: an outline is convex
 // and lies within its clip frame, so its cell count stays far below the
-// point where AGG would drop cells.
+// point where AGG's rasteriser would drop cells (coverage_cells.h).
 // This is a plain object; no toolkit is involved.
 #pragma once
 

@@ -104,7 +104,4 @@ TEST(Breed, SingleSymbolParentKeepsRunning)
         EXPECT_NE(child, "*");
         EXPECT_LE(child.size(), 3u);
     }
-    const auto record = breed(nullptr, "*|**", "*|**");
-    EXPECT_EQ(record->cell, nullptr);
-    EXPECT_FALSE(record->genome.empty());
 }

@@ -200,10 +200,10 @@ class Export(unittest.TestCase):
                      ["--output", self.path("s.png")],
                      ["--output", self.path("s.png"), path, path]]:
             self.assertEqual(run("sheet", *args).returncode, 2, args)
-        for source in [self.path("missing.txt"), self.write_genome_file([""])]:
+        for source, message in [(self.path("missing.txt"), b"cannot read"), (self.write_genome_file([""]), b"no genome")]:
             result = run("sheet", "--output", self.path("s.png"), source)
             self.assertEqual(result.returncode, 1, source)
-            self.assertIn(b"no genome", result.stderr)
+            self.assertIn(message, result.stderr)
         path = self.write_genome_file(["**"])
         result = run("sheet", "--output", self.path("missing/s.pdf"), path)
         self.assertEqual(result.returncode, 1)

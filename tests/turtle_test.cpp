@@ -26,7 +26,7 @@ struct stroke_recorder {
 
 genome_record record_of_expanded(const std::string& expanded)
 {
-    genome_record record(nullptr, "");
+    genome_record record("");
     record.expanded = expanded;
     measure_picture(record);
     return record;
@@ -163,7 +163,7 @@ TEST(Turtle, DeepBranchesStayBounded)
     EXPECT_EQ(strokes_of(unclosed, 50, 50).size(), 1u);
     // A closed one beyond the depth limit restores nothing: after its "]"
     // the turtle goes on from where the branch left it.
-    const std::size_t depth = branch_stack<turtle_state>::depth_limit + 1;
+    const std::size_t depth = branch_depth_limit + 1;
     const std::string nested = std::string(depth, '[') + "*]*" + std::string(depth - 1, ']');
     const auto strokes = strokes_of(nested, 100, 100);
     ASSERT_EQ(strokes.size(), 2u);

@@ -134,8 +134,7 @@ std::string origin_text(const genome_source& source)
 // The genome's picture as a Cairo image, painted as a cell of that size.
 cairo_surface_t* thumbnail_of(const std::string& genome)
 {
-    genome_record record(nullptr, genome, unexpanded);
-    record.expand(generation_breaks::none);
+    genome_record record(genome);
     raster_canvas canvas(thumbnail, thumbnail);
     paint_record(record, canvas, 255);
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, thumbnail, thumbnail);

@@ -81,8 +81,3 @@ std::string breed_genome(std::string_view p1, std::string_view p2, int edits)
     mutate(child, edits);
     return child;
 }
-
-std::unique_ptr<genome_record> breed(Boton* cell, std::string_view p1, std::string_view p2, int edits)
-{
-    return std::make_unique<genome_record>(cell, breed_genome(p1, p2, edits));
-}

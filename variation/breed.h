@@ -14,9 +14,7 @@
 // still makes its one draw.
 #pragma once
 
-#include "lsystem/genome_record.h"
-
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +29,3 @@ std::string crossover(std::string_view p1, std::string_view p2);
 void mutate(std::string& child, int edits = default_edits_per_pass);
 // The child text: crossover then mutation.
 std::string breed_genome(std::string_view p1, std::string_view p2, int edits = default_edits_per_pass);
-// The child as a new, expanded genome record shown by `cell`.
-std::unique_ptr<genome_record> breed(Boton* cell, std::string_view p1, std::string_view p2,
-                                     int edits = default_edits_per_pass);

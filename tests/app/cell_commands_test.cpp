@@ -23,7 +23,7 @@ protected:
         app = application{};
         app.files.save_file_name = testing::TempDir() + "commands-datafile";
         std::remove(app.files.save_file_name.c_str());
-        cell.record = std::make_unique<genome_record>(&cell, "r*|*[+*]");
+        cell.record = std::make_unique<genome_record>("r*|*[+*]");
         cell.rendered = true;
     }
     void TearDown() override
@@ -77,7 +77,6 @@ TEST_F(CellCommands, PasteTakesTheWholeTextNulsIncluded)
         EXPECT_EQ(cell.record->genome, before);  // until the picture is painted
         finish_pictures();
         EXPECT_EQ(cell.record->genome, c.genome);
-        EXPECT_EQ(cell.record->cell, &cell);
         EXPECT_TRUE(cell.rendered && cell.record->expansion_released);
         EXPECT_TRUE(cell.selected);  // a paste keeps the frame
     }

@@ -28,7 +28,7 @@ protected:
         app.windows.gallery = new Fl_Double_Window(count * 20, 20);
         for (int i = 0; i < count; ++i) {
             auto* cell = new Boton(i * 20, 0, 20, 20);
-            cell->record = std::make_unique<genome_record>(cell, genome_of(i));
+            cell->record = std::make_unique<genome_record>(genome_of(i));
             app.windows.cells.push_back(cell);
         }
         app.windows.gallery->end();

@@ -85,7 +85,6 @@ TEST_F(Gallery, StepSeedsAnEmptyPoolThenBreedsFromIt)
 
     EXPECT_EQ(pool_contents(), std::vector{seed_genome});
     EXPECT_EQ(app.windows.cells[0]->record->genome, child);
-    EXPECT_EQ(app.windows.cells[0]->record->cell, app.windows.cells[0]);
     EXPECT_FALSE(app.windows.cells[0]->selected);
     EXPECT_TRUE(app.windows.cells[0]->rendered && app.windows.cells[0]->record->expansion_released);
     EXPECT_EQ(app.cycle.replacement_position, 1u);

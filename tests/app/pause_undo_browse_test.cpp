@@ -77,18 +77,18 @@ TEST(GenomeHistory, NewestFirstWithinDepthAndBudget)
     genome_history history;
     for (int i = 0; i < 100; ++i)
         history.remember(std::to_string(i));
-    EXPECT_EQ(history.size(), genome_history::depth);
+    EXPECT_EQ(history.size(), undo_history_depth);
     EXPECT_EQ(history.take_newest(), "99");
     EXPECT_EQ(history.take_newest(), "98");
 
     history.forget();
-    const std::string big(genome_history::byte_budget / 4, '*');
+    const std::string big(undo_history_bytes / 4, '*');
     for (int i = 0; i < 6; ++i)
         history.remember(big + std::to_string(i));
     EXPECT_EQ(history.size(), 3u);  // four would pass the budget
     EXPECT_EQ(history.take_newest(), big + "5");
 
-    history.remember(std::string(genome_history::byte_budget + 1, '*'));  // too large to keep
+    history.remember(std::string(undo_history_bytes + 1, '*'));  // too large to keep
     EXPECT_EQ(history.size(), 0u);
     EXPECT_EQ(history.take_newest(), std::nullopt);
 }
@@ -141,7 +141,6 @@ TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
     target.selected = true;
     EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, bred);
-    EXPECT_EQ(target.record->cell, &target);
     EXPECT_FALSE(target.selected);  // a new picture, not the selected one
     EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, first);

@@ -119,7 +119,7 @@ class Workbench(FloramaTestCase):
             # Each cell was bred from the flower's line a few times at most.
             for _ in range(10):
                 self.press(index, "u")
-                time.sleep(0.2)
+                time.sleep(0.6)  # the undo's flash is over by then
                 if self.cells()[index] == flower:
                     break
             self.assertEqual(self.cells()[index], flower, "cell %d" % index)
