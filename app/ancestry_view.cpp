@@ -13,6 +13,9 @@
 
 namespace {
 
+// The generations shown at most: a few tens of MiB of genomes.
+constexpr std::int64_t ancestry_depth = 100000;
+
 // How the title names a genome: its encoded line, cut after a dozen symbols.
 std::string short_name(const std::string& genome)
 {
@@ -50,7 +53,7 @@ bool show_ancestry(Boton& cell)
     std::vector<ancestor> line;
     try {
         if (const std::int64_t id = node->id.load())
-            journal::read(open->path(), [&](sqlite3* db) { line = lineage(db, id); });
+            journal::read(open->path(), [&](sqlite3* db) { line = lineage(db, id, ancestry_depth); });
     } catch (const journal_error& error) {
         std::fprintf(stderr, "florama: cannot read the journal %s: %s\n", open->path().c_str(), error.what());
     }

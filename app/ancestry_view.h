@@ -4,7 +4,7 @@
 // journal (storing it first, as the action "ancestry") and browses it as a
 // genome file is browsed (genome_browser.h): paused, the cells show the
 // genome itself (generation 1) and then its parent, grandparent and so on
-// back to its origin, Page Down and Page Up turn the pages, P breeds from
+// back to its origin (at most 100000 generations back), Page Down and Page Up turn the pages, P breeds from
 // what is on screen. The zoom window closes so the gallery can be seen.
 // Without a journal, or while the gallery is being filled, A only beeps.
 #pragma once

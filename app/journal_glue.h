@@ -11,8 +11,8 @@
 //     random ones and pages of a browsed file only when acted on;
 //   - pasted: origin paste; bred: the parent the step drew from the pool
 //     and the edits per pass;
-//   - actions: click, copy, save, image, export, zoom, undo, lock, ancestry
-//     with the file written where there is one.
+//   - actions: click, copy, save, image, export, zoom, undo, lock, unlock,
+//     ancestry, with the file written where there is one.
 // Every 10 s while running, and at close, the gallery's state goes to the
 // journal for --resume (resume_state.h). A journal that cannot be opened,
 // or fails later, is off for the rest of the run: one line on standard

@@ -105,31 +105,39 @@ resume_state state_of(sqlite3* db, const gallery_snapshot& snapshot, write_conte
     state.replacement_position = snapshot.replacement_position;
     state.replacement_order = snapshot.replacement_order;
     std::unordered_map<const lineage_node*, std::int64_t> slots;
-    std::function<std::int64_t(const lineage_ptr&)> slot_of = [&](const lineage_ptr& node) -> std::int64_t {
+    // The node's slot; a node new to the state gets one, and so do its
+    // unstored ancestors, up the chain to a stored one.
+    const auto slot_of = [&](const lineage_ptr& node) -> std::int64_t {
         if (!node)
             return -1;
         if (const auto found = slots.find(node.get()); found != slots.end())
             return found->second;
-        const auto slot = static_cast<std::int64_t>(state.genomes.size());
-        slots.emplace(node.get(), slot);
-        if (node->text.size() > inline_genome_limit && !context.known(*node))
-            context.id_of(db, *node, saved);
-        const std::int64_t stored = context.known(*node);
-        state.genomes.push_back({stored ? std::string() : node->text, node->source, stored, -1});
-        if (!state.genomes[static_cast<std::size_t>(slot)].stored_id) {
-            // Iteratively would be kinder to the stack, but chains are kept
-            // short (lineage_node.h).
-            const lineage_ptr parent = node->parent.load();
-            if (parent) {
-                if (const std::int64_t parent_id = context.known(*parent))
-                    state.genomes[static_cast<std::size_t>(slot)].source.parent = parent_id;
-                else {
-                    const std::int64_t parent_slot = slot_of(parent);
-                    state.genomes[static_cast<std::size_t>(slot)].parent_slot = parent_slot;
-                }
+        const auto first = static_cast<std::int64_t>(state.genomes.size());
+        std::int64_t child = -1;
+        for (lineage_ptr n = node; n;) {
+            if (const auto found = slots.find(n.get()); found != slots.end()) {
+                state.genomes[static_cast<std::size_t>(child)].parent_slot = found->second;
+                break;
             }
+            const auto slot = static_cast<std::int64_t>(state.genomes.size());
+            slots.emplace(n.get(), slot);
+            if (n->text.size() > inline_genome_limit && !context.known(*n))
+                context.id_of(db, *n, saved);
+            const std::int64_t stored = context.known(*n);
+            state.genomes.push_back({stored ? std::string() : n->text, n->source, stored, -1});
+            if (child >= 0)
+                state.genomes[static_cast<std::size_t>(child)].parent_slot = slot;
+            if (stored)
+                break;
+            lineage_ptr parent = n->parent.load();
+            if (parent && context.known(*parent)) {
+                state.genomes[static_cast<std::size_t>(slot)].source.parent = context.known(*parent);
+                break;
+            }
+            child = slot;
+            n = std::move(parent);
         }
-        return slot;
+        return first;
     };
     for (const gallery_snapshot::cell& cell : snapshot.cells) {
         resume_cell saved_cell{slot_of(cell.genome), cell.selected, cell.locked, {}};
@@ -147,23 +155,29 @@ resume_state state_of(sqlite3* db, const gallery_snapshot& snapshot, write_conte
 
 std::vector<lineage_ptr> nodes_of(const resume_state& state)
 {
-    std::vector<lineage_ptr> nodes(state.genomes.size());
-    std::function<lineage_ptr(std::size_t, std::size_t)> make = [&](std::size_t slot, std::size_t depth) {
-        if (nodes[slot])
-            return nodes[slot];
-        const resume_genome& g = state.genomes[slot];
-        lineage_ptr parent;
-        // A slot refers only to slots made before it; a damaged state that
-        // loops is cut at its length.
-        if (!g.stored_id && g.parent_slot >= 0 && static_cast<std::size_t>(g.parent_slot) < nodes.size() &&
-            depth < nodes.size())
-            parent = make(static_cast<std::size_t>(g.parent_slot), depth + 1);
-        if (!nodes[slot])
-            nodes[slot] = std::make_shared<lineage_node>(g.text, g.source, std::move(parent), g.stored_id);
-        return nodes[slot];
-    };
-    for (std::size_t slot = 0; slot < nodes.size(); ++slot)
-        make(slot, 0);
+    const std::size_t count = state.genomes.size();
+    std::vector<lineage_ptr> nodes(count);
+    std::vector<std::size_t> walked_from(count, count);
+    for (std::size_t first = 0; first < count; ++first) {
+        // The slots not made yet from `first` up its parents; a damaged
+        // state whose parents loop is cut where the loop closes.
+        std::vector<std::size_t> chain;
+        for (std::size_t slot = first; slot < count && !nodes[slot] && walked_from[slot] != first;) {
+            walked_from[slot] = first;
+            chain.push_back(slot);
+            const resume_genome& g = state.genomes[slot];
+            if (g.stored_id || g.parent_slot < 0)
+                break;
+            slot = static_cast<std::size_t>(g.parent_slot);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const resume_genome& g = state.genomes[*it];
+            lineage_ptr parent;
+            if (!g.stored_id && g.parent_slot >= 0 && static_cast<std::size_t>(g.parent_slot) < count)
+                parent = nodes[static_cast<std::size_t>(g.parent_slot)];  // null where a loop was cut
+            nodes[*it] = std::make_shared<lineage_node>(g.text, g.source, std::move(parent), g.stored_id);
+        }
+    }
     return nodes;
 }
 

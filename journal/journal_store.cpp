@@ -406,11 +406,11 @@ WITH RECURSIVE up (id, generation) AS (
   SELECT id, 0 FROM genome WHERE id = ?1
   UNION ALL
   SELECT genome.parent, up.generation + 1 FROM up JOIN genome ON genome.id = up.id
-  WHERE genome.parent IS NOT NULL AND (?2 < 0 OR up.generation < ?2)
+  WHERE genome.parent IS NOT NULL AND up.generation < ?2
 )
 SELECT genome.id, genome.text, genome.origin, genome.file, genome.line, genome.parent, genome.edits_per_pass
 FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation)sql");
-    query.bind(1, id).bind(2, depth);
+    query.bind(1, id).bind(2, depth < 0 || depth > max_lineage_depth ? max_lineage_depth : depth);
     std::vector<ancestor> found;
     while (query.step())
         found.push_back({query.integer(0), query.bytes(1), source_of(query, 2, 3, 4, 5, 6)});
@@ -420,13 +420,14 @@ FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation)sql");
 std::int64_t lineage_length(sqlite3* db, std::int64_t id)
 {
     statement query(db, R"sql(
-WITH RECURSIVE up (id) AS (
-  SELECT id FROM genome WHERE id = ?1
+WITH RECURSIVE up (id, generation) AS (
+  SELECT id, 0 FROM genome WHERE id = ?1
   UNION ALL
-  SELECT genome.parent FROM up JOIN genome ON genome.id = up.id WHERE genome.parent IS NOT NULL
+  SELECT genome.parent, up.generation + 1 FROM up JOIN genome ON genome.id = up.id
+  WHERE genome.parent IS NOT NULL AND up.generation < ?2
 )
 SELECT count(*) FROM up)sql");
-    query.bind(1, id);
+    query.bind(1, id).bind(2, max_lineage_depth);
     return query.step() ? query.integer(0) : 0;
 }
 

@@ -11,7 +11,7 @@
 //            time it was first stored.
 //   action   what the user did to which genome, when, in which session, and
 //            the file written where there is one: click, copy, save, image,
-//            export, zoom, undo, lock, ancestry.
+//            export, zoom, undo, lock, unlock, ancestry.
 //   session  each run of the gallery: start, end, pid, the preferences
 //            (columns rows pool-capacity cycle-time), the random seeds and
 //            the genome file it started from.
@@ -110,10 +110,14 @@ struct ancestor {
     std::string text;
     genome_source source;
 };
+// No lineage is followed further back than this: a journal edited by hand
+// could make its parents loop.
+inline constexpr std::int64_t max_lineage_depth = 1000000;
 // The genome `id` and its ancestors, nearest first: at most `depth` + 1
-// entries (depth < 0: all).
+// entries (depth < 0: max_lineage_depth).
 std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth = -1);
-// How many genomes the lineage of `id` holds, itself included.
+// How many genomes the lineage of `id` holds, itself included (at most
+// max_lineage_depth + 1).
 std::int64_t lineage_length(sqlite3* db, std::int64_t id);
 
 struct session_row {

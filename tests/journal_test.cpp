@@ -134,6 +134,11 @@ TEST(JournalStore, LineageGoesNearestFirstToTheOriginAndStopsAtTheDepth)
     EXPECT_TRUE(lineage(m.db, 999).empty());
     // A parent must be stored before its child.
     EXPECT_THROW(store_genome(m.db, "orphan", bred_from(id + 100), 0, 1.0), journal_error);
+    // Parents made to loop by hand are followed only so far.
+    sqlite3_exec(m.db, "PRAGMA ignore_check_constraints = ON; UPDATE genome SET parent = 6 WHERE id = 1",
+                 nullptr, nullptr, nullptr);
+    EXPECT_EQ(lineage(m.db, id, 20).size(), 21u);
+    EXPECT_EQ(lineage_length(m.db, id), max_lineage_depth + 1);
 }
 
 TEST(JournalStore, ResumeStateComesBackAsSaved)
@@ -161,7 +166,7 @@ TEST(JournalStore, ResumeStateComesBackAsSaved)
     state.pool = {0, 1};
     save_resume_state(m.db, session, state);
     save_resume_state(m.db, session, state);  // replaces, never adds
-    const std::optional<resume_state> back = latest_resume_state(m.db);
+    std::optional<resume_state> back = latest_resume_state(m.db);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->replacement_order, state.replacement_order);
     EXPECT_EQ(back->pool, state.pool);
@@ -175,11 +180,16 @@ TEST(JournalStore, ResumeStateComesBackAsSaved)
     EXPECT_TRUE(back->cells[1].locked);
     EXPECT_EQ(back->cells[0].undo, std::vector<std::int64_t>{0});
 
-    const std::vector<lineage_ptr> nodes = nodes_of(*back);
+    std::vector<lineage_ptr> nodes = nodes_of(*back);
     EXPECT_EQ(nodes[0]->id.load(), stored);
     EXPECT_EQ(nodes[0]->text, "p");  // from the genome table
     EXPECT_EQ(nodes[2]->parent.load(), nodes[1]);
     EXPECT_EQ(nodes[2]->unstored_generations, 2u);
+    // A damaged state whose parents loop is cut, not followed for ever.
+    back->genomes[1].parent_slot = 2;
+    nodes = nodes_of(*back);
+    EXPECT_EQ(nodes[1]->parent.load(), nodes[2]);
+    EXPECT_EQ(nodes[2]->parent.load(), nullptr);
 }
 
 // Breeding without actions keeps no chain of unstored ancestors longer than

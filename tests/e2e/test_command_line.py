@@ -13,6 +13,7 @@ def run(*arguments):
     # No display at all: a window could not even be tried.
     env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
     with tempfile.TemporaryDirectory() as directory:
+        env["XDG_DATA_HOME"] = directory  # never the user's journal
         return subprocess.run([FLORAMA] + list(arguments), cwd=directory, env=env, capture_output=True, timeout=20)
 
 
