@@ -192,8 +192,11 @@ class XServer:
         return None
 
     def window_id(self, title):
+        """The top-level window of that title; the gallery whatever its title
+        tells after the usual words."""
         for window in self.display.screen().root.query_tree().children:
-            if window.get_wm_name() == title:
+            name = window.get_wm_name()
+            if name == title or (title == GALLERY_TITLE and isinstance(name, str) and name.startswith(title)):
                 return window
         raise AssertionError("no window titled " + title)
 
