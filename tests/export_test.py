@@ -210,8 +210,8 @@ class Export(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.dir)), ["genomes.txt"])
 
     def test_progress_bar_only_on_a_terminal(self):
-        # A 6000 x 6000 picture takes well over a second.
-        args = ["render", "--size", "6000x6000", "--output", self.path("slow.png"), "--", corpus_line(19)]
+        # A 9000 x 9000 picture takes well over a second.
+        args = ["render", "--size", "9000x9000", "--output", self.path("slow.png"), "--", corpus_line(19)]
         controller, terminal = pty.openpty()
         try:
             result = subprocess.run([TOOL, *args], stderr=terminal, timeout=600)
