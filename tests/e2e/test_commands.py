@@ -139,9 +139,9 @@ class Commands(FloramaTestCase):
         self.assertEqual(self.read("datafile"), b"@A\n" + b"@OA4AMFAN\n" * 3)
         self.assertEqual(self.read("other.txt"), b"@OA4AMFAN\n")
 
-        before = set(self.server.windows())
+        before = self.dialogs()  # the gallery's title may still tell of the save
         self.server.key(*ZOOM_CENTRE, "i")
-        dialog = wait_for(lambda: set(self.server.windows()) - before, what="the file name dialog")
+        dialog = wait_for(lambda: self.dialogs() - before, what="the file name dialog")
         self.assertEqual(len(dialog), 1)
         time.sleep(0.3)  # the toolkit lays the dialog out again after showing it
         self.server.xdotool("type", "--delay", "20", "flower.png")
