@@ -399,17 +399,22 @@ void add_action(sqlite3* db, std::int64_t session, double time, std::string_view
     insert.run();
 }
 
-std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth)
-{
-    statement query(db, R"sql(
+// `up`: genome ?1 and its ancestors, with their generation (0: ?1 itself),
+// at most ?2 generations back.
+const std::string ancestors_of_id = R"sql(
 WITH RECURSIVE up (id, generation) AS (
   SELECT id, 0 FROM genome WHERE id = ?1
   UNION ALL
   SELECT genome.parent, up.generation + 1 FROM up JOIN genome ON genome.id = up.id
   WHERE genome.parent IS NOT NULL AND up.generation < ?2
 )
+)sql";
+
+std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth)
+{
+    statement query(db, (ancestors_of_id + R"sql(
 SELECT genome.id, genome.text, genome.origin, genome.file, genome.line, genome.parent, genome.edits_per_pass
-FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation)sql");
+FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation)sql").c_str());
     query.bind(1, id).bind(2, depth < 0 || depth > max_lineage_depth ? max_lineage_depth : depth);
     std::vector<ancestor> found;
     while (query.step())
@@ -419,14 +424,7 @@ FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation)sql");
 
 std::int64_t lineage_length(sqlite3* db, std::int64_t id)
 {
-    statement query(db, R"sql(
-WITH RECURSIVE up (id, generation) AS (
-  SELECT id, 0 FROM genome WHERE id = ?1
-  UNION ALL
-  SELECT genome.parent, up.generation + 1 FROM up JOIN genome ON genome.id = up.id
-  WHERE genome.parent IS NOT NULL AND up.generation < ?2
-)
-SELECT count(*) FROM up)sql");
+    statement query(db, (ancestors_of_id + "SELECT count(*) FROM up").c_str());
     query.bind(1, id).bind(2, max_lineage_depth);
     return query.step() ? query.integer(0) : 0;
 }
