@@ -101,9 +101,6 @@ void reference_canvas::stroke_segment(long double x0, long double y0, long doubl
         if (!(step > 0))
             step = quarter_pi;
         step = std::max(step, static_cast<long double>(pi) / max_cap_vertices);
-        // Each cap has about pi / step angles, and clipping adds at most four
-        // vertices: room for them at once instead of growing step by step.
-        outline_.reserve(2 * static_cast<std::size_t>(pi / step) + 10);
         const long double e1 = a + three_half_pi;
         for (long double t = a + half_pi + step; t < e1; t = t + step) {
             const double td = static_cast<double>(t);
@@ -134,7 +131,6 @@ void reference_canvas::add_outline_to_path()
     }
     const std::vector<point>* contour = &outline_;
     if (far) {
-        clipped_.reserve(outline_.capacity());
         clip_stage(outline_, clipped_, true, left, -1);
         clip_stage(clipped_, outline_, true, right, 1);
         clip_stage(outline_, clipped_, false, top, -1);
