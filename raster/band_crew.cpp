@@ -23,6 +23,7 @@ band_crew& band_crew::of_this_thread()
 
 int band_crew::start(int count, const std::function<void(int)>& job)
 {
+    int started;
     {
         const std::lock_guard lock(mutex_);
         while (helpers_.size() < static_cast<std::size_t>(count)) {
@@ -34,12 +35,13 @@ int band_crew::start(int count, const std::function<void(int)>& job)
             }
         }
         job_ = &job;
-        jobs_ = std::min(count, static_cast<int>(helpers_.size()));
-        running_ = jobs_;
+        started = std::min(count, static_cast<int>(helpers_.size()));
+        jobs_ = started;
+        running_ = started;
         ++run_;
     }
     helpers_wake_.notify_all();
-    return jobs_;
+    return started;
 }
 
 void band_crew::wait()
