@@ -15,7 +15,7 @@
 // Usage, on any thread:
 //     band_crew& crew = band_crew::of_this_thread();
 //     const int started = crew.start(bands, job);  // job(i) on helper i
-//     ... the caller's own share, then the jobs that found no helper ...
+//     ... the caller's own share, and the jobs that found no helper ...
 //     crew.wait();
 #pragma once
 
@@ -40,7 +40,7 @@ public:
 
     // Runs job(0) .. job(started - 1) at once, one on each helper, and
     // returns `started` at once: `count` unless a helper could not be
-    // started (the caller then does the jobs started .. count - 1 itself).
+    // started (jobs started .. count - 1 are then the caller's to see to).
     // `job` must not throw and must stay alive until wait(). At most one run
     // at a time: wait() for the last one first.
     int start(int count, const std::function<void(int)>& job);
