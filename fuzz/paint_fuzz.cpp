@@ -4,8 +4,9 @@
 // the cell's width and height (1 to 32 pixels, so wide, tall and square
 // cells all come up), the high bit of the first the number of painting
 // threads (2 or 3), the high three bits of the second the painting budget
-// (2^11 to 2^18 units, so that the budget's cut comes up often and no input
-// paints for long). For the same reasons the expansion is cut at 64 bytes
+// (2^9 to 2^16 units: from a stroke or two to some 40 strokes over a whole
+// 32 x 32 cell, so that the budget's cut comes up often and no input paints
+// for long). For the same reasons the expansion is cut at 64 bytes
 // per input byte instead of expansion_cap. The record is expanded, measured
 // and painted as a gallery cell's is. Its raster must be byte for byte what
 // the plain reference canvas paints from the same record and what the
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = 1 + data[0] % 32;
     const int height = 1 + data[1] % 32;
     const unsigned threads = 2 + (data[0] >> 7);
-    const std::uint64_t budget = std::uint64_t{1} << (11 + (data[1] >> 5));
+    const std::uint64_t budget = std::uint64_t{1} << (9 + (data[1] >> 5));
     genome_record record(std::string(reinterpret_cast<const char*>(data + 2), size - 2), unexpanded);
     record.expand(nullptr, 64 * size);
     raster_canvas canvas(width, height);

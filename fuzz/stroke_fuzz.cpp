@@ -14,6 +14,7 @@
 // precision and may come out short by a fifth when it is denormal. Last, the
 // same strokes painted on two threads, each on a band of the raster's rows,
 // must leave the same raster.
+#include "raster/band_crew.h"
 #include "raster/raster_canvas.h"
 #include "fuzz/fuzz_target.h"
 #include "reference/reference_canvas.h"
@@ -21,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -107,9 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t at = 2; at + stroke_bytes <= size; at += stroke_bytes)
             paint(band, read_stroke(data + at));
     };
-    std::thread lower(paint_band, height / 2, height - height / 2);
+    // The lower band on a helper thread kept from input to input, as the
+    // painting step keeps its own.
+    band_crew& crew = band_crew::of_this_thread();
+    const std::function<void(int)> paint_lower = [&](int) { paint_band(height / 2, height - height / 2); };
+    const bool helped = crew.start(1, paint_lower) == 1;
     paint_band(0, height / 2);
-    lower.join();
+    if (!helped)
+        paint_lower(0);
+    crew.wait();
     fuzz_require(std::memcmp(canvas.pixels(), shared.pixels(), raster_bytes) == 0,
                  "bands painted on two threads join into the raster");
     return 0;

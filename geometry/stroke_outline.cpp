@@ -70,13 +70,18 @@ bool stroke_outline::on_one_subpixel_line(long double a0, long double a1, long d
 // Strokes of a turtle picture mostly repeat the direction and thickness of
 // the one before, and with them every cap angle: the cosines and sines of
 // the last set of angles are kept and reused while (a, step) stays the same.
-template <class Add>
+template <class Vertex, class Convert>
 void stroke_outline::trace_vertices(long double x0, long double y0, long double x1, long double y1,
                                   long double thickness, bool circular_caps, long double r, long double ox,
-                                  long double oy, long double dx, long double dy, Add&& add)
+                                  long double oy, long double dx, long double dy, cap_angles& caps,
+                                  std::vector<Vertex>& out, Convert&& convert)
 {
-    add(x0 - ox, y0 + oy);
+    // Room for the clipping stages too, which add a vertex each at most.
+    constexpr std::size_t clip_room = 4;
+    const auto add = [&](long double x, long double y) { out.push_back(convert(x, y)); };
     if (!circular_caps) {
+        out.reserve(4 + clip_room);
+        add(x0 - ox, y0 + oy);
         add(x0 + ox, y0 - oy);
         add(x1 + ox, y1 - oy);
         add(x1 - ox, y1 + oy);
@@ -93,33 +98,42 @@ void stroke_outline::trace_vertices(long double x0, long double y0, long double 
     if (!(step > 0))
         step = quarter_pi;
     step = std::max(step, static_cast<long double>(pi) / max_cap_vertices);
-    if (!(a == caps_.a && step == caps_.step)) {
-        caps_.start.clear();
-        caps_.end.clear();
+    if (!(a == caps.a && step == caps.step)) {
+        caps.start.clear();
+        caps.end.clear();
+        // Each cap has about pi / step angles; growing to them step by step
+        // would copy a huge cap's many times.
+        const auto most_angles = static_cast<std::size_t>(pi / step) + 2;
+        caps.start.reserve(most_angles);
+        caps.end.reserve(most_angles);
         const long double e1 = a + three_half_pi;
         for (long double t = a + half_pi + step; t < e1; t = t + step) {
             const double td = static_cast<double>(t);
-            caps_.start.push_back({std::cos(td), std::sin(td)});
+            caps.start.push_back({std::cos(td), std::sin(td)});
         }
         const long double e2 = a + five_half_pi;
         for (long double t = e1 + step; t < e2; t = t + step) {
             const double td = static_cast<double>(t);
-            caps_.end.push_back({std::cos(td), std::sin(td)});
+            caps.end.push_back({std::cos(td), std::sin(td)});
         }
-        caps_.a = a;
-        caps_.step = step;
+        caps.a = a;
+        caps.step = step;
     }
-    for (const cap_angles::direction& d : caps_.start)
+    out.reserve(caps.start.size() + caps.end.size() + 2 + clip_room);
+    add(x0 - ox, y0 + oy);
+    for (const cap_angles::direction& d : caps.start)
         add(x0 + r * d.cos, y0 + r * d.sin);
     add(x1 + ox, y1 - oy);
-    for (const cap_angles::direction& d : caps_.end)
+    for (const cap_angles::direction& d : caps.end)
         add(x1 + r * d.cos, y1 + r * d.sin);
 }
 
 const std::vector<subpixel>& stroke_outline::trace(long double x0, long double y0, long double x1, long double y1,
                                                    long double thickness, bool circular_caps)
 {
-    contour_.clear();
+    working_storage& storage = this_threads_storage();
+    std::vector<subpixel>& contour = storage.contour;
+    contour.clear();
     const long double r = thickness * 0.5;
     // Every vertex lies within |r| (and rounding) of an end point. When that
     // keeps the whole outline finite and inside the clip frame, which is
@@ -130,7 +144,7 @@ const std::vector<subpixel>& stroke_outline::trace(long double x0, long double y
                       std::max(x0, x1) + reach <= width_ + clip_margin && std::min(y0, y1) - reach >= -clip_margin &&
                       std::max(y0, y1) + reach <= height_ + clip_margin;
     if (near && (on_one_subpixel_line(x0, x1, 2 * std::fabs(r)) || on_one_subpixel_line(y0, y1, 2 * std::fabs(r))))
-        return contour_;
+        return contour;
     const long double dx = x1 - x0;
     const long double dy = y1 - y0;
     double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
@@ -139,50 +153,53 @@ const std::vector<subpixel>& stroke_outline::trace(long double x0, long double y
     const long double ox = dy * r / len;
     const long double oy = dx * r / len;
     if (near) {
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy,
-                       [this](long double x, long double y) { contour_.push_back({to_subpixel(x), to_subpixel(y)}); });
+        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy, storage.caps, contour,
+                       [](long double x, long double y) { return subpixel{to_subpixel(x), to_subpixel(y)}; });
     } else {
-        outline_.clear();
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy,
-                       [this](long double x, long double y) { outline_.push_back({x, y}); });
-        clip_outline_to_contour();
-        // Far or broken outlines are rare; their buffers are not kept.
-        std::vector<point>().swap(outline_);
-        std::vector<point>().swap(clipped_);
+        storage.outline.clear();
+        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy, storage.caps, storage.outline,
+                       [](long double x, long double y) { return point{x, y}; });
+        clip_outline_to_contour(storage);
     }
-    if (contour_.size() < 2)
-        contour_.clear();
-    return contour_;
+    if (contour.size() < 2)
+        contour.clear();
+    return contour;
 }
 
-void stroke_outline::release()
+stroke_outline::working_storage& stroke_outline::this_threads_storage()
 {
-    caps_ = cap_angles{};
-    std::vector<subpixel>().swap(contour_);
+    thread_local working_storage storage;
+    return storage;
 }
 
-void stroke_outline::clip_outline_to_contour()
+void stroke_outline::release() { this_threads_storage() = working_storage{}; }
+
+void stroke_outline::clip_outline_to_contour(working_storage& storage) const
 {
+    std::vector<point>& outline = storage.outline;
+    std::vector<point>& clipped = storage.clipped;
     const long double left = -clip_margin;
     const long double top = -clip_margin;
     const long double right = width_ + clip_margin;
     const long double bottom = height_ + clip_margin;
     bool far = false;
-    for (const point& p : outline_) {
+    for (const point& p : outline) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return;
         far = far || p.x < left || p.x > right || p.y < top || p.y > bottom;
     }
     if (far) {
-        clip_stage(outline_, clipped_, true, left, -1);
-        clip_stage(clipped_, outline_, true, right, 1);
-        clip_stage(outline_, clipped_, false, top, -1);
-        clip_stage(clipped_, outline_, false, bottom, 1);
-        for (point& p : outline_) {
+        clipped.reserve(outline.capacity());
+        clip_stage(outline, clipped, true, left, -1);
+        clip_stage(clipped, outline, true, right, 1);
+        clip_stage(outline, clipped, false, top, -1);
+        clip_stage(clipped, outline, false, bottom, 1);
+        for (point& p : outline) {
             p.x = std::clamp(p.x, left, right);
             p.y = std::clamp(p.y, top, bottom);
         }
     }
-    for (const point& p : outline_)
-        contour_.push_back({to_subpixel(p.x), to_subpixel(p.y)});
+    storage.contour.reserve(outline.size());
+    for (const point& p : outline)
+        storage.contour.push_back({to_subpixel(p.x), to_subpixel(p.y)});
 }

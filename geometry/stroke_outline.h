@@ -8,6 +8,10 @@
 // of input_limits.h) from the direction's double-precision atan2, summed in
 // extended precision.
 // Vertices are truncated to 1/256 pixel.
+// The working storage (vertex lists, the last cap angles) belongs to the
+// calling thread and serves every outline traced on it, so outlines made and
+// dropped one after another (a band's, a small picture's) start with what
+// the thread already grew.
 //
 // Every output that draws strokes (the raster canvas, vector files) takes
 // its polygons from here, so they all fill exactly the same points:
@@ -42,11 +46,13 @@ public:
     stroke_outline(int width, int height) : width_(width), height_(height) {}
 
     // The closed contour of the stroke (last vertex joined to the first), or
-    // nothing when it fills no pixel; valid until the next call.
+    // nothing when it fills no pixel; valid until the calling thread's next
+    // trace.
     const std::vector<subpixel>& trace(long double x0, long double y0, long double x1, long double y1,
                                        long double thickness, bool circular_caps);
-    // Frees the working storage; tracing goes on as before, growing it again.
-    void release();
+    // Frees the calling thread's working storage; tracing goes on as
+    // before, growing it again.
+    static void release();
 
     // About how many vertices one round cap of this thickness has: the
     // thickness itself, within 4 .. max_cap_vertices (what the angle step's
@@ -72,21 +78,26 @@ private:
         std::vector<direction> start;
         std::vector<direction> end;
     };
-    template <class Add>
-    void trace_vertices(long double x0, long double y0, long double x1, long double y1, long double thickness,
-                        bool circular_caps, long double r, long double ox, long double oy, long double dx,
-                        long double dy, Add&& add);
+    // What tracing grows, kept from outline to outline on one thread.
+    struct working_storage {
+        std::vector<point> outline;
+        std::vector<point> clipped;
+        std::vector<subpixel> contour;
+        cap_angles caps;
+    };
+    static working_storage& this_threads_storage();
+    // Appends the outline's vertices, each as convert(x, y), to `out`.
+    template <class Vertex, class Convert>
+    static void trace_vertices(long double x0, long double y0, long double x1, long double y1, long double thickness,
+                               bool circular_caps, long double r, long double ox, long double oy, long double dx,
+                               long double dy, cap_angles& caps, std::vector<Vertex>& out, Convert&& convert);
     // Whether every vertex of an outline whose end points have the
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.
     static bool on_one_subpixel_line(long double a0, long double a1, long double reach);
-    // outline_, checked and clipped if need be, into contour_.
-    void clip_outline_to_contour();
+    // storage.outline, checked and clipped if need be, into storage.contour.
+    void clip_outline_to_contour(working_storage& storage) const;
 
     int width_;
     int height_;
-    std::vector<point> outline_;
-    std::vector<point> clipped_;
-    std::vector<subpixel> contour_;
-    cap_angles caps_;
 };

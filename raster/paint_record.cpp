@@ -1,11 +1,12 @@
 #include "raster/paint_record.h"
 
+#include "raster/band_crew.h"
 #include "raster/stroke_relay.h"
 #include "lsystem/turtle.h"
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -31,9 +32,9 @@ void draw_band(const genome_record& record, raster_canvas& canvas, int band_top,
 }
 
 // The turtle walks once, on the calling thread, and relays its strokes to
-// one new thread per band, which paints those that reach its rows (none
-// once `abandon` is set). A band whose thread cannot be started is painted
-// afterwards, walking again.
+// one helper of the calling thread's crew per band, which paints those that
+// reach its rows (none once `abandon` is set). A band that finds no helper
+// is painted afterwards, walking again.
 void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned threads,
                 const std::atomic<bool>* abandon, std::uint64_t budget)
 {
@@ -43,7 +44,7 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
     const auto top_of = [&](int band) { return first + static_cast<int>(rows * band / bands); };
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands) + 1);
     stroke_relay relay(bands);
-    const auto paint = [&](int band) {
+    const std::function<void(int)> paint = [&](int band) {
         try {
             raster_canvas rows_of_band(canvas.raster_width(), canvas.raster_height(), top_of(band),
                                        top_of(band + 1) - top_of(band), canvas.row_pixels(top_of(band)));
@@ -53,33 +54,27 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
                 rows_of_band.set_color(s.r, s.g, s.b, s.a);
                 rows_of_band.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round_caps);
             });
+            rows_of_band.release_scratch();
         } catch (...) {
             failures[static_cast<std::size_t>(band)] = std::current_exception();
             relay.reader_stopped(band);
         }
     };
-    std::vector<std::thread> workers;
-    std::vector<int> left_over;
-    for (int band = 0; band < bands; ++band) {
-        try {
-            workers.emplace_back(paint, band);
-        } catch (const std::system_error&) {
-            relay.reader_stopped(band);
-            left_over.push_back(band);
-        }
-    }
+    band_crew& crew = band_crew::of_this_thread();
+    const int started = crew.start(bands, paint);
+    for (int band = started; band < bands; ++band)
+        relay.reader_stopped(band);
     try {
         draw_strokes(record, canvas, relay, abandon, budget);
     } catch (...) {
         failures.back() = std::current_exception();
     }
     relay.finish();
-    for (std::thread& worker : workers)
-        worker.join();
+    crew.wait();
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
-    for (int band : left_over)
+    for (int band = started; band < bands; ++band)
         draw_band(record, canvas, top_of(band), top_of(band + 1) - top_of(band), abandon, budget);
 }
 

@@ -11,6 +11,8 @@
 // turtle walks once, on the calling thread, with the one painting budget,
 // and hands every stroke it would paint to all the band threads in order
 // (stroke_relay.h); each paints the strokes that reach its rows into them.
+// The band threads are the calling thread's crew (band_crew.h), started
+// once and kept for its later pictures.
 // A band's rows are exactly those rows of the one-piece picture
 // (raster_canvas.h), so the raster is the same byte for byte whatever the
 // number of threads.

@@ -76,7 +76,7 @@ bool raster_canvas::misses_band(long double y0, long double y1, long double reac
 void raster_canvas::release_scratch()
 {
     cells_.release();
-    outline_.release();
+    stroke_outline::release();
 }
 
 void raster_canvas::add_contour_to_path(const std::vector<subpixel>& contour)

@@ -1,0 +1,64 @@
+// band_crew.h - the helper threads a painting thread keeps for its bands.
+//
+// Painting a picture on several threads gives each band of rows a thread
+// of its own for the whole turtle walk (paint_record.h). Starting those
+// threads for every picture costs more than painting a small one, so each
+// thread that paints keeps a crew of helpers: started the first time they
+// are needed, asleep between pictures, joined when that thread ends. Every
+// caller has its own crew, so callers painting at once (gallery workers)
+// never wait for each other's helpers.
+//
+// The jobs of one run wait on each other and on the caller (the band
+// readers on the walk), so each job gets a helper to itself: a crew grows to
+// the largest number of jobs it was given at once.
+//
+// Usage, on any thread:
+//     band_crew& crew = band_crew::of_this_thread();
+//     const int started = crew.start(bands, job);  // job(i) on helper i
+//     ... the caller's own share, and the jobs that found no helper ...
+//     crew.wait();
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class band_crew {
+public:
+    band_crew() = default;
+    band_crew(const band_crew&) = delete;
+    band_crew& operator=(const band_crew&) = delete;
+    // Waits for the jobs of a run that was not waited for, then ends and
+    // joins every helper.
+    ~band_crew();
+
+    // The calling thread's crew.
+    static band_crew& of_this_thread();
+
+    // Runs job(0) .. job(started - 1) at once, one on each helper, and
+    // returns `started` at once: `count` unless a helper could not be
+    // started (jobs started .. count - 1 are then the caller's to see to).
+    // `job` must not throw and must stay alive until wait(). At most one run
+    // at a time: wait() for the last one first.
+    int start(int count, const std::function<void(int)>& job);
+    // Returns once every job of the last run has returned.
+    void wait();
+
+private:
+    // Helper `helper`'s loop: the job of every run after `last_run` it takes
+    // part in, until the crew ends.
+    void serve(int helper, std::uint64_t last_run);
+
+    std::mutex mutex_;
+    std::condition_variable helpers_wake_;
+    std::condition_variable caller_wakes_;
+    std::vector<std::thread> helpers_;
+    const std::function<void(int)>* job_ = nullptr;
+    std::uint64_t run_ = 0;  // counts the runs; a helper waits for the next one
+    int jobs_ = 0;           // helpers 0 .. jobs_ - 1 take part in the current run
+    int running_ = 0;        // of those, the ones whose job has not returned
+    bool ending_ = false;
+};
