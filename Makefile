@@ -15,7 +15,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev libmpfr-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300

@@ -18,6 +18,8 @@
 // - the turtle's branch stack is bounded as told in branch_stack.h.
 #pragma once
 
+#include "numeric/extended.h"
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -42,10 +44,10 @@ inline constexpr unexpanded_t unexpanded{};
 struct genome_record {
     std::string genome;
     std::string expanded;
-    long double min_x;
-    long double max_x;
-    long double min_y;
-    long double max_y;
+    extended min_x;
+    extended max_x;
+    extended min_y;
+    extended max_y;
     Boton* cell;  // the cell that shows this record; not owned
     bool expansion_released = false;
 

@@ -9,6 +9,7 @@
 #include "genome/codec.h"
 #include "genome/genome_file.h"
 #include "lsystem/turtle.h"
+#include "numeric/extended.h"
 #include "tools/progress_bar.h"
 #include "export/sheet.h"
 #include "variation/breed.h"
@@ -237,11 +238,12 @@ struct stroke_printer {
         b = blue;
         a = alpha;
     }
-    void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
+    void stroke_segment(extended x0, extended y0, extended x1, extended y1, extended thickness,
                         bool circular_caps)
     {
-        std::printf("%d %d %d %d %La %La %La %La %La %s\n", r, g, b, a, x0, y0, x1, y1, thickness,
-                    circular_caps ? "round" : "flat");
+        std::printf("%d %d %d %d %s %s %s %s %s %s\n", r, g, b, a, extended_hex(x0).c_str(),
+                    extended_hex(y0).c_str(), extended_hex(x1).c_str(), extended_hex(y1).c_str(),
+                    extended_hex(thickness).c_str(), circular_caps ? "round" : "flat");
     }
 };
 
@@ -281,7 +283,8 @@ int run(arguments args)
             print(record.expanded);
             print("\n");
         } else if (command == "box") {
-            std::printf("%La %La %La %La\n", record.min_x, record.max_x, record.min_y, record.max_y);
+            std::printf("%s %s %s %s\n", extended_hex(record.min_x).c_str(), extended_hex(record.max_x).c_str(),
+                        extended_hex(record.min_y).c_str(), extended_hex(record.max_y).c_str());
         } else {
             stroke_printer printer;
             draw_picture(record, args.width, args.height, printer);
