@@ -258,6 +258,8 @@ soft_extended::operator double() const
 
 soft_extended floor(soft_extended a)
 {
+    if (isnan(a))
+        return quieted(a);
     if (!isfinite(a) || is_zero(a))
         return a;
     const int unbiased = field(a) - bias;

@@ -82,7 +82,7 @@ public:
     {
         return !isfinite(a) && (a.significand_ << 1) != 0;
     }
-    // The largest integer not above a (infinities and NaN unchanged).
+    // The largest integer not above a (infinities unchanged, NaN quieted).
     friend soft_extended floor(soft_extended a);
 
     // As glibc's printf("%La") prints an x87 long double.
