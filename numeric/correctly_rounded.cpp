@@ -2,6 +2,8 @@
 
 #include <mpfr.h>
 
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -60,15 +62,154 @@ bool rounds_clearly(long double v, double& rounded)
     return true;
 }
 
+// Sine and cosine without the x87 unit's slow transcendental instructions,
+// for |x| < 2^30 not within 2^-30 of a nonzero multiple of pi/2 (false
+// otherwise). Cody-Waite reduction by pi/2 in three pieces (k * C1 and
+// k * C2 exact, x - k * C1 exact), then Taylor polynomials on |r| <= pi/4
+// whose truncation lies below 2^-72: the result is within 3 units of the
+// 64-bit last place (two roundings in r, the polynomial's roundings shrunk
+// by r^2 / 6 <= 0.11, the last addition).
+constexpr long double pi_half_1 = 0xc.90fdaa2p-3L;
+constexpr long double pi_half_2 = 0x8.5a308d3p-37L;
+constexpr long double pi_half_3 = 0x9.8cc51701b839a25p-72L;
+constexpr long double two_over_pi = 0xa.2f9836e4e44152ap-4L;
+
+constexpr long double factorial(int n) { return n <= 1 ? 1.0L : n * factorial(n - 1); }
+
+// (-1)^(n/2) / n! for n = first, first + 2, ... (factorials below 26! are
+// exact in 64 bits, so each coefficient is rounded once).
+template <int first, int count>
+constexpr std::array<long double, count> taylor_coefficients()
+{
+    std::array<long double, count> c{};
+    for (int i = 0; i < count; ++i) {
+        const int n = first + 2 * i;
+        c[i] = ((n / 2) % 2 ? -1.0L : 1.0L) / factorial(n);
+    }
+    return c;
+}
+constexpr auto sine_coefficients = taylor_coefficients<3, 9>();    // r^3 .. r^19
+constexpr auto cosine_coefficients = taylor_coefficients<4, 9>();  // r^4 .. r^20
+
+bool sine_and_cosine(double x, long double& sine, long double& cosine)
+{
+    if (!(std::fabs(x) < 0x1p30))
+        return false;
+    const long double xl = x;
+    // Nearest integer: below 2^62 in magnitude, adding 1.5 x 2^63 rounds it.
+    const long double k = (xl * two_over_pi + 0x1.8p63L) - 0x1.8p63L;
+    const long double r = ((xl - k * pi_half_1) - k * pi_half_2) - k * pi_half_3;
+    if (k != 0 && !(std::fabs(r) >= 0x1p-30L))
+        return false;
+    const long double s = r * r;
+    long double p = sine_coefficients.back();
+    for (int i = static_cast<int>(sine_coefficients.size()) - 2; i >= 0; --i)
+        p = p * s + sine_coefficients[i];
+    const long double sin_r = r + r * (s * p);
+    long double q = cosine_coefficients.back();
+    for (int i = static_cast<int>(cosine_coefficients.size()) - 2; i >= 0; --i)
+        q = q * s + cosine_coefficients[i];
+    const long double cos_r = 1 - (s * 0.5L - (s * s) * q);
+    switch (static_cast<std::int64_t>(static_cast<double>(k)) & 3) {
+    case 0: sine = sin_r; cosine = cos_r; break;
+    case 1: sine = cos_r; cosine = -sin_r; break;
+    case 2: sine = -sin_r; cosine = -cos_r; break;
+    default: sine = -cos_r; cosine = sin_r; break;
+    }
+    return true;
+}
+
+// atan(j / 16), j = 0 .. 16, rounded to 64 bits.
+constexpr long double arc_tangent_of_sixteenths[] = {
+    0x0p+0L,
+    0xf.faaddb967ef4e37p-8L,
+    0xf.eadd4d5617b6e33p-7L,
+    0xb.dcbda5e72d81134p-6L,
+    0xf.adbafc96406eb15p-6L,
+    0x9.b13b9b83f5e5e6ap-5L,
+    0xb.7b0ca0f26f78474p-5L,
+    0xd.327761e611fe5b6p-5L,
+    0xe.d63382b0dda7b45p-5L,
+    0x8.32bf4a6d9867e2ap-4L,
+    0x8.f005d5ef7f59f9bp-4L,
+    0x9.a2f80e671bdda2p-4L,
+    0xa.4bc7d1934f70924p-4L,
+    0xa.eac4c38b4d8c08p-4L,
+    0xb.8053e2bc2319e74p-4L,
+    0xc.0ce85b8ac526641p-4L,
+    0xc.90fdaa22168c235p-4L,
+};
+// (-1)^(n/2) / n for n = 3, 5 .. 15.
+constexpr std::array<long double, 7> arc_tangent_coefficients = {
+    -1.0L / 3, 1.0L / 5, -1.0L / 7, 1.0L / 9, -1.0L / 11, 1.0L / 13, -1.0L / 15,
+};
+constexpr long double pi_half_high = 0xc.90fdaa22168c235p-3L;
+constexpr long double pi_half_low = -0xe.ce675d1fc8f8cbbp-69L;
+constexpr long double pi_high = 0xc.90fdaa22168c235p-2L;
+constexpr long double pi_low = -0xe.ce675d1fc8f8cbbp-68L;
+
+// atan2 of finite, nonzero y and x without the x87 unit's fpatan: the
+// smaller of |y|, |x| over the larger is t in [0, 1]; atan t = atan(j/16)
+// + atan u with u = (t - j/16) / (1 + t j/16), |u| <= 1/32 (t - j/16 is
+// exact), atan u by its series to u^15 (truncation below 2^-74); then the
+// octant's pi/2 or pi, kept to 128 bits. Within 5 units of the 64-bit
+// last place: t's rounding and the table's, u's three roundings (all below
+// 1.3 units of the result, as atan t >= t pi/4), the sum, the octant's.
+long double arc_tangent(double y, double x)
+{
+    const long double ay = std::fabs(static_cast<long double>(y));
+    const long double ax = std::fabs(static_cast<long double>(x));
+    const bool steep = ay > ax;
+    const long double t = steep ? ax / ay : ay / ax;
+    const int j = static_cast<int>(static_cast<double>(t) * 16 + 0.5);
+    const long double c = j / 16.0L;
+    const long double u = j == 0 ? t : (t - c) / (1 + t * c);
+    const long double w = u * u;
+    long double p = arc_tangent_coefficients.back();
+    for (int i = static_cast<int>(arc_tangent_coefficients.size()) - 2; i >= 0; --i)
+        p = p * w + arc_tangent_coefficients[i];
+    const long double a = arc_tangent_of_sixteenths[j] + (u + u * (w * p));
+    long double angle;
+    if (x > 0)
+        angle = steep ? (pi_half_high - a) + pi_half_low : a;
+    else
+        angle = steep ? (pi_half_high + a) + pi_half_low : (pi_high - a) + pi_low;
+    return y < 0 ? -angle : angle;
+}
+
 double evaluate(function f, double y, double x)
 {
     long double v = 0;
+    bool polynomial;
+    if (f == function::atan2) {
+        polynomial = std::isfinite(y) && std::isfinite(x) && y != 0 && x != 0;
+        if (polynomial)
+            v = arc_tangent(y, x);
+    } else {
+        // Callers want the cosine and the sine of one angle, one after the
+        // other: both come from one evaluation.
+        thread_local struct {
+            bool filled = false;
+            std::uint64_t argument = 0;
+            bool polynomial = false;
+            long double sine = 0, cosine = 0;
+        } last;
+        if (!last.filled || std::bit_cast<std::uint64_t>(y) != last.argument) {
+            last.filled = true;
+            last.argument = std::bit_cast<std::uint64_t>(y);
+            last.polynomial = sine_and_cosine(y, last.sine, last.cosine);
+        }
+        polynomial = last.polynomial;
+        v = f == function::sin ? last.sine : last.cosine;
+    }
+    double rounded;
+    if (polynomial && rounds_clearly(v, rounded))
+        return rounded;
     switch (f) {
     case function::sin: v = sinl(y); break;
     case function::cos: v = cosl(y); break;
     case function::atan2: v = atan2l(y, x); break;
     }
-    double rounded;
     if (rounds_clearly(v, rounded))
         return rounded;
     // Exact results: sin(+-0), atan2(+-0, x) and every NaN.

@@ -3,13 +3,18 @@
 // cases sin 0, atan2 0 and the like, these values are irrational), so that
 // every processor and C library computes the same picture.
 //
-// On x86 the C library's extended-precision sinl, cosl and atan2l give a
-// 64-bit result within a few units of its last place; when that lies more
-// than `fast_path_margin` units from the midpoint between two doubles, its
-// rounding to double is the correct one. The rare rest, and every argument
-// on other processors, goes to MPFR, which rounds correctly by construction.
-// Every double is a valid argument, NaN and infinities included; the
-// functions are thread-safe.
+// On x86 each value is first evaluated in the x87 unit's 64-bit precision:
+// sine and cosine by Taylor polynomials after a Cody-Waite reduction by
+// pi/2 (|x| < 2^30, not within 2^-30 of a multiple of pi/2), atan2 by a
+// table of atan(j/16) and a short series, each within a few units of the
+// 64-bit last place (see fast_path_margin). When the value lies more than `fast_path_margin` units
+// from the midpoint between two doubles, its rounding to double is the
+// correct one. Otherwise, and for arguments outside those ranges, the C
+// library's sinl, cosl or atan2l (1 or 2 units) get the same test, and the
+// rare rest goes to MPFR, which rounds correctly by construction. On other
+// processors every argument goes to MPFR. Every double is a valid argument,
+// NaN and infinities included (a NaN result is the platform's quiet NaN);
+// the functions are thread-safe.
 #pragma once
 
 double correctly_rounded_sin(double x);
@@ -21,6 +26,8 @@ double mpfr_sin_nearest(double x);
 double mpfr_cos_nearest(double x);
 double mpfr_atan2_nearest(double y, double x);
 
-// Units of the 64-bit significand that a fast result must lie away from a
-// midpoint to be trusted (the C library's known error is 1 or 2 units).
+// Units of the 64-bit significand that an extended result must lie away
+// from a midpoint to be trusted: above every error bound of the extended
+// evaluations (3 units for sine and cosine, 5 for atan2, 1 or 2 for the C
+// library's).
 inline constexpr unsigned fast_path_margin = 8;
