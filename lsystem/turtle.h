@@ -7,9 +7,9 @@
 //   centred, proportions kept) and calls, for every "*" until the painting
 //   budget is spent (painting_budget.h), canvas.set_color(r, g, b, a) then
 //   canvas.stroke_segment(x0, y0, x1, y1, thickness, round_caps), in pixels.
-// All geometry is extended (numeric/extended.h); headings are rounded to double for
-// sin/cos, as are the colour counters' sine arguments, and those are
-// correctly rounded (numeric/correctly_rounded.h).
+// All geometry is extended (the x87 format, numeric/extended.h); headings
+// are rounded to double for sin/cos, as are the colour counters' sine
+// arguments, and those are correctly rounded (numeric/correctly_rounded.h).
 //
 // Symbols: "*" stroke and move, "%" move; "+" "-" change `turn` by
 // pi/turn_divisor (signed by "!"), "$" adds turn to the heading; "<" ">"

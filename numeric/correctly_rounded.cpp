@@ -63,15 +63,19 @@ bool rounds_clearly(long double v, double& rounded)
 }
 
 // Sine and cosine without the x87 unit's slow transcendental instructions,
-// for |x| < 2^30 not within 2^-30 of a nonzero multiple of pi/2 (false
-// otherwise). Cody-Waite reduction by pi/2 in three pieces (k * C1 and
-// k * C2 exact, x - k * C1 exact), then Taylor polynomials on |r| <= pi/4
+// for |x| < 2^30 (false otherwise). Cody-Waite reduction by pi/2 in four
+// pieces: C1 a multiple of 2^-31 and C2 of 2^-64 (so x - k C1 and then
+// - k C2 are exact), C3 of 32 bits (k C3 exact), C4 the rest rounded, which
+// leaves r within 1 unit of its last place however close x lies to a
+// multiple of pi/2 (no double below 2^30 comes within 2^-62 of one; the
+// test below only guards that). Then Taylor polynomials on |r| <= pi/4
 // whose truncation lies below 2^-72: the result is within 3 units of the
-// 64-bit last place (two roundings in r, the polynomial's roundings shrunk
-// by r^2 / 6 <= 0.11, the last addition).
+// 64-bit last place (r's roundings, the polynomial's shrunk by
+// r^2 / 6 <= 0.11, the last addition).
 constexpr long double pi_half_1 = 0xc.90fdaa2p-3L;
-constexpr long double pi_half_2 = 0x8.5a308d3p-37L;
-constexpr long double pi_half_3 = 0x9.8cc51701b839a25p-72L;
+constexpr long double pi_half_2 = 0x8.5a308d2p-37L;
+constexpr long double pi_half_3 = 0x8.98cc517p-68L;
+constexpr long double pi_half_4 = 0xd.c1cd129024e088ap-107L;
 constexpr long double two_over_pi = 0xa.2f9836e4e44152ap-4L;
 
 constexpr long double factorial(int n) { return n <= 1 ? 1.0L : n * factorial(n - 1); }
@@ -98,8 +102,8 @@ bool sine_and_cosine(double x, long double& sine, long double& cosine)
     const long double xl = x;
     // Nearest integer: below 2^62 in magnitude, adding 1.5 x 2^63 rounds it.
     const long double k = (xl * two_over_pi + 0x1.8p63L) - 0x1.8p63L;
-    const long double r = ((xl - k * pi_half_1) - k * pi_half_2) - k * pi_half_3;
-    if (k != 0 && !(std::fabs(r) >= 0x1p-30L))
+    const long double r = (((xl - k * pi_half_1) - k * pi_half_2) - k * pi_half_3) - k * pi_half_4;
+    if (k != 0 && !(std::fabs(r) >= 0x1p-62L))
         return false;
     const long double s = r * r;
     long double p = sine_coefficients.back();

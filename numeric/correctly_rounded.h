@@ -5,11 +5,11 @@
 //
 // On x86 each value is first evaluated in the x87 unit's 64-bit precision:
 // sine and cosine by Taylor polynomials after a Cody-Waite reduction by
-// pi/2 (|x| < 2^30, not within 2^-30 of a multiple of pi/2), atan2 by a
+// pi/2 in four pieces (|x| < 2^30), atan2 by a
 // table of atan(j/16) and a short series, each within a few units of the
-// 64-bit last place (see fast_path_margin). When the value lies more than `fast_path_margin` units
-// from the midpoint between two doubles, its rounding to double is the
-// correct one. Otherwise, and for arguments outside those ranges, the C
+// 64-bit last place. When the value lies more than `fast_path_margin`
+// units from the midpoint between two doubles, its rounding to double is
+// the correct one. Otherwise, and for arguments outside those ranges, the C
 // library's sinl, cosl or atan2l (1 or 2 units) get the same test, and the
 // rare rest goes to MPFR, which rounds correctly by construction. On other
 // processors every argument goes to MPFR. Every double is a valid argument,
