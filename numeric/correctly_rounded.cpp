@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -45,9 +46,9 @@ double through_mpfr(function f, double y, double x)
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 
 // The rounding of v to double, when v is a normal double-sized value more
-// than fast_path_margin units of its last place from a midpoint between two
+// than `margin` units of its last place from a midpoint between two
 // doubles: the true value within that distance rounds the same way.
-bool rounds_clearly(long double v, double& rounded)
+bool rounds_clearly(long double v, double& rounded, unsigned margin)
 {
     if (!(std::fabs(v) >= DBL_MIN && std::fabs(v) <= DBL_MAX))
         return false;
@@ -56,7 +57,7 @@ bool rounds_clearly(long double v, double& rounded)
     // Normal doubles keep the top 53 of the 64 bits; the other 11 place v
     // against the midpoint, 0x400.
     const auto below = static_cast<int>(significand & 0x7ff);
-    if (static_cast<unsigned>(below > 0x400 ? below - 0x400 : 0x400 - below) <= fast_path_margin)
+    if (static_cast<unsigned>(below > 0x400 ? below - 0x400 : 0x400 - below) <= margin)
         return false;
     rounded = static_cast<double>(v);
     return true;
@@ -95,6 +96,15 @@ constexpr std::array<long double, count> taylor_coefficients()
 constexpr auto sine_coefficients = taylor_coefficients<3, 9>();    // r^3 .. r^19
 constexpr auto cosine_coefficients = taylor_coefficients<4, 9>();  // r^4 .. r^20
 
+// c[0] + c[1] s + ... + c[N-1] s^(N-1) by Horner's rule, unrolled.
+template <std::size_t N>
+long double polynomial(const std::array<long double, N>& c, long double s)
+{
+    long double p = c[N - 1];
+    [&]<std::size_t... i>(std::index_sequence<i...>) { ((p = p * s + c[N - 2 - i]), ...); }(std::make_index_sequence<N - 1>{});
+    return p;
+}
+
 bool sine_and_cosine(double x, long double& sine, long double& cosine)
 {
     if (!(std::fabs(x) < 0x1p30))
@@ -106,14 +116,8 @@ bool sine_and_cosine(double x, long double& sine, long double& cosine)
     if (k != 0 && !(std::fabs(r) >= 0x1p-62L))
         return false;
     const long double s = r * r;
-    long double p = sine_coefficients.back();
-    for (int i = static_cast<int>(sine_coefficients.size()) - 2; i >= 0; --i)
-        p = p * s + sine_coefficients[i];
-    const long double sin_r = r + r * (s * p);
-    long double q = cosine_coefficients.back();
-    for (int i = static_cast<int>(cosine_coefficients.size()) - 2; i >= 0; --i)
-        q = q * s + cosine_coefficients[i];
-    const long double cos_r = 1 - (s * 0.5L - (s * s) * q);
+    const long double sin_r = r + r * (s * polynomial(sine_coefficients, s));
+    const long double cos_r = 1 - (s * 0.5L - (s * s) * polynomial(cosine_coefficients, s));
     switch (static_cast<std::int64_t>(static_cast<double>(k)) & 3) {
     case 0: sine = sin_r; cosine = cos_r; break;
     case 1: sine = cos_r; cosine = -sin_r; break;
@@ -169,10 +173,7 @@ long double arc_tangent(double y, double x)
     const long double c = j / 16.0L;
     const long double u = j == 0 ? t : (t - c) / (1 + t * c);
     const long double w = u * u;
-    long double p = arc_tangent_coefficients.back();
-    for (int i = static_cast<int>(arc_tangent_coefficients.size()) - 2; i >= 0; --i)
-        p = p * w + arc_tangent_coefficients[i];
-    const long double a = arc_tangent_of_sixteenths[j] + (u + u * (w * p));
+    const long double a = arc_tangent_of_sixteenths[j] + (u + u * (w * polynomial(arc_tangent_coefficients, w)));
     long double angle;
     if (x > 0)
         angle = steep ? (pi_half_high - a) + pi_half_low : a;
@@ -207,14 +208,14 @@ double evaluate(function f, double y, double x)
         v = f == function::sin ? last.sine : last.cosine;
     }
     double rounded;
-    if (polynomial && rounds_clearly(v, rounded))
+    if (polynomial && rounds_clearly(v, rounded, fast_path_margin))
         return rounded;
     switch (f) {
     case function::sin: v = sinl(y); break;
     case function::cos: v = cosl(y); break;
     case function::atan2: v = atan2l(y, x); break;
     }
-    if (rounds_clearly(v, rounded))
+    if (rounds_clearly(v, rounded, library_margin))
         return rounded;
     // Exact results: sin(+-0), atan2(+-0, x) and every NaN.
     if ((v == 0 && y == 0) || std::isnan(v))
