@@ -1,8 +1,16 @@
 # Florama's commands:
-#   make run   - installs what the program needs, builds only the program,
-#                starts the gallery
+#   make run   - installs what the programs need, builds florama and
+#                florama-tool (no tests), starts the gallery
+#   make build - builds everything the configuration holds (with the tests
+#                when GoogleTest is installed), installs nothing
 #   make test  - installs what is missing, builds everything, runs every
 #                test (CTest)
+#   make install   - builds the programs and installs them, with their menu
+#                entry, icons, metadata, man pages and docs, under PREFIX
+#                (default /usr/local; DESTDIR is honoured)
+#   make uninstall - removes every file the last make install wrote
+#   make deb   - builds the Debian package with debhelper into
+#                $(BUILD_DIR)/deb/
 #   make fuzz  - builds the libFuzzer targets with clang (ASan + UBSan) and
 #                runs each for FUZZ_SECONDS (findings go to fuzz/crashers/)
 #   make soak  - the gallery built with SANITIZER (address: ASan + UBSan,
@@ -19,8 +27,9 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev libmpfr-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev libsqlite3-dev libmpfr-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300
@@ -33,12 +42,15 @@ CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user python3 libc6-dev:arm64 libpng
 CROSS_BUILD_DIR ?= build-aarch64
 NO_FMA := GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX512F
 TEST_PACKAGES := libagg-dev libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
-  librsvg2-bin poppler-utils
+  librsvg2-bin poppler-utils \
+  debhelper dpkg-dev lintian desktop-file-utils appstream man-db groff-base
+DEB_PACKAGES := debhelper dpkg-dev
 
-.PHONY: run test test-cross build configure fuzz bench deps-build deps-test deps-fuzz deps-bench deps-cross
+.PHONY: run test test-cross build configure install uninstall deb fuzz bench deps-build deps-test deps-fuzz deps-bench deps-deb deps-cross
 
+# florama lands in $(BUILD_DIR)/florama, florama-tool in $(BUILD_DIR)/florama-tool.
 run: deps-build configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target florama
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target florama florama-tool
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "florama needs a graphical desktop: no DISPLAY is set."; \
 	  echo "Run 'make run' from a terminal inside your desktop session (or set DISPLAY)."; \
@@ -65,6 +77,21 @@ build: configure
 # tests are left out of the build; make test installs it first.
 configure:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+install: deps-build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target florama florama-tool icons
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR)
+
+# The install manifest lists every file installed, without DESTDIR: give
+# make uninstall the DESTDIR that make install had.
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || \
+	  { echo "$(BUILD_DIR)/install_manifest.txt is missing: nothing was installed from this build"; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' rm -fv
+
+deb: deps-build deps-deb
+	tools/build-deb $(BUILD_DIR)/deb $(JOBS)
 
 fuzz: deps-build deps-test deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -103,3 +130,6 @@ deps-fuzz:
 
 deps-bench:
 	@tools/install-packages $(BENCH_PACKAGES)
+
+deps-deb:
+	@tools/install-packages $(DEB_PACKAGES)

@@ -9,14 +9,6 @@
 
 Boton::Boton(int x, int y, int w, int h) : AGG_Widget(x, y, w, h) { color(FL_WHITE); }
 
-void Boton::install(std::unique_ptr<genome_record> new_record)
-{
-    record = std::move(new_record);
-    paint();
-    record->release_expansion();
-    redraw();
-}
-
 void Boton::install_picture(std::shared_ptr<genome_record> new_record, const raster_canvas& picture)
 {
     record = std::move(new_record);
@@ -50,11 +42,16 @@ void Boton::draw()
 {
     if (!rendered)
         paint();
-    blit();
+    if (flash == cell_flash::none)
+        blit();
+    else
+        draw_flashed(*this, x(), y(), flash);
     if (selected) {
         fl_color(100, 150, 100);
         fl_rect(x() + 1, y() + 1, w() - 1, h() - 1);
     }
+    if (locked)
+        draw_lock_marker(x(), y(), w(), h());
 }
 
 int Boton::handle(int event) { return command_handler ? command_handler(*this, event) : 0; }

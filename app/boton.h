@@ -4,17 +4,18 @@
 // background from the low byte of the widget colour, then the turtle's
 // strokes) and sets `rendered`; `draw` paints only while `rendered` is clear,
 // then copies the raster to the window and, for a selected cell, outlines it
-// in green on the window (never in the raster).
-// `install` gives the cell a new record and paints it at once, so the
-// record's expanded text (up to 64 MiB) can be freed right away instead of
-// waiting for a draw, which a hidden or minimised window never makes.
+// in green on the window (never in the raster); a flashed cell's picture is
+// drawn tinted, and a locked cell shows a padlock (cell_marks.h), both on
+// the window only.
 // `install_picture` and `install_blank` give it a record with a picture
-// painted elsewhere, or none yet, and paint nothing.
+// painted elsewhere (its expanded text already freed), or none yet, and
+// paint nothing.
 // Mouse, key and paste events go to `command_handler`, which the application
 // installs; without one the cell ignores every event.
 #pragma once
 
 #include "app/agg_widget.h"
+#include "app/cell_marks.h"
 #include "lsystem/genome_record.h"
 
 #include <cstdint>
@@ -30,10 +31,9 @@ public:
     bool selected = false;
     bool zoom = false;
     bool rendered = false;
+    bool locked = false;                  // cell_locks.h
+    cell_flash flash = cell_flash::none;  // command_feedback.h
 
-    // Installs `new_record` (not null; the old record is released after),
-    // paints it, frees its expanded text and asks for a redraw.
-    void install(std::unique_ptr<genome_record> new_record);
     // Installs `new_record` (not null) with `picture`, its picture painted
     // at the cell's size, and asks for a redraw.
     void install_picture(std::shared_ptr<genome_record> new_record, const raster_canvas& picture);

@@ -1,154 +1,123 @@
 #include "app/cell_commands.h"
 
 #include "app/application.h"
-#include "app/cell_pictures.h"
-#include "app/cell_undo.h"
-#include "app/cycle_pause.h"
-#include "app/gallery_cycle.h"
-#include "app/genome_browser.h"
-#include "app/image_export.h"
-#include "app/save_alert.h"
+#include "app/cell_actions.h"
+#include "app/journal_glue.h"
 #include "app/zoom_export.h"
-#include "genome/codec.h"
-#include "genome/genome_file.h"
-#include "genome/genome_line.h"
 
 #include <FL/Fl.H>
-#include <FL/fl_ask.H>
 
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace {
 
-int handle_release(Boton& cell)
+std::optional<cell_action> action_for_button(int button, const Boton& cell)
 {
-    if (cell.zoom) {
-        cell.window()->hide();
-        return 1;
-    }
-    switch (Fl::event_key()) {
+    if (cell.zoom)
+        return cell_action::close_zoom;
+    switch (button) {
     case FL_Button + FL_LEFT_MOUSE:
-        select_cell(cell);
-        return 1;
+        return cell_action::select;
     case FL_Button + FL_RIGHT_MOUSE:
-        open_zoom(cell);
-        return 1;
+        return cell_action::open_zoom;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
-void paste_into(Boton& cell)
+std::optional<cell_action> action_for_key(int key, const Boton& cell)
 {
-    const char* text = Fl::event_text();
-    const std::string_view pasted = text ? std::string_view(text, Fl::event_length()) : std::string_view();
-    install_pasted_genome(cell, decode_genome(pasted));
-}
-
-// The cell's genome as the line it leaves the program as; what the line
-// loses, if anything, goes to standard error after "genome <done_to>".
-std::string outgoing_line(const Boton& cell, const std::string& done_to)
-{
-    genome_line line = line_for_genome(cell.record->genome);
-    if (!line.loss.empty())
-        std::fprintf(stderr, "florama: genome %s %s\n", done_to.c_str(), line.loss.c_str());
-    return std::move(line.text);
-}
-
-void copy_from(Boton& cell)
-{
-    const std::string text = outgoing_line(cell, "copied");
-    Fl::copy(text.data(), static_cast<int>(text.size()), 1);
-    fl_beep(FL_BEEP_DEFAULT);
-}
-
-void save_genome(Boton& cell)
-{
-    std::error_code why;
-    if (!append_genome_line(app.save_file_name, outgoing_line(cell, "saved in " + app.save_file_name), &why))
-        alert_unwritable(app.save_file_name, why);
-}
-
-int handle_shortcut(Boton& cell)
-{
-    switch (Fl::event_key()) {
+    const bool gallery = !cell.zoom;
+    switch (key) {
     case 'c':
     case 'C':
-        copy_from(cell);
-        return 1;
-    case 'i':
-    case 'I':
-        if (cell.zoom)
-            save_image(cell);
-        else
-            save_genome(cell);
-        return 1;
-    case 'e':
-    case 'E':
-        if (!cell.zoom)
-            return 0;
-        export_picture(cell);
-        return 1;
-    case 's':
-    case 'S':
-        save_genome(cell);
-        return 1;
+        return cell_action::copy;
     case 'v':
     case 'V':
-        Fl::paste(cell, 1);
-        fl_beep(FL_BEEP_DEFAULT);
-        return 1;
+        return cell_action::request_paste;
+    case 's':
+    case 'S':
+        return cell_action::save_genome;
+    case 'i':
+    case 'I':
+        return gallery ? cell_action::save_genome : cell_action::save_picture;
+    case 'e':
+    case 'E':
+        if (gallery)
+            return std::nullopt;
+        return cell_action::export_picture;
     case 'p':
     case 'P':
-        toggle_pause();
-        return 1;
+        return cell_action::toggle_pause;
+    case 'n':
+    case 'N':
+        return cell_action::breed_generation;
+    case 'l':
+    case 'L':
+        if (!gallery)
+            return std::nullopt;
+        return cell_action::toggle_lock;
+    case 'a':
+    case 'A':
+        return cell_action::show_ancestry;
     case 'u':
     case 'U':
     case FL_BackSpace:
-        if (cell.zoom)
-            return 0;
-        if (!bring_back_shown_genome(cell))
-            fl_beep(FL_BEEP_ERROR);
-        return 1;
+        if (!gallery)
+            return std::nullopt;
+        return cell_action::undo;
+    case '-':
+    case FL_KP + '-':
+        return cell_action::weaker_mutation;
+    case '+':
+    case '=':
+    case FL_KP + '+':
+        return cell_action::stronger_mutation;
+    case '[':
+        return cell_action::slower;
+    case ']':
+        return cell_action::faster;
     case FL_Page_Down:
     case FL_Page_Up:
-        if (cell.zoom || !app.browser.active)
-            return 0;
-        turn_page(Fl::event_key() == FL_Page_Down ? 1 : -1);
-        return 1;
+        if (!gallery || !app.files.browser.active)
+            return std::nullopt;
+        return key == FL_Page_Down ? cell_action::next_page : cell_action::previous_page;
     default:
-        return 0;
+        return std::nullopt;
     }
+}
+
+int perform_if_named(Boton& cell, std::optional<cell_action> action)
+{
+    if (!action)
+        return 0;
+    perform_cell_action(cell, *action);
+    return 1;
 }
 
 }  // namespace
 
 int handle_cell_event(Boton& cell, int event)
 {
+    // A cell has no genome until start-up has read the genome file.
+    if (!cell.record)
+        return 0;
     switch (event) {
     case FL_RELEASE:
-        return handle_release(cell);
-    case FL_PASTE:
-        paste_into(cell);
+        return perform_if_named(cell, action_for_button(Fl::event_key(), cell));
+    case FL_PASTE: {
+        const char* text = Fl::event_text();
+        perform_cell_action(cell, cell_action::paste,
+                            text ? std::string_view(text, Fl::event_length()) : std::string_view());
         return 1;
+    }
     case FL_SHORTCUT:
-        return handle_shortcut(cell);
+        return perform_if_named(cell, action_for_key(Fl::event_key(), cell));
     default:
         return 0;
     }
-}
-
-void open_zoom(Boton& cell)
-{
-    Boton& zoom = *app.zoom_cell;
-    order_picture({&zoom}, cell.record->genome, picture_kind::zoomed);
-    Fl_Window& window = *app.zoom_window;
-    window.set_modal();
-    window.resize(app.gallery->x() + (app.gallery->w() - window.w()) / 2,
-                  app.gallery->y() + (app.gallery->h() - window.h()) / 2, window.w(), window.h());
-    window.show();
 }
 
 int shortcut_filter(int event) { return event == FL_SHORTCUT ? 1 : 0; }
@@ -158,5 +127,6 @@ void on_gallery_close(Fl_Widget*, void*)
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
         return;
     abandon_running_export();
+    close_journal();
     std::exit(0);
 }

@@ -1,6 +1,7 @@
 #include "app/cell_pictures.h"
 
 #include "app/cell_undo.h"
+#include "app/journal_glue.h"
 #include "app/picture_workers.h"
 
 #include <algorithm>
@@ -46,10 +47,10 @@ void start_cell_pictures(unsigned threads, void (*on_finished)())
     workers = new picture_workers(worker_threads, on_finished);
 }
 
-void order_picture(const std::vector<Boton*>& cells, std::string genome, picture_kind kind)
+void order_picture(const std::vector<Boton*>& cells, std::string genome, picture_kind kind, int edits)
 {
     // One record for all the cells: a long genome is not copied per cell.
-    const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(cells.front(), genome, unexpanded)
+    const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(genome, unexpanded)
                                            : nullptr;
     for (Boton* cell : cells) {
         stop_waiting(cell);
@@ -59,7 +60,7 @@ void order_picture(const std::vector<Boton*>& cells, std::string genome, picture
     Boton& first = *cells.front();
     const bool awaited_by_someone = kind != picture_kind::bred && kind != picture_kind::loaded;
     const std::uint64_t ticket =
-        workers->order({&first, std::move(genome), kind == picture_kind::bred, first.w(), first.h(), first.background(),
+        workers->order({std::move(genome), kind == picture_kind::bred, edits, first.w(), first.h(), first.background(),
                         kind == picture_kind::zoomed ? worker_threads : 1},
                        awaited_by_someone);
     awaited.emplace(ticket, awaited_picture{kind, cells});
@@ -77,8 +78,7 @@ void install_finished_pictures()
         awaited.erase(found);
         for (Boton* cell : waiting.cells) {
             awaited_by.erase(cell);
-            if (waiting.kind == picture_kind::bred || waiting.kind == picture_kind::pasted)
-                remember_shown_genome(*cell);
+            remember_replaced_genome(*cell, waiting.kind);
             if (waiting.kind == picture_kind::bred || waiting.kind == picture_kind::undone)
                 cell->selected = false;
             if (shows_at_once(waiting.kind)) {
@@ -93,6 +93,8 @@ void install_finished_pictures()
             } else {
                 cell->install_picture(std::move(done.record), *done.picture);
             }
+            if (waiting.kind == picture_kind::bred)
+                journal_note_bred(*cell);
         }
     }
 }
@@ -107,7 +109,22 @@ void abandon_pictures(picture_kind kind)
         stop_waiting(cell);
 }
 
+void abandon_picture(Boton& cell, picture_kind kind)
+{
+    const auto found = awaited_by.find(&cell);
+    if (found != awaited_by.end() && awaited.at(found->second).kind == kind)
+        stop_waiting(&cell);
+}
+
 std::size_t unfinished_pictures() { return workers->unfinished(); }
+
+std::size_t cells_awaiting(picture_kind kind)
+{
+    std::size_t count = 0;
+    for (const auto& [ticket, picture] : awaited)
+        count += picture.kind == kind ? picture.cells.size() : 0;
+    return count;
+}
 
 bool breeding_pictures() { return workers->breeding(); }
 

@@ -1,29 +1,16 @@
 #include "app/cell_undo.h"
 
 #include "app/application.h"
-#include "app/cell_pictures.h"
 
-#include <optional>
-#include <utility>
-
-void remember_shown_genome(const Boton& cell)
+void remember_replaced_genome(const Boton& cell, picture_kind kind)
 {
-    if (!cell.zoom && cell.record)
-        app.shown_before[&cell].remember(cell.record->genome);
+    if ((kind == picture_kind::bred || kind == picture_kind::pasted) && !cell.zoom && cell.record)
+        app.commands.shown_before[&cell].remember(cell.record->genome);
 }
 
-void install_pasted_genome(Boton& cell, std::string genome)
-{
-    order_picture({&cell}, std::move(genome), picture_kind::pasted);
-}
-
-bool bring_back_shown_genome(Boton& cell)
+std::optional<std::string> take_shown_genome(const Boton& cell)
 {
     if (cell.zoom)
-        return false;
-    std::optional<std::string> genome = app.shown_before[&cell].take_newest();
-    if (!genome)
-        return false;
-    order_picture({&cell}, std::move(*genome), picture_kind::undone);
-    return true;
+        return std::nullopt;
+    return app.commands.shown_before[&cell].take_newest();
 }

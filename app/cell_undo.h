@@ -1,24 +1,23 @@
-// cell_undo.h - pasting into a cell, and bringing back what it showed before
-// (keys U and BackSpace).
+// cell_undo.h - the undo rule: what a gallery cell remembers of the genomes
+// it showed, and what undo (keys U and BackSpace) takes back.
 //
-// A replacement step and a paste remember the genome a gallery cell showed
-// just before their picture goes in (app.shown_before, genome_history.h), as
-// cell_pictures.h installs it. Undo takes the newest remembered genome and
-// orders its picture the way a paste does; unlike a paste it clears the
-// cell's frame, since the picture brought back is a new one for the cycle
-// like any other, which the cycle replaces in turn. Each undo goes one
-// further back, also while the one before is still being painted.
-// The zoom cell remembers nothing.
+// As a bred or a pasted picture goes into a gallery cell, the genome the
+// cell showed just before is remembered (app.commands.shown_before,
+// genome_history.h); an undone, loaded or zoomed picture remembers nothing,
+// and the zoom cell remembers nothing. Undo takes the newest remembered
+// genome, which the caller orders as an undone picture (cell_pictures.h);
+// each undo goes one further back, also while the one before is still
+// being painted.
 #pragma once
 
 #include "app/boton.h"
+#include "app/picture_kind.h"
 
+#include <optional>
 #include <string>
 
-// Call right before a new record replaces the cell's.
-void remember_shown_genome(const Boton& cell);
-// A paste: orders the picture of `genome` (any bytes), which remembers the
-// genome it replaces when it comes. The frame stays.
-void install_pasted_genome(Boton& cell, std::string genome);
-// Undo: false, with nothing changed, when the cell remembers nothing.
-bool bring_back_shown_genome(Boton& cell);
+// Call right before a new picture of that kind replaces the cell's.
+void remember_replaced_genome(const Boton& cell, picture_kind kind);
+// The newest genome the cell remembers, taken out of its history; nothing
+// when there is none.
+std::optional<std::string> take_shown_genome(const Boton& cell);

@@ -10,29 +10,36 @@
 
 void toggle_pause()
 {
-    if (!app.busy)
-        set_paused(!app.paused);
+    if (!app.cycle.busy)
+        set_paused(!app.cycle.paused);
 }
 
 void set_paused(bool paused)
 {
-    app.paused = paused;
+    app.cycle.paused = paused;
+    app.cycle.generation_running = false;
+    app.cycle.generation_queued = false;
     if (paused)
         abandon_pictures(picture_kind::bred);
     if (!paused) {
-        if (app.browser.active)
+        if (app.files.browser.active)
             stop_browsing();
-        if (app.cycle_parked) {
-            app.cycle_parked = false;
-            Fl::add_timeout(0.0, replace_next_cell);
-        }
+        resume_parked_cycle();
     }
     show_gallery_title();
 }
 
+void resume_parked_cycle()
+{
+    if (app.cycle.parked && !app.cycle.paused) {
+        app.cycle.parked = false;
+        Fl::add_timeout(0.0, replace_next_cell);
+    }
+}
+
 bool park_if_paused()
 {
-    if (app.paused)
-        app.cycle_parked = true;
-    return app.paused;
+    if (app.cycle.paused)
+        app.cycle.parked = true;
+    return app.cycle.paused;
 }

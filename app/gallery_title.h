@@ -1,12 +1,18 @@
 // gallery_title.h - the gallery window's title, which tells its state.
 //
-// "Florama  -  Click the images you like", followed while a file is browsed
-// by "  -  lines A–B of N" (genome_browser.h) and while the cycle is paused
-// by " (paused)". The title is UTF-8 (the dash between A and B is U+2013).
+// "Florama  -  Click the images you like", followed, each only when it
+// applies, by
+//   "  -  lines A–B of N"   while a file is browsed (genome_browser.h),
+//   "  -  edits 8"          the mutation strength when it is not 2, and
+//   "  -  cycle 0.8 s"      the cycle time when it is not prefs.txt's
+//                           (breeding_controls.h),
+//   " (paused)"             while the cycle is paused,
+//   "  -  copied"           for a while after a command (command_feedback.h).
+// The title is UTF-8 (the dash between A and B is U+2013).
 #pragma once
 
 #include <string>
 
 std::string gallery_title();
-// Gives app.gallery (when there is one) the title for the current state.
+// Gives app.windows.gallery (when there is one) the title for the current state.
 void show_gallery_title();

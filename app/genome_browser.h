@@ -9,6 +9,9 @@
 // Ending the pause ends the browsing: with an empty pool, the genomes on
 // screen are admitted first, as at a start from a genome file, so breeding
 // starts from them (or, with a pool capacity of 0, from one of them).
+// A genome's ancestry (key A, ancestry_view.h) is browsed the same way: its
+// lines are the genome and its ancestors, nearest first, and the title
+// tells "ancestors of G : generations A–B of N" instead of the lines.
 #pragma once
 
 #include "genome/genome_file.h"
@@ -21,16 +24,23 @@ struct browse_state {
     bool active = false;
     genome_lines lines;     // in file order
     std::size_t first = 0;  // the line the first cell shows, a multiple of the page size
+    std::string ancestry_of;  // when not empty: the lines are this genome's ancestry, not a file
 };
 
 // Reads `path` and shows its first page, paused. False, with nothing
 // changed, when the file has no genome line; `why` then holds the reason it
 // could not be read, or is clear for a file without lines.
 bool start_browsing(const std::string& path, std::error_code& why);
+// The same with the file's lines read already; false when there are none.
+bool browse_genome_lines(genome_lines lines);
+// Browses `lines` (not empty), the ancestry of the genome named
+// `ancestry_of`, from its first page.
+void browse_ancestry(genome_lines lines, std::string ancestry_of);
 // Shows the page `pages` pages on (negative: back); nothing past either end,
-// nor while not browsing or while app.busy.
+// nor while not browsing or while app.cycle.busy.
 void turn_page(int pages);
 // Ends the browsing, admitting the genomes on screen to an empty pool.
 void stop_browsing();
-// "lines A–B of N" for the page shown.
+// "lines A–B of N" (or "ancestors of G : generations A–B of N") for the
+// page shown.
 std::string browse_page_label();

@@ -2,13 +2,13 @@
 
 void genome_history::remember(std::string genome)
 {
-    if (genome.size() > byte_budget) {
+    if (genome.size() > undo_history_bytes) {
         forget();
         return;
     }
     bytes_ += genome.size();
     genomes_.push_back(std::move(genome));
-    while (genomes_.size() > depth || bytes_ > byte_budget) {
+    while (genomes_.size() > undo_history_depth || bytes_ > undo_history_bytes) {
         bytes_ -= genomes_.front().size();
         genomes_.pop_front();
     }

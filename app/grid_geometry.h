@@ -21,13 +21,11 @@
 #pragma once
 
 #include "app/prefs.h"
+#include "limits/input_limits.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-inline constexpr std::uint32_t min_cell_size = 16;
-inline constexpr double max_cycle_time = 86400.0;  // one pass a day
 
 struct grid_geometry {
     std::uint32_t columns = 0;

@@ -1,5 +1,8 @@
 #include "app/image_export.h"
 
+#include "app/command_feedback.h"
+#include "app/pictures_folder.h"
+#include "app/journal_glue.h"
 #include "app/save_alert.h"
 #include "export/ppm.h"
 
@@ -10,7 +13,7 @@
 
 void save_image(Boton& cell)
 {
-    const char* answer = fl_input(".ppm file:");
+    const char* answer = fl_input("%s", nullptr, prompt_naming_folder(".ppm file:").c_str());
     if (!answer)
         return;
     char name[256] = {};
@@ -22,6 +25,13 @@ void save_image(Boton& cell)
 void write_ppm(Boton& cell, const char* name)
 {
     std::error_code why;
-    if (!write_ppm_file(cell, name, &why))
+    if (write_ppm_file(cell, name, &why)) {
+        tell(&cell, "saved " + std::string(name) + " (" + std::to_string(cell.w()) + " x " + std::to_string(cell.h()) +
+                        ")");
+        if (cell.record)
+            journal_action("image", cell.record->genome, name);
+    } else {
+        tell(&cell, "could not save " + std::string(name), cell_flash::failed);
         alert_unwritable(name, why);
+    }
 }

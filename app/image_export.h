@@ -5,7 +5,8 @@
 // A cancelled dialog does nothing. A file that cannot be created, written,
 // flushed or closed (a full disk, say) shows the alert
 // "No pude escribir el archivo." with its name and the reason (save_alert.h)
-// and is removed, so no half image is left; the program carries on.
+// and is removed, so no half image is left; the program carries on. Either
+// way the title and a flash of the cell tell it (command_feedback.h).
 #pragma once
 
 #include "app/boton.h"

@@ -138,8 +138,8 @@ std::unique_ptr<finished_picture> picture_workers::make(job& j)
             return nullptr;
         if (j.abandoned)
             return nullptr;
-        auto record = std::make_unique<genome_record>(order.cell, std::move(order.genome), unexpanded);
-        if (!record->expand(generation_breaks::none, &j.abandoned))
+        auto record = std::make_unique<genome_record>(std::move(order.genome), unexpanded);
+        if (!record->expand(&j.abandoned))
             return nullptr;
         auto picture = std::make_unique<raster_canvas>(order.width, order.height);
         if (!paint_record(*record, *picture, order.background, order.painting_threads, &j.abandoned))
@@ -155,7 +155,7 @@ bool picture_workers::breed(picture_order& order)
 {
     bool bred = true;
     try {
-        order.genome = breed_genome(order.genome, order.genome);
+        order.genome = breed_genome(order.genome, order.genome, order.edits);
     } catch (const std::bad_alloc&) {
         bred = false;
     }

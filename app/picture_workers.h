@@ -1,17 +1,17 @@
 // picture_workers.h - genome pictures made on worker threads.
 //
 // An order names a genome and a picture size; a worker makes the record
-// (expansion without the generation hook, measuring), paints it on a canvas
-// of its own with paint_record (on as many threads as the order asks),
-// releases the expansion, and puts the
-// finished picture on a list that the caller empties with `take_finished`.
+// (expansion, measuring), paints it on a canvas of its own with paint_record
+// (on as many threads as the order asks), releases the expansion, and puts
+// the finished picture on a list that the caller empties with
+// `take_finished`.
 // Nothing here touches a widget or the toolkit: `on_finished` (run on a
 // worker, with no lock held) is how the caller learns that the list, empty
 // until then, has something; the gallery passes a function that calls
 // Fl::awake.
 //
 // An order may instead name the parent of its genome: the worker breeds the
-// child first (breed_genome(parent, parent), drawing on the process's random
+// child first (breed_genome(parent, parent, edits), drawing on the process's random
 // source), so a long genome's breeding does not hold up the GUI thread. The
 // caller must draw nothing from the random source while `breeding()` is
 // true; that keeps every draw in the order it was asked for, and the ending
@@ -46,9 +46,9 @@
 #include <vector>
 
 struct picture_order {
-    Boton* cell;  // stored in the record as its cell; never dereferenced here
     std::string genome;  // or the parent to breed it from, with bred_from_genome
     bool bred_from_genome;
+    int edits;  // of each mutation pass, when bred (breed.h)
     int width;
     int height;
     std::uint8_t background;

@@ -6,10 +6,10 @@ void add_to_pool(std::string_view genome)
 {
     // Dropping the oldest before appending keeps the same entries as
     // appending first, without copying a genome that would go at once.
-    if (app.pool.size() >= app.pool_capacity) {
-        if (app.pool.empty())
+    if (app.breeding.pool.size() >= app.breeding.pool_capacity) {
+        if (app.breeding.pool.empty())
             return;
-        app.pool.pop_front();
+        app.breeding.pool.pop_front();
     }
-    app.pool.emplace_back(genome);
+    app.breeding.pool.emplace_back(genome);
 }

@@ -2,7 +2,7 @@
 //
 // Oldest first, copies by value, duplicates kept. An admission appends at the
 // back and then drops the front entry if the pool holds more than
-// app.pool_capacity, so it never drops more than one: with capacity 0 the
+// app.breeding.pool_capacity, so it never drops more than one: with capacity 0 the
 // pool keeps at most the newest entry (and an admission into an empty pool
 // leaves it empty).
 #pragma once

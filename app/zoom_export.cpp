@@ -1,6 +1,10 @@
 #include "app/zoom_export.h"
 
+#include "app/command_feedback.h"
+#include "app/pictures_folder.h"
+#include "app/journal_glue.h"
 #include "app/save_alert.h"
+#include "export/whole_file.h"
 #include "raster/paint_record.h"
 
 #include <FL/Fl.H>
@@ -8,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -30,17 +33,12 @@ bool export_running = false;
 std::string running_temporary;
 
 struct finished_export {
-    std::string temporary;
+    Boton* cell;  // the zoom cell, never deleted
     std::string target;
+    int side;
     bool written;
     std::error_code why;  // when not written
 };
-
-// The reason of the last failed call on this thread, or a plain I/O error.
-std::error_code last_failure()
-{
-    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -58,12 +56,11 @@ void on_export_finished(void* data)
     const std::unique_ptr<finished_export> done(static_cast<finished_export*>(data));
     export_running = false;
     running_temporary.clear();
-    if (done->written && std::rename(done->temporary.c_str(), done->target.c_str()) != 0) {
-        done->written = false;
-        done->why = last_failure();
-    }
-    if (!done->written) {
-        std::remove(done->temporary.c_str());
+    if (done->written) {
+        const std::string side = std::to_string(done->side);
+        tell(done->cell, "exported " + done->target + " (" + side + " x " + side + ")");
+    } else {
+        tell(done->cell, "could not export " + done->target, cell_flash::failed);
         alert_unwritable(done->target, done->why);
     }
 }
@@ -97,7 +94,7 @@ std::optional<export_request> parse_export_answer(std::string_view answer)
 
 void export_picture(Boton& cell)
 {
-    const char* answer = fl_input("%s", nullptr, export_prompt);
+    const char* answer = fl_input("%s", nullptr, prompt_naming_folder(export_prompt).c_str());
     if (!answer)
         return;
     const std::optional<export_request> request = parse_export_answer(answer);
@@ -113,22 +110,19 @@ void export_picture(Boton& cell)
         return;
     const int side = request->side.value_or(request->format == picture_format::png ? default_png_export_side
                                                                                     : cell.w());
+    journal_action("export", cell.record->genome, request->name);
     auto record = std::make_unique<genome_record>(*cell.record);
-    record->cell = nullptr;
     auto done = std::make_unique<finished_export>();
+    done->cell = &cell;
+    done->side = side;
     done->target = request->name;
-    done->temporary = request->name + ".partial";
     const std::string target = done->target;
-    const std::string temporary = done->temporary;
     // One core is left to the gallery.
     const unsigned threads = std::max(all_cores(), 2u) - 1;
     auto write = [record = std::move(record), done = std::move(done), side, format = request->format,
                         threads]() mutable {
-        errno = 0;
         try {
-            done->written = write_picture_file(*record, side, side, done->temporary, format, threads);
-            if (!done->written)
-                done->why = last_failure();
+            done->written = write_picture_file(*record, side, side, done->target, format, threads, {}, &done->why);
         } catch (const std::bad_alloc&) {
             done->written = false;
             done->why = std::make_error_code(std::errc::not_enough_memory);
@@ -143,7 +137,7 @@ void export_picture(Boton& cell)
         return;
     }
     export_running = true;
-    running_temporary = temporary;
+    running_temporary = temporary_path_of(target);
 }
 
 void abandon_running_export()

@@ -10,11 +10,11 @@
 //
 // The file is written on a thread of its own, so a large picture never
 // freezes the gallery; one export runs at a time (pressing E meanwhile says
-// so). It goes to a temporary file beside the target that is renamed over
-// it only when whole; a failure removes it and shows
-// "No pude escribir el archivo." with the name and the reason (save_alert.h)
-// once the writer is done. Closing the
-// gallery during an export removes the temporary file.
+// so). The file is written whole or not at all (whole_file.h); a failure
+// shows "No pude escribir el archivo." with the name and the reason
+// (save_alert.h) once the writer is done. Either way the title and a flash
+// of the cell tell it (command_feedback.h): "exported NAME (W x H)". Closing
+// the gallery during an export removes the temporary file.
 // The I key and its PPM (image_export.h) are a separate command.
 #pragma once
 

@@ -115,7 +115,7 @@ bool same_bytes(const std::uint8_t* ours, const reference_canvas& plain)
 // The reference canvas's picture of a genome in a size x size cell.
 std::unique_ptr<reference_canvas> reference_picture(const std::string& genome, int size)
 {
-    const genome_record record(nullptr, genome);
+    const genome_record record(genome);
     auto plain = std::make_unique<reference_canvas>(size, size);
     plain->clear(255, 255, 255);
     draw_picture(record, size, size, *plain);
@@ -208,7 +208,7 @@ void check_corpus_pictures(const char* name, int size, unsigned threads)
     bool same = true;
     raster_canvas fast(size, size);
     for (const std::string& genome : corpus()) {
-        genome_record record(nullptr, genome);
+        genome_record record(genome);
         paint_record(record, fast, 255, threads);
         same = same && same_bytes(fast.pixels(), *reference_picture(genome, size));
     }
@@ -227,7 +227,7 @@ void gallery_pictures(benchmark::State& state, unsigned threads)
         const auto work = [&] {
             raster_canvas canvas(238, 238);
             for (std::size_t i = next++; i < genomes.size(); i = next++) {
-                genome_record record(nullptr, genomes[i]);
+                genome_record record(genomes[i]);
                 paint_record(record, canvas);
             }
         };
@@ -259,7 +259,7 @@ void gallery_step(benchmark::State& state)
     for (auto _ : state) {
         for (const std::string& parent : corpus()) {
             const auto start = std::chrono::steady_clock::now();
-            std::unique_ptr<genome_record> record = breed(nullptr, parent, parent);
+            auto record = std::make_unique<genome_record>(breed_genome(parent, parent));
             paint_record(*record, cell);
             record->release_expansion();
             step_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -276,7 +276,7 @@ void zoom_corpus(benchmark::State& state, unsigned threads)
     raster_canvas cell(952, 952);
     std::vector<std::unique_ptr<genome_record>> records;
     for (const std::string& genome : corpus())
-        records.push_back(std::make_unique<genome_record>(nullptr, genome));
+        records.push_back(std::make_unique<genome_record>(genome));
     std::size_t next = 0;
     for (auto _ : state) {
         paint_record(*records[next], cell, 255, threads);
@@ -291,7 +291,7 @@ void heavy_expand(benchmark::State& state)
     const std::string genome = heavy_genome();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const genome_record record(nullptr, genome);
+        const genome_record record(genome);
         bytes = record.expanded.size();
         benchmark::DoNotOptimize(record.min_x);
     }
@@ -306,7 +306,7 @@ void expansion(benchmark::State& state, const std::string& genome)
 {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const genome_record record(nullptr, genome);
+        const genome_record record(genome);
         bytes = record.expanded.size();
         benchmark::DoNotOptimize(record.expanded.data());
     }
@@ -315,7 +315,7 @@ void expansion(benchmark::State& state, const std::string& genome)
 
 void copy_same_size(benchmark::State& state, const std::string& genome)
 {
-    const std::size_t bytes = genome_record(nullptr, genome).expanded.size();
+    const std::size_t bytes = genome_record(genome).expanded.size();
     std::vector<char> from(bytes, '1'), to(bytes);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), bytes);
@@ -368,7 +368,7 @@ gallery_memory simulate_gallery()
     const std::vector<std::string>& pool = corpus();
     for (int i = 0; i < cells; ++i) {
         gallery.push_back(std::make_unique<memory_cell>());
-        gallery.back()->install(std::make_unique<genome_record>(nullptr, pool[i % pool.size()]));
+        gallery.back()->install(std::make_unique<genome_record>(pool[i % pool.size()]));
     }
     std::vector<memory_cell*> order;
     for (auto& cell : gallery)
@@ -381,7 +381,7 @@ gallery_memory simulate_gallery()
     for (int step = 1; step <= 2000; ++step) {
         memory_cell& target = *order[position];
         const std::string& parent = pool[random_below(static_cast<std::int32_t>(pool.size()))];
-        target.install(breed(nullptr, parent, parent));
+        target.install(std::make_unique<genome_record>(breed_genome(parent, parent)));
         if (++position == order.size()) {
             position = 0;
             shuffle(order);

@@ -54,7 +54,7 @@ struct recording_canvas {
 
 stroke_list recorded_strokes(const std::string& genome, int size)
 {
-    const genome_record record(nullptr, genome);
+    const genome_record record(genome);
     stroke_list list{size, size, {}};
     recording_canvas canvas{&list};
     draw_picture(record, size, size, canvas);

@@ -27,7 +27,7 @@ std::optional<picture_format> picture_format_of(std::string_view name)
 namespace {
 
 bool write_png_picture(genome_record& record, int width, int height, const std::string& path, unsigned threads,
-                       const progress_report& progress)
+                       const progress_report& progress, std::error_code& why)
 {
     png_writer png(path, width, height);
     const bool painted = paint_in_bands(record, width, height, threads, [&](const raster_canvas& band) {
@@ -37,15 +37,19 @@ bool write_png_picture(genome_record& record, int width, int height, const std::
             progress(static_cast<double>(band.band_top() + band.band_rows()) / height);
         return true;
     });
-    return painted && png.finish();
+    const bool written = painted && png.finish();
+    why = png.why();
+    return written;
 }
 
 bool write_vector_picture(const genome_record& record, int width, int height, const std::string& path,
-                          vector_kind kind, const progress_report& progress)
+                          vector_kind kind, const progress_report& progress, std::error_code& why)
 {
     vector_file file(path, kind, width, height);
-    if (!file.surface())
+    if (!file.surface()) {
+        why = file.why();
         return false;
+    }
     cairo_t* context = cairo_create(file.surface());
     // The turtle's strokes are at most its "*" count; the budget may end them sooner.
     const auto strokes = static_cast<double>(std::max<std::ptrdiff_t>(
@@ -56,21 +60,26 @@ bool write_vector_picture(const genome_record& record, int width, int height, co
             progress(static_cast<double>(drawn) / strokes);
     });
     cairo_destroy(context);
-    return file.finish();
+    const bool written = file.finish();
+    why = file.why();
+    return written;
 }
 
 }  // namespace
 
 bool write_picture_file(genome_record& record, int width, int height, const std::string& path, picture_format format,
-                        unsigned threads, const progress_report& progress)
+                        unsigned threads, const progress_report& progress, std::error_code* why)
 {
     // The expanded text is needed for the whole file, not once per band.
     const held_expansion held(record);
+    std::error_code reason;
     const bool written = format == picture_format::png
-                             ? write_png_picture(record, width, height, path, threads, progress)
+                             ? write_png_picture(record, width, height, path, threads, progress, reason)
                              : write_vector_picture(record, width, height, path,
                                                     format == picture_format::svg ? vector_kind::svg : vector_kind::pdf,
-                                                    progress);
+                                                    progress, reason);
+    if (why)
+        *why = reason;
     if (written && progress)
         progress(1);
     return written;

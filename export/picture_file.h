@@ -7,18 +7,19 @@
 // width x height (pixels for SVG, points for PDF) with one filled path per
 // stroke, exactly the outline the raster fills (cairo_canvas.h), and the
 // same strokes left out by the painting budget.
-// A file is whole or gone: on any failure what was written is removed.
+// A file is whole or gone (whole_file.h): on any failure nothing is left
+// behind.
 // No toolkit.
 #pragma once
 
+#include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-inline constexpr int max_picture_side = 32768;
+#include <system_error>
 
 enum class picture_format { png, svg, pdf };
 
@@ -29,9 +30,10 @@ std::optional<picture_format> picture_format_of(std::string_view name);
 using progress_report = std::function<void(double done)>;
 
 // Writes the record's picture, width x height (1 .. max_picture_side each),
-// to `path`, painting on `threads` threads (0: every core). A record whose expansion
-// was released is expanded again (without the generation hook) and released
-// after. False when the file cannot be written. Throws std::bad_alloc when
-// memory runs out (the file is then removed).
+// to `path`, painting on `threads` threads (0: every core). A record whose
+// expansion was released is expanded again and released after. False when
+// the file cannot be written, with the system's reason in `why` when given.
+// Throws std::bad_alloc when memory runs out (nothing is left behind then
+// either).
 bool write_picture_file(genome_record& record, int width, int height, const std::string& path, picture_format format,
-                        unsigned threads, const progress_report& progress = {});
+                        unsigned threads, const progress_report& progress = {}, std::error_code* why = nullptr);

@@ -2,10 +2,11 @@
 
 #include <png.h>
 
-png_writer::png_writer(const std::string& path, int width, int height) : path_(path), width_(width), height_(height)
+#include <cerrno>
+
+png_writer::png_writer(const std::string& path, int width, int height) : file_(path), width_(width), height_(height)
 {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
+    if (!file_.stream())
         return;
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     info_ = png_ ? png_create_info_struct(png_) : nullptr;
@@ -18,18 +19,14 @@ png_writer::png_writer(const std::string& path, int width, int height) : path_(p
         abandon();
         return;
     }
-    png_init_io(png_, file_);
+    png_init_io(png_, file_.stream());
     png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png_, info_);
     ok_ = true;
 }
 
-png_writer::~png_writer()
-{
-    if (file_)
-        abandon();
-}
+png_writer::~png_writer() { abandon(); }
 
 bool png_writer::write_rows(const std::uint8_t* pixels, int rows)
 {
@@ -60,25 +57,18 @@ bool png_writer::finish()
     }
     png_write_end(png_, nullptr);
     png_destroy_write_struct(&png_, &info_);
-    bool ok = std::fflush(file_) == 0;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (!ok)
-        std::remove(path_.c_str());
     ok_ = false;
-    return ok;
+    return file_.commit();
 }
 
 void png_writer::abandon()
 {
+    const int error = errno;  // libpng's failed write, if that is what ended it
     ok_ = false;
     if (png_)
         png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
     png_ = nullptr;
     info_ = nullptr;
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-        std::remove(path_.c_str());
-    }
+    if (file_.stream())
+        file_.fail(error);
 }

@@ -1,9 +1,9 @@
 // png_writer.h - an 8-bit RGB PNG file written a band of rows at a time.
 //
 // The rows go to libpng as they come, so a picture far larger than memory
-// can be written band by band. The file is whole or gone: `finish` reports
-// whether every row reached the disk, and a writer that fails or is dropped
-// before `finish` removes what it wrote.
+// can be written band by band. The file is whole or gone (whole_file.h):
+// `finish` reports whether every row reached the disk, and a writer that
+// fails or is dropped before `finish` leaves nothing behind.
 //
 // Usage:
 //     png_writer png(path, width, height);
@@ -11,9 +11,11 @@
 //     if (!png.finish()) ...              // file removed
 #pragma once
 
+#include "export/whole_file.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <system_error>
 
 struct png_struct_def;
 struct png_info_def;
@@ -29,18 +31,19 @@ public:
 
     // Appends `rows` rows of width x 3 bytes each; false once anything failed.
     bool write_rows(const std::uint8_t* pixels, int rows);
-    // Ends the file; false (and the file removed) unless every row of the
-    // picture was written and the file closed cleanly.
+    // Ends the file; false (and nothing left behind) unless every row of
+    // the picture was written and the file closed and put in place.
     bool finish();
+    // The reason of the first failure; empty while none happened.
+    std::error_code why() const { return file_.why(); }
 
 private:
     void abandon();
 
-    std::string path_;
+    whole_file file_;
     int width_;
     int height_;
     int rows_written_ = 0;
-    std::FILE* file_ = nullptr;
     png_struct_def* png_ = nullptr;
     png_info_def* info_ = nullptr;
     bool ok_ = false;

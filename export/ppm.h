@@ -2,7 +2,8 @@
 //
 // File layout: the header "P6 <width> <height> 255 " (one space after each
 // item, no line break) followed by width x height x 3 raster bytes, rows top
-// to bottom. An existing file is overwritten.
+// to bottom. The file is written whole (whole_file.h): an existing file is
+// replaced only once the new one is complete.
 #pragma once
 
 #include "raster/raster_canvas.h"
@@ -11,6 +12,6 @@
 #include <system_error>
 
 // Writes the raster to `path`. False when the file cannot be created,
-// written, flushed or closed, with the system's reason in `why` when given;
-// a partly written file is then removed.
+// written, flushed, closed or renamed into place, with the system's reason
+// in `why` when given; nothing is left behind then.
 bool write_ppm_file(const raster_canvas& raster, const std::string& path, std::error_code* why = nullptr);

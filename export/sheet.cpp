@@ -2,6 +2,7 @@
 
 #include "raster/paint_record.h"
 #include "raster/parallel_rounds.h"
+#include "export/cairo_library.h"
 #include "export/png_writer.h"
 #include "export/vector_picture.h"
 #include "genome/codec.h"
@@ -33,7 +34,7 @@ constexpr double pdf_label_font = 8;
 
 genome_record record_of_line(const genome_lines& genomes, std::size_t index)
 {
-    return genome_record(nullptr, decode_genome(genomes.line(index)));
+    return genome_record(decode_genome(genomes.line(index)));
 }
 
 // The smallest column count that makes the sheet at least as wide as tall.
@@ -208,16 +209,28 @@ bool write_pdf_sheet(const genome_lines& genomes, const sheet_layout& layout, co
 }  // namespace
 
 std::optional<sheet_layout> plan_sheet_layout(const std::string& output, std::optional<int> cell,
-                                              std::optional<int> columns)
+                                              std::optional<int> columns, sheet_refusal* refusal)
 {
-    const std::optional<picture_format> format = picture_format_of(output);
-    const int side = cell.value_or(default_cell);
-    if (!format || *format == picture_format::svg || side < 1 || side > max_sheet_cell)
+    const auto refuse = [&](sheet_refusal::setting setting, std::string reason) -> std::optional<sheet_layout> {
+        if (refusal)
+            *refusal = {setting, std::move(reason)};
         return std::nullopt;
+    };
+    const std::optional<picture_format> format = picture_format_of(output);
+    if (!format || *format == picture_format::svg)
+        return refuse(sheet_refusal::setting::output, "a sheet is a .png or a .pdf file");
+    const int side = cell.value_or(default_cell);
+    if (side < 1 || side > max_sheet_cell)
+        return refuse(sheet_refusal::setting::cell, "must be 1 to " + std::to_string(max_sheet_cell));
     if (columns) {
-        const int most = *format == picture_format::png ? max_sheet_width / side : most_pdf_columns;
+        const bool png = *format == picture_format::png;
+        const int most = png ? max_sheet_width / side : most_pdf_columns;
         if (*columns < 1 || *columns > most)
-            return std::nullopt;
+            return refuse(sheet_refusal::setting::columns,
+                          png ? "a PNG sheet of " + std::to_string(side) + "-pixel cells has 1 to " +
+                                    std::to_string(most) + " columns (at most " + std::to_string(max_sheet_width) +
+                                    " pixels wide)"
+                              : "a PDF sheet has 1 to " + std::to_string(most_pdf_columns) + " columns");
     }
     return sheet_layout{*format, side, columns};
 }
@@ -225,6 +238,9 @@ std::optional<sheet_layout> plan_sheet_layout(const std::string& output, std::op
 bool write_sheet_file(const genome_lines& genomes, const sheet_layout& layout, const std::string& output,
                       unsigned threads, const progress_report& progress)
 {
+    // Both kinds draw their labels with Cairo.
+    if (!cairo_ready())
+        return false;
     const bool written = layout.format == picture_format::png
                              ? write_png_sheet(genomes, layout, output, threads, progress)
                              : write_pdf_sheet(genomes, layout, output, threads, progress);

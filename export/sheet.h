@@ -19,12 +19,10 @@
 
 #include "export/picture_file.h"
 #include "genome/genome_file.h"
+#include "limits/input_limits.h"
 
 #include <optional>
 #include <string>
-
-inline constexpr int max_sheet_cell = 2048;
-inline constexpr int max_sheet_width = 32768;
 
 struct sheet_layout {
     picture_format format;     // png or pdf
@@ -32,11 +30,18 @@ struct sheet_layout {
     std::optional<int> columns;  // nothing: chosen by the genome count
 };
 
-// The layout for `output` (".png" or ".pdf"), a cell size (default 238) and
-// a column count (a PNG's within max_sheet_width, a PDF's 1 .. 64); nothing
-// when any of them is not accepted.
+// Which of a sheet's settings was not accepted, and why ("must be 1 to 2048").
+struct sheet_refusal {
+    enum class setting { output, cell, columns } refused;
+    std::string reason;
+};
+
+// The layout for `output` (".png" or ".pdf", in any case), a cell size
+// (default 238) and a column count (a PNG's within max_sheet_width, a PDF's
+// 1 .. 64); nothing when any of them is not accepted, and then the first
+// refused setting in `refusal` when given.
 std::optional<sheet_layout> plan_sheet_layout(const std::string& output, std::optional<int> cell,
-                                              std::optional<int> columns);
+                                              std::optional<int> columns, sheet_refusal* refusal = nullptr);
 
 // Writes the sheet of `genomes` (at least one) to `output` on up to
 // `threads` threads. False when the file cannot be written, or a PNG would

@@ -1,15 +1,19 @@
 #include "export/vector_picture.h"
 
 #include "export/cairo_canvas.h"
+#include "export/cairo_library.h"
 #include "lsystem/turtle.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 
-vector_file::vector_file(const std::string& path, vector_kind kind, double width, double height) : path_(path)
+#include <cerrno>
+
+vector_file::vector_file(const std::string& path, vector_kind kind, double width, double height) : file_(path)
 {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
+    if (!cairo_ready())
+        file_.fail(ELIBACC);
+    if (!file_.stream())
         return;
     if (kind == vector_kind::svg) {
         surface_ = cairo_svg_surface_create_for_stream(write_bytes, this, width, height);
@@ -21,20 +25,12 @@ vector_file::vector_file(const std::string& path, vector_kind kind, double width
         abandon();
 }
 
-vector_file::~vector_file()
-{
-    if (file_)
-        abandon();
-}
+vector_file::~vector_file() { abandon(); }
 
 cairo_status_t vector_file::write_bytes(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* self = static_cast<vector_file*>(closure);
-    if (std::fwrite(data, 1, length, self->file_) != length) {
-        self->write_failed_ = true;
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
+    return self->file_.write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 bool vector_file::finish()
@@ -44,15 +40,12 @@ bool vector_file::finish()
         return false;
     }
     cairo_surface_finish(surface_);
-    bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !write_failed_;
+    const bool finished = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    ok = std::fflush(file_) == 0 && ok;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (!ok)
-        std::remove(path_.c_str());
-    return ok;
+    if (!finished)
+        file_.fail(EIO);
+    return file_.commit();
 }
 
 void vector_file::abandon()
@@ -61,11 +54,8 @@ void vector_file::abandon()
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
     }
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-        std::remove(path_.c_str());
-    }
+    if (file_.stream())
+        file_.fail();
 }
 
 void draw_vector_picture(const genome_record& record, cairo_t* context, int width, int height,

@@ -1,28 +1,29 @@
 // vector_picture.h - SVG and PDF output through Cairo's surfaces.
 //
-// A Cairo surface that writes to a file through stdio, so a failed write is
-// seen and the file removed, plus the painting of one record on it.
+// A Cairo surface that writes a file whole or not at all (whole_file.h), so
+// a failed write is seen and nothing left behind, plus the painting of one
+// record on it.
 //
 // Cairo holds a whole page in memory until the page is done, about 1 KiB
 // per path (the heavy benchmark genome, near a million strokes, took over
-// 1 GiB), so a page gets at most vector_path_limit paths: once a picture
+// 1 GiB), so a page gets at most vector_path_limit paths (input_limits.h): once a picture
 // has filled its share, the rest of its strokes are left out, as the
 // painting budget leaves out strokes.
 #pragma once
 
+#include "export/whole_file.h"
+#include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
 
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
+#include <system_error>
 
 enum class vector_kind { svg, pdf };
-
-inline constexpr std::size_t vector_path_limit = 500000;
 
 // A vector file being written. The surface's unit is the pixel for SVG and
 // the point for PDF.
@@ -32,22 +33,23 @@ public:
     vector_file(const std::string& path, vector_kind kind, double width, double height);
     vector_file(const vector_file&) = delete;
     vector_file& operator=(const vector_file&) = delete;
-    // Removes the file unless `finish` succeeded.
+    // Leaves nothing behind unless `finish` succeeded.
     ~vector_file();
 
-    // The surface to draw on (nullptr when the file could not be created).
+    // The surface to draw on (nullptr when the file could not be created or
+    // Cairo could not be loaded: cairo_library.h).
     cairo_surface_t* surface() const { return surface_; }
-    // Ends the file; false (and the file removed) when anything failed.
+    // Ends the file; false (and nothing left behind) when anything failed.
     bool finish();
+    // The reason of the first failure; empty while none happened.
+    std::error_code why() const { return file_.why(); }
 
 private:
     static cairo_status_t write_bytes(void* closure, const unsigned char* data, unsigned int length);
     void abandon();
 
-    std::string path_;
-    std::FILE* file_ = nullptr;
+    whole_file file_;
     cairo_surface_t* surface_ = nullptr;
-    bool write_failed_ = false;
 };
 
 // Paints the record's strokes (expanded) as a width x height picture on a

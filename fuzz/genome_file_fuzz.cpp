@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_require(whole_file_read || content.compare(0, lines_text.size() + 1, lines_text + '\n') == 0,
                  "the lines read are the file up to its first empty line");
     for (std::size_t i = 0; i < lines.size() && i < lines_expanded; ++i)
-        [[maybe_unused]] const genome_record record(nullptr, decode_genome(lines.line(i)));
+        [[maybe_unused]] const genome_record record(decode_genome(lines.line(i)));
 
     const std::string genome = lines.empty() ? std::string() : decode_genome(lines.line(0));
     std::ofstream(scratch_path(), std::ios::binary | std::ios::trunc) << content;

@@ -1,11 +1,14 @@
 // paint_fuzz.cpp - painting any genome in a small image cell.
 //
-// Input: two bytes choosing the cell's width and height (1 to 32 pixels, so
-// wide, tall and square cells all come up, from the low five bits) and the
-// number of painting threads (2 to 9, from the high three bits of the
-// first), then the genome text. The record is expanded, measured and
-// painted exactly as a gallery cell's is. Its raster must be byte for byte
-// what the plain reference canvas paints from the same record and what the
+// Input: two bytes, then the genome text. The low five bits of each choose
+// the cell's width and height (1 to 32 pixels, so wide, tall and square
+// cells all come up), the high bit of the first the number of painting
+// threads (2 or 3), the high three bits of the second the painting budget
+// (2^11 to 2^18 units, so that the budget's cut comes up often and no input
+// paints for long). For the same reasons the expansion is cut at 64 bytes
+// per input byte instead of expansion_cap. The record is expanded, measured
+// and painted as a gallery cell's is. Its raster must be byte for byte what
+// the plain reference canvas paints from the same record and what the
 // threaded painting step paints, and a picture whose expanded text holds no
 // "*" must come out as the plain white background.
 #include "raster/paint_record.h"
@@ -23,17 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int width = 1 + data[0] % 32;
     const int height = 1 + data[1] % 32;
+    const unsigned threads = 2 + (data[0] >> 7);
+    const std::uint64_t budget = std::uint64_t{1} << (11 + (data[1] >> 5));
+    genome_record record(std::string(reinterpret_cast<const char*>(data + 2), size - 2), unexpanded);
+    record.expand(nullptr, 64 * size);
     raster_canvas canvas(width, height);
-    genome_record record(nullptr, std::string(reinterpret_cast<const char*>(data + 2), size - 2));
-    paint_record(record, canvas);
+    paint_record(record, canvas, 255, 1, nullptr, budget);
     reference_canvas reference(width, height);
     reference.clear(255, 255, 255);
-    draw_picture(record, width, height, reference);
+    draw_picture(record, width, height, reference, budget);
     const std::size_t raster_bytes = static_cast<std::size_t>(width) * height * 3;
     fuzz_require(std::memcmp(canvas.pixels(), reference.pixels(), raster_bytes) == 0,
                  "the picture matches the reference canvas");
     raster_canvas threaded(width, height);
-    paint_record(record, threaded, 255, 2 + (data[0] >> 5));
+    paint_record(record, threaded, 255, threads, nullptr, budget);
     fuzz_require(std::memcmp(canvas.pixels(), threaded.pixels(), raster_bytes) == 0,
                  "threads paint the picture one thread paints");
     if (record.expanded.find('*') == std::string::npos) {

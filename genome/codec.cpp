@@ -3,6 +3,7 @@
 #include "genome/alphabet.h"
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -57,4 +58,28 @@ std::string decode_genome(std::string_view text)
     std::string out;
     out.reserve(text.size() - 1);
     return translate(text.substr(1), decode_table, std::move(out));
+}
+
+std::string bytes_encoding_drops(std::string_view genome)
+{
+    constexpr int shown = 16;
+    std::array<bool, 256> seen{};
+    std::string list;
+    int count = 0;
+    for (unsigned char byte : genome) {
+        if (encode_table[byte] != no_mapping || seen[byte])
+            continue;
+        seen[byte] = true;
+        if (++count > shown) {
+            list += " ...";
+            break;
+        }
+        char text[8];
+        if (byte > ' ' && byte < 0x7f)
+            std::snprintf(text, sizeof text, " %c", byte);
+        else
+            std::snprintf(text, sizeof text, " \\x%02x", byte);
+        list += text;
+    }
+    return list;
 }

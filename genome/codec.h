@@ -12,6 +12,11 @@
 // not symbols.
 std::string encode_genome(std::string_view genome);
 
+// The first 16 distinct bytes of `genome` that encode_genome leaves out, each
+// after a space, printable ones as they are and others as \xHH, with " ..."
+// when there are more; empty when every byte is a symbol.
+std::string bytes_encoding_drops(std::string_view genome);
+
 // A text beginning with "@" is decoded, dropping every byte after the "@"
 // that is not a text character (lower case, blanks, CR, NUL...). Anything
 // else is already a genome text and comes back unchanged.

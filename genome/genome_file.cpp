@@ -47,6 +47,25 @@ void report(std::error_code* why, int error)
         *why = std::error_code(error, std::generic_category());
 }
 
+// The line feeds in the first `size` bytes of `fd`; an error number when
+// they could not be read.
+int count_line_feeds(int fd, off_t size, std::size_t& count)
+{
+    char chunk[1 << 16];
+    count = 0;
+    for (off_t offset = 0; offset < size;) {
+        const ssize_t got = pread(fd, chunk, static_cast<std::size_t>(std::min<off_t>(size - offset, sizeof chunk)),
+                                  offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : EIO;
+        count += static_cast<std::size_t>(std::count(chunk, chunk + got, '\n'));
+        offset += got;
+    }
+    return 0;
+}
+
 }  // namespace
 
 genome_lines read_genome_file(const std::string& path, std::error_code* why)
@@ -79,7 +98,8 @@ genome_lines read_genome_file(const std::string& path, std::error_code* why)
     return split_genome_lines(std::move(content));
 }
 
-bool append_genome_line(const std::string& path, std::string_view line, std::error_code* why)
+bool append_genome_line(const std::string& path, std::string_view line, std::error_code* why,
+                        std::size_t* line_number)
 {
     report(why, 0);
     // Read access too: the last byte tells whether a line feed is missing.
@@ -100,6 +120,9 @@ bool append_genome_line(const std::string& path, std::string_view line, std::err
         if (pread(fd, &last, 1, status.st_size - 1) != 1)
             error = errno ? errno : EIO;
     }
+    std::size_t line_feeds = 0;
+    if (!error && line_number)
+        error = count_line_feeds(fd, status.st_size, line_feeds);
     if (!error) {
         std::string text = std::string(line) + '\n';
         if (last != '\n')
@@ -118,5 +141,7 @@ bool append_genome_line(const std::string& path, std::string_view line, std::err
     if (close(fd) != 0 && !error)
         error = errno;
     report(why, error);
+    if (error == 0 && line_number)
+        *line_number = line_feeds + (last == '\n' ? 1 : 2);
     return error == 0;
 }

@@ -5,6 +5,11 @@
 // end of the file): nothing after it is ever read. Appending writes lines
 // made by line_for_genome (genome_line.h).
 //
+// At most genome_file_read_limit bytes (input_limits.h) of a genome file are
+// read; a line that runs past them is left out with everything after it.
+// Lines are held in one text with a 4-byte start each, so even a file of
+// empty-looking two-byte lines costs at most three times its size.
+//
 // Appending is all or nothing. The new line goes out in a single write(), so
 // a full disk cannot leave half a line behind; should the system still take
 // only part of it, the file is cut back to its old size. A last line that
@@ -12,18 +17,14 @@
 // glued to the new one.
 #pragma once
 
+#include "limits/input_limits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-// At most this many bytes of a genome file are read; a line that runs past
-// them is left out with everything after it. Lines are held in one text with
-// a 4-byte start each, so even a file of empty-looking two-byte lines costs
-// at most three times its size.
-inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
 
 // The lines of a genome file up to its first empty one, line feeds dropped.
 // `starts` may be reordered (shuffled) freely: line(k) follows it.
@@ -43,5 +44,8 @@ genome_lines split_genome_lines(std::string content);
 genome_lines read_genome_file(const std::string& path, std::error_code* why = nullptr);
 
 // Appends `line` (no line feed in it) and a line feed; false when nothing was
-// added, with the system's reason in `why` when given.
-bool append_genome_line(const std::string& path, std::string_view line, std::error_code* why = nullptr);
+// added, with the system's reason in `why` when given. When `line_number` is
+// given, a line added gets its number there, counting from 1 (the whole file
+// is read for it).
+bool append_genome_line(const std::string& path, std::string_view line, std::error_code* why = nullptr,
+                        std::size_t* line_number = nullptr);

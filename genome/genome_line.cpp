@@ -3,38 +3,9 @@
 #include "genome/alphabet.h"
 #include "genome/codec.h"
 
-#include <array>
-#include <cstdio>
-
 namespace {
 
 bool is_symbol(unsigned char byte) { return symbol_alphabet.find(static_cast<char>(byte)) != std::string_view::npos; }
-
-// The first 16 distinct bytes of `genome` that the encoding leaves out,
-// printable ones as they are, others as \xHH.
-std::string dropped_bytes(std::string_view genome)
-{
-    constexpr int shown = 16;
-    std::array<bool, 256> seen{};
-    std::string list;
-    int count = 0;
-    for (unsigned char byte : genome) {
-        if (is_symbol(byte) || seen[byte])
-            continue;
-        seen[byte] = true;
-        if (++count > shown) {
-            list += " ...";
-            break;
-        }
-        char text[8];
-        if (byte > ' ' && byte < 0x7f)
-            std::snprintf(text, sizeof text, " %c", byte);
-        else
-            std::snprintf(text, sizeof text, " \\x%02x", byte);
-        list += text;
-    }
-    return list;
-}
 
 const char* why_not_raw(std::string_view genome)
 {
@@ -74,5 +45,5 @@ genome_line line_for_genome(std::string_view genome)
                                      ": it reads back as the encoded genome it looks like"};
     }
     return {encode_genome(genome),
-            std::string("encoded, since ") + reason + "; these bytes were left out:" + dropped_bytes(genome)};
+            std::string("encoded, since ") + reason + "; these bytes were left out:" + bytes_encoding_drops(genome)};
 }

@@ -60,9 +60,10 @@ void clip_stage(const std::vector<Point>& in, std::vector<Point>& out, bool on_x
 // and the same 1/256 value, every vertex has it on that axis and the outline
 // has no area: all its edges are vertical (or all horizontal), so in every
 // cell their covers cancel and their areas, all taken at the one x, cancel
-// with them. AGG then finds no coverage anywhere, and nothing changes. A
-// long line of tiny strokes sits on one 1/256 column or row nearly always,
-// even where it runs along a pixel edge and straddles a row of them.
+// with them. The rasteriser then finds no coverage anywhere, and nothing
+// changes. A long line of tiny strokes sits on one 1/256 column or row
+// nearly always, even where it runs along a pixel edge and straddles a row
+// of them.
 bool stroke_outline::on_one_subpixel_line(extended a0, extended a1, extended reach)
 {
     return to_subpixel(std::min(a0, a1) - reach) == to_subpixel(std::max(a0, a1) + reach);

@@ -4,9 +4,9 @@
 // half-disc ends of that diameter. Its outline is a convex polygon: the four
 // corners of the thickened segment, or for round caps one side corner, the
 // start cap's arc, the opposite corner and the end cap's arc, the cap angles
-// stepping by pi / thickness (at most pi / 4, at least pi / max_cap_vertices)
-// from the direction's correctly rounded double atan2, summed in extended
-// precision, with correctly rounded cosines and sines.
+// stepping by pi / thickness (at most pi / 4, at least pi / max_cap_vertices
+// of input_limits.h) from the direction's correctly rounded double atan2,
+// summed in extended precision, with correctly rounded cosines and sines.
 // Vertices are truncated to 1/256 pixel.
 //
 // Every output that draws strokes (the raster canvas, vector files) takes
@@ -24,6 +24,7 @@
 #pragma once
 
 #include "geometry/exact_floor.h"
+#include "limits/input_limits.h"
 
 #include <cstdint>
 #include <limits>
@@ -36,7 +37,6 @@ struct subpixel {
 class stroke_outline {
 public:
     static constexpr extended clip_margin = 4096;
-    static constexpr int max_cap_vertices = 16384;
 
     // For strokes on a width x height picture (pixels).
     stroke_outline(int width, int height) : width_(width), height_(height) {}

@@ -7,12 +7,15 @@
 //   at the bottom of the stack forever. Telling those apart takes one scan
 //   from the back of the text, done when the text holds more "[" than "]"
 //   (bred genomes often leave thousands of branches open, and storing them
-//   cost more than the rest of the walk) or more "[" than depth_limit;
-// - beyond depth_limit popped-later entries, a "[" is counted but not stored,
+//   cost more than the rest of the walk) or more "[" than branch_depth_limit
+//   (input_limits.h);
+// - beyond branch_depth_limit popped-later entries, a "[" is counted but not stored,
 //   and the "]" that pops it restores nothing: the branch's changes to the
 //   turtle then carry on after it. Only texts with over a million branches
 //   open at once are drawn differently.
 #pragma once
+
+#include "limits/input_limits.h"
 
 #include <bit>
 #include <cstddef>
@@ -24,13 +27,11 @@
 template <class State>
 class branch_stack {
 public:
-    static constexpr std::size_t depth_limit = std::size_t{1} << 20;
-
     explicit branch_stack(std::string_view text)
     {
         const std::size_t opens = count_byte(text, '[');
         const std::size_t closes = count_byte(text, ']');
-        if (opens > closes || opens > depth_limit)
+        if (opens > closes || opens > branch_depth_limit)
             mark_popped_opens(text, opens);
     }
 
@@ -38,7 +39,7 @@ public:
     {
         if (!popped_.empty() && !popped_[open_index_++])
             return;
-        if (saved_.size() < depth_limit)
+        if (saved_.size() < branch_depth_limit)
             saved_.push_back(state);
         else
             ++unsaved_;

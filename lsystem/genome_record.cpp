@@ -9,8 +9,6 @@
 
 namespace {
 
-void (*generation_hook)() = nullptr;
-
 // Replacement texts stored back to back with slack after the last one, so a
 // short replacement can be copied with one fixed-size block move.
 constexpr std::size_t copy_block = 16;
@@ -109,8 +107,6 @@ void rewrite_prefix(std::string_view current, const rule_table& rules, char* out
 
 }  // namespace
 
-void set_generation_hook(void (*hook)()) { generation_hook = hook; }
-
 std::vector<std::string_view> split(std::string_view text, std::string_view delimiters)
 {
     std::vector<std::string_view> pieces;
@@ -123,18 +119,17 @@ std::vector<std::string_view> split(std::string_view text, std::string_view deli
     return pieces;
 }
 
-genome_record::genome_record(Boton* owner, std::string text)
-    : genome(std::move(text)), min_x(0), max_x(0), min_y(0), max_y(0), cell(owner)
+genome_record::genome_record(std::string text) : genome(std::move(text)), min_x(0), max_x(0), min_y(0), max_y(0)
 {
     expand();
 }
 
-genome_record::genome_record(Boton* owner, std::string text, unexpanded_t)
-    : genome(std::move(text)), min_x(0), max_x(0), min_y(0), max_y(0), cell(owner), expansion_released(true)
+genome_record::genome_record(std::string text, unexpanded_t)
+    : genome(std::move(text)), min_x(0), max_x(0), min_y(0), max_y(0), expansion_released(true)
 {
 }
 
-bool genome_record::expand(generation_breaks breaks, const std::atomic<bool>* abandon)
+bool genome_record::expand(const std::atomic<bool>* abandon, std::size_t cap)
 {
     const rule_table rules(genome);
     expanded = genome;
@@ -142,8 +137,8 @@ bool genome_record::expand(generation_breaks breaks, const std::atomic<bool>* ab
     std::string next;
     for (int generation = 1; generation <= generation_limit && !expanded.empty(); ++generation) {
         const generation_forecast predicted = forecast(expanded, rules);
-        const bool cut = predicted.length > expansion_cap;
-        const std::size_t length = cut ? expansion_cap : static_cast<std::size_t>(predicted.length);
+        const bool cut = predicted.length > cap;
+        const std::size_t length = cut ? cap : static_cast<std::size_t>(predicted.length);
         next.assign(length + copy_block, '\0');
         if (cut)
             rewrite_prefix(expanded, rules, next.data(), length);
@@ -159,8 +154,6 @@ bool genome_record::expand(generation_breaks breaks, const std::atomic<bool>* ab
             break;
         if (abandon && abandon->load(std::memory_order_relaxed))
             return false;
-        if (generation_hook && breaks == generation_breaks::hook)
-            generation_hook();
     }
     measure_picture(*this);
     return true;
@@ -169,5 +162,6 @@ bool genome_record::expand(generation_breaks breaks, const std::atomic<bool>* ab
 void genome_record::release_expansion()
 {
     std::string().swap(expanded);
+    headings.clear();
     expansion_released = true;
 }

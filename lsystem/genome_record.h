@@ -6,7 +6,8 @@
 // "|" included, is the start string. `expand` rewrites it in parallel for at
 // most 12 generations, stopping early once a generation is empty, holds more
 // than 3000 "*" or is longer than 50000 bytes (that generation is kept), then
-// runs the turtle's measuring pass to fill the box.
+// runs the turtle's measuring pass to fill the box. These limits and the cap
+// below are in input_limits.h.
 //
 // Any byte string is a valid genome. Memory stays bounded for hostile input:
 // - each generation's length is predicted from the symbol counts of the one
@@ -18,6 +19,8 @@
 // - the turtle's branch stack is bounded as told in branch_stack.h.
 #pragma once
 
+#include "limits/input_limits.h"
+#include "lsystem/heading_cache.h"
 #include "numeric/extended.h"
 
 #include <atomic>
@@ -25,16 +28,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class Boton;
-
-inline constexpr int generation_limit = 12;
-inline constexpr std::size_t star_limit = 3000;
-inline constexpr std::size_t length_limit = 50000;
-inline constexpr std::size_t expansion_cap = std::size_t{64} << 20;
-
-// Whether an expansion calls the generation hook (set_generation_hook).
-enum class generation_breaks { hook, none };
 
 // Tag for a record made without its expansion, to be expanded elsewhere
 // (on a worker thread, say).
@@ -48,32 +41,33 @@ struct genome_record {
     extended max_x;
     extended min_y;
     extended max_y;
-    Boton* cell;  // the cell that shows this record; not owned
     bool expansion_released = false;
+    heading_cache headings;  // the measuring walk's, for the drawing walks
 
     // Takes the genome and expands it at once.
-    genome_record(Boton* cell, std::string genome);
+    explicit genome_record(std::string genome);
     // Takes the genome as a record whose expansion is released: a box of
     // zeros until `expand` runs.
-    genome_record(Boton* cell, std::string genome, unexpanded_t);
+    genome_record(std::string genome, unexpanded_t);
 
     // True when done; false when `abandon` (read between generations, not
     // owned, may be null) was set, which leaves the expansion unfinished and
     // the box unmeasured: such a record is only fit to be thrown away.
-    bool expand(generation_breaks breaks = generation_breaks::hook, const std::atomic<bool>* abandon = nullptr);
-    // Frees the expanded text, once the picture is painted; the box stays.
+    // `cap` stands for expansion_cap (the fuzzers keep expansions small).
+    bool expand(const std::atomic<bool>* abandon = nullptr, std::size_t cap = expansion_cap);
+    // Frees the expanded text and the kept headings, once the picture is
+    // painted; the box stays.
     // `expand` brings the text back.
     void release_expansion();
 };
 
-// Brings a released expansion back (without the generation hook) for the
-// guard's lifetime and releases it again at the end; a record that holds
-// its expansion is left as it is. `abandon` is passed on to `expand`.
+// Brings a released expansion back for the guard's lifetime and releases it
+// again at the end; a record that holds its expansion is left as it is.
+// `abandon` is passed on to `expand`.
 class held_expansion {
 public:
     explicit held_expansion(genome_record& record, const std::atomic<bool>* abandon = nullptr)
-        : record_(record), released_(record.expansion_released),
-          complete_(!released_ || record.expand(generation_breaks::none, abandon))
+        : record_(record), released_(record.expansion_released), complete_(!released_ || record.expand(abandon))
     {
     }
     ~held_expansion()
@@ -96,8 +90,3 @@ private:
 // The non-empty pieces of text between bytes of `delimiters`, in order.
 // The views point into `text`.
 std::vector<std::string_view> split(std::string_view text, std::string_view delimiters);
-
-// Called after every generation that allows another one (the twelfth
-// included), so a toolkit can handle pending events during a long expansion.
-// nullptr (the default) calls nothing. The hook may start other expansions.
-void set_generation_hook(void (*hook)());

@@ -13,20 +13,20 @@
 // Once a stroke would take the total past the limit, that stroke and every
 // later one are left out, so the cut is the same on every run and with
 // every canvas. A unit is about one blended pixel: some 3 ns in an
-// optimised build. The default limit, 2^29 units, is about 2 s of painting
-// there (under 10 s with AddressSanitizer). Bred pictures use little of it
+// optimised build. The default limit, default_painting_budget
+// (input_limits.h), 2^29 units, is about 2 s of painting there (under 10 s
+// with AddressSanitizer). Bred pictures use little of it
 // (at most 1.5% across the benchmark corpus, even drawn at 952 pixels); a
 // genome built for a million short strokes takes about two thirds.
 #pragma once
 
 #include "geometry/exact_floor.h"
 #include "geometry/stroke_outline.h"
+#include "limits/input_limits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-inline constexpr std::uint64_t default_painting_budget = std::uint64_t{1} << 29;
 
 class painting_budget {
 public:

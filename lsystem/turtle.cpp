@@ -10,10 +10,12 @@ void measure_picture(genome_record& record)
     record.max_x = -1e300;
     record.min_y = 1e300;
     record.max_y = -1e300;
+    record.headings.clear();
     // Only "*" widens the box; a text without one (long expansions of
     // digits, say) keeps the start values without being walked.
     if (record.expanded.find('*') == std::string::npos)
         return;
+    record.headings.prepare(record.expanded);
     const auto widen = [&record](extended px, extended py, extended half) {
         if (px + half > record.max_x) record.max_x = px + half;
         if (py + half > record.max_y) record.max_y = py + half;
@@ -25,7 +27,7 @@ void measure_picture(genome_record& record)
         const extended half = thickness * 0.5;
         widen(s.x, s.y, half);
         widen(next_x, next_y, half);
-    });
+    }, [&record](double h) { return record.headings.measure(h); });
 }
 
 std::optional<picture_transform> fit_picture(const genome_record& record, int width, int height)

@@ -10,6 +10,8 @@
 // All geometry is extended (the x87 format, numeric/extended.h); headings
 // are rounded to double for sin/cos, as are the colour counters' sine
 // arguments, and those are correctly rounded (numeric/correctly_rounded.h).
+// The drawing pass takes the headings' cosines and sines that the measuring
+// pass kept (heading_cache.h).
 //
 // Symbols: "*" stroke and move, "%" move; "+" "-" change `turn` by
 // pi/turn_divisor (signed by "!"), "$" adds turn to the heading; "<" ">"
@@ -71,9 +73,11 @@ int colour_byte(extended counter);
 
 // Walks `text`, calling on_stroke(state, next_x, next_y) for every "*"
 // before the turtle moves to the next point. An on_stroke that returns bool
-// ends the walk by returning false.
-template <class OnStroke>
-void walk_turtle(std::string_view text, OnStroke&& on_stroke)
+// ends the walk by returning false. The direction of every heading the walk
+// steps by, after the first (0), comes from direction(heading), which must
+// give direction_of(heading) (heading_cache.h), in the walk's order.
+template <class OnStroke, class Direction>
+void walk_turtle(std::string_view text, OnStroke&& on_stroke, Direction&& direction)
 {
     constexpr bool may_stop =
         std::is_same_v<std::invoke_result_t<OnStroke&, const turtle_state&, extended, extended>, bool>;
@@ -83,8 +87,7 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke)
     // Runs of steps share a heading; its cosine and sine are reused while
     // the rounded heading keeps the same bits.
     double last_h = 0;
-    double cos_h = correctly_rounded_cos(last_h);
-    double sin_h = correctly_rounded_sin(last_h);
+    heading_direction d = direction_of(last_h);
     for (unsigned char byte : text) {
         switch (byte) {
         case '!': s.turn = -s.turn; turn_sign = -turn_sign; break;
@@ -94,11 +97,10 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke)
             const double h = static_cast<double>(s.heading);
             if (std::bit_cast<std::uint64_t>(h) != std::bit_cast<std::uint64_t>(last_h)) {
                 last_h = h;
-                cos_h = correctly_rounded_cos(h);
-                sin_h = correctly_rounded_sin(h);
+                d = direction(h);
             }
-            const extended next_x = s.x + s.step * cos_h;
-            const extended next_y = s.y + s.step * sin_h;
+            const extended next_x = s.x + s.step * d.cos;
+            const extended next_y = s.y + s.step * d.sin;
             if (byte == '*') {
                 if constexpr (may_stop) {
                     if (!on_stroke(s, next_x, next_y))
@@ -180,5 +182,5 @@ void draw_picture(const genome_record& record, int width, int height, Canvas& ca
         canvas.set_color(red(s.red), green(s.green), blue(s.blue), alpha(s.alpha));
         canvas.stroke_segment(x0, y0, x1, y1, thickness, s.caps > 0);
         return true;
-    });
+    }, [&record, headings = std::size_t{0}](double h) mutable { return record.headings.recall(headings++, h); });
 }

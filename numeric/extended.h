@@ -45,3 +45,7 @@ inline extended extended_floor(extended v)
 
 // v as glibc's printf("%La") prints an x87 long double.
 std::string extended_hex(extended v);
+// v as glibc's printf("%.*Lg", digits) prints an x87 long double (on
+// machines whose long double holds every x87 value; elsewhere v is first
+// rounded to that long double).
+std::string extended_decimal(extended v, int digits);

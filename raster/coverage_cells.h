@@ -41,6 +41,8 @@
 // its perimeter in pixels), or AGG would have drawn them differently.
 #pragma once
 
+#include "raster/cell_row.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -63,7 +65,7 @@ public:
         top_ = std::max(min_y, first_row_);
         const int bottom = std::min(max_y, end_row_ - 1);
         rows_ = std::max(bottom - top_ + 1, 0);
-        stride_ = std::max(right_ - left_ + 2, 1);
+        stride_ = std::max(right_ - left_ + 2, 1) + cell_row_block - 1;
         const auto size = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(rows_);
         if (cells_.size() < size)
             cells_.resize(size);
@@ -179,9 +181,14 @@ public:
         hline(ey1, x_from, scale - first, x2, fy2);
     }
 
+    // Zero coverage bytes that follow the n of every varying run, so a
+    // blend may take whole blocks of up to row_padding + 1 pixels.
+    static constexpr int row_padding = 16;
+
     // For every row with coverage, takes emit = row(y), then calls
     // emit.varying(x, n, coverage) once with the coverage of the n pixels
-    // from x that edges cross or lie between (some may be 0), and
+    // from x that edges cross or lie between (some may be 0, as are the
+    // row_padding bytes after them), and
     // emit.constant(x, n, coverage) for the n pixels from x that share one
     // non-zero coverage beyond the last edge (non-zero winding, linear
     // gamma: AGG's values). Empties the table.
@@ -198,8 +205,10 @@ public:
                 row_of(c.y).constant(c.x, 1, coverage);
             return;
         }
-        if (coverage_row_.size() < static_cast<std::size_t>(stride_))
-            coverage_row_.resize(static_cast<std::size_t>(stride_));
+        // Each row is read in whole blocks: the table's spare columns keep
+        // the last block inside the row, and the coverage row has room.
+        if (coverage_row_.size() < static_cast<std::size_t>(stride_) + row_padding)
+            coverage_row_.resize(static_cast<std::size_t>(stride_) + row_padding);
         std::uint8_t* const coverage = coverage_row_.data();
         for (int row = 0; row < rows_; ++row) {
             int column = row_first_[row];
@@ -218,20 +227,8 @@ public:
             }
             const int n = last - column + 1;
             if (n > 0) {
-                cell* from = c + column;
-                for (int i = 0; i < n;) {
-                    // Inside a wide polygon most cells are empty: eight at a
-                    // time, the running cover alone gives their coverage.
-                    if (i + 8 <= n && all_empty(from + i)) {
-                        std::memset(coverage + i, static_cast<int>(coverage_of(cover << (shift + 1))), 8);
-                        i += 8;
-                        continue;
-                    }
-                    cover += from[i].cover;
-                    coverage[i] = static_cast<std::uint8_t>(coverage_of((cover << (shift + 1)) - from[i].area));
-                    from[i] = cell{};
-                    ++i;
-                }
+                cover = sweep_cell_row(c + column, n, cover, coverage);
+                std::memset(coverage + n, 0, row_padding);
                 emit.varying(left_ + column - 1, n, coverage);
             }
             if (cover != 0) {  // the polygon goes on past the right edge
@@ -257,26 +254,12 @@ private:
     enum : int { shift = 8, scale = 1 << shift, mask = scale - 1 };
     static constexpr long long dx_limit = 16384LL << shift;
 
-    struct cell {
-        int cover = 0;
-        int area = 0;
-    };
-
-    // Whether the eight cells from `c` hold nothing.
-    static bool all_empty(const cell* c)
-    {
-        std::uint64_t words[8];
-        static_assert(sizeof words == 8 * sizeof(cell));
-        std::memcpy(words, c, sizeof words);
-        return (words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) == 0;
-    }
+    using cell = coverage_cell;
 
     static unsigned coverage_of(int area)
     {
-        int cover = area >> (shift * 2 + 1 - 8);
-        if (cover < 0)
-            cover = -cover;
-        return static_cast<unsigned>(std::min(cover, 255));
+        static_assert(shift * 2 + 1 - 8 == 9, "cell_row.h takes the 1/256 grid");
+        return coverage_of_area(area);
     }
 
     // The cell that the next add() goes to; nullptr when it lies outside
@@ -307,7 +290,8 @@ private:
         }
     }
 
-    void hline(int ey, int x1, int y1, int x2, int y2)
+    // Inlined: it runs once per row an edge crosses.
+    __attribute__((always_inline)) void hline(int ey, int x1, int y1, int x2, int y2)
     {
         int ex1 = x1 >> shift;
         const int ex2 = x2 >> shift;
@@ -373,7 +357,8 @@ private:
     int end_row_;
     // The table: rows_ rows from raster row top_, each stride_ columns:
     // column 0 gathers every cell left of the raster, column 1 + i holds
-    // pixel left_ + i, up to pixel right_.
+    // pixel left_ + i, up to pixel right_; the cell_row_block - 1 columns
+    // after that stay zero.
     int left_ = 0;
     int right_ = -1;
     int top_ = 0;

@@ -15,19 +15,19 @@ namespace {
 // fitting the picture to the canvas's whole picture size.
 template <class Canvas>
 void draw_strokes(const genome_record& record, const raster_canvas& shape, Canvas& canvas,
-                  const std::atomic<bool>* abandon = nullptr)
+                  const std::atomic<bool>* abandon = nullptr, std::uint64_t budget = default_painting_budget)
 {
-    draw_picture(record, shape.raster_width(), shape.raster_height(), canvas, default_painting_budget, abandon);
+    draw_picture(record, shape.raster_width(), shape.raster_height(), canvas, budget, abandon);
 }
 
 // Rows band_top .. band_top + band_rows - 1 of the picture, painted into
 // `canvas`, which holds them.
 void draw_band(const genome_record& record, raster_canvas& canvas, int band_top, int band_rows,
-               const std::atomic<bool>* abandon)
+               const std::atomic<bool>* abandon, std::uint64_t budget)
 {
     raster_canvas band(canvas.raster_width(), canvas.raster_height(), band_top, band_rows,
                        canvas.row_pixels(band_top));
-    draw_strokes(record, canvas, band, abandon);
+    draw_strokes(record, canvas, band, abandon, budget);
 }
 
 // The turtle walks once, on the calling thread, and relays its strokes to
@@ -35,7 +35,7 @@ void draw_band(const genome_record& record, raster_canvas& canvas, int band_top,
 // once `abandon` is set). A band whose thread cannot be started is painted
 // afterwards, walking again.
 void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned threads,
-                const std::atomic<bool>* abandon)
+                const std::atomic<bool>* abandon, std::uint64_t budget)
 {
     const int first = canvas.band_top();
     const long long rows = canvas.band_rows();
@@ -69,7 +69,7 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
         }
     }
     try {
-        draw_strokes(record, canvas, relay, abandon);
+        draw_strokes(record, canvas, relay, abandon, budget);
     } catch (...) {
         failures.back() = std::current_exception();
     }
@@ -80,7 +80,7 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
         if (failure)
             std::rethrow_exception(failure);
     for (int band : left_over)
-        draw_band(record, canvas, top_of(band), top_of(band + 1) - top_of(band), abandon);
+        draw_band(record, canvas, top_of(band), top_of(band + 1) - top_of(band), abandon, budget);
 }
 
 // Clears, makes sure the expanded text is there while `draw` runs, and
@@ -109,14 +109,15 @@ void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t bac
 }
 
 bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
-                  const std::atomic<bool>* abandon)
+                  const std::atomic<bool>* abandon, std::uint64_t budget)
 {
     if (threads == 0)
         threads = all_cores();
     if (threads == 1 || canvas.band_rows() < 2)
         return paint_with(record, canvas, background, abandon,
-                          [&] { draw_strokes(record, canvas, canvas, abandon); });
-    return paint_with(record, canvas, background, abandon, [&] { draw_bands(record, canvas, threads, abandon); });
+                          [&] { draw_strokes(record, canvas, canvas, abandon, budget); });
+    return paint_with(record, canvas, background, abandon,
+                      [&] { draw_bands(record, canvas, threads, abandon, budget); });
 }
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }

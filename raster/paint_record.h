@@ -17,14 +17,15 @@
 #pragma once
 
 #include "raster/raster_canvas.h"
+#include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
 
 #include <atomic>
 #include <cstdint>
 
 // Paints `record` on `canvas` (a whole picture or a band of one). A record
-// whose expansion was released is expanded again without the generation
-// hook for the while, and released again after.
+// whose expansion was released is expanded again for the while, and
+// released again after.
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background = 255);
 
 // The same picture painted by `threads` band threads at once, while the
@@ -33,9 +34,10 @@ void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t bac
 // by every band thread, each in its own rows. An exception on any thread
 // (std::bad_alloc) comes out here once all have stopped. Returns false when `abandon` (not owned, may be null)
 // was set before the picture was done, between two generations or two
-// strokes: the canvas then holds part of it.
+// strokes: the canvas then holds part of it. `budget` is the painting
+// budget's limit (the fuzzers keep it small).
 bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
-                  const std::atomic<bool>* abandon = nullptr);
+                  const std::atomic<bool>* abandon = nullptr, std::uint64_t budget = default_painting_budget);
 
 // How many threads "every core" means here: at least 1.
 unsigned all_cores();

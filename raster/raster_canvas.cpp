@@ -11,8 +11,9 @@ raster_canvas::raster_canvas(int width, int height) : raster_canvas(width, heigh
 
 raster_canvas::raster_canvas(int width, int height, int band_top, int band_rows)
     : width_(width), height_(height), band_top_(band_top), band_rows_(band_rows),
-      owned_pixels_(new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(band_rows) * 3]),
-      pixels_(owned_pixels_.get()), cells_(width, band_top, band_top + band_rows), outline_(width, height)
+      owned_pixels_(std::make_unique<large_block>(static_cast<std::size_t>(width) *
+                                                    static_cast<std::size_t>(band_rows) * 3)),
+      pixels_(owned_pixels_->bytes()), cells_(width, band_top, band_top + band_rows), outline_(width, height)
 {
 }
 
@@ -134,16 +135,22 @@ void raster_canvas::render()
 {
     struct row_blender {
         std::uint8_t* row;
-        blend_colour colour;
-        void varying(int x, int n, const std::uint8_t* coverage) { blend_coverages(row + 3 * x, n, colour, coverage); }
+        int width;
+        const block_colour& colour;
+        // Blocks past the run stay in this row, which only this canvas writes.
+        void varying(int x, int n, const std::uint8_t* coverage)
+        {
+            blend_coverage_blocks(row + 3 * x, n, width - x, colour, coverage);
+        }
         void constant(int x, int n, unsigned coverage)
         {
             if (n == 1)
-                blend_pixel(row + 3 * x, colour, coverage);
+                blend_pixel(row + 3 * x, colour.colour, coverage);
             else
-                blend_span(row + 3 * x, n, colour, coverage);
+                blend_span(row + 3 * x, n, colour.colour, coverage);
         }
     };
-    const blend_colour colour{fill_color_.r, fill_color_.g, fill_color_.b, fill_color_.a};
-    cells_.sweep([=, this](int y) { return row_blender{row_pixels(y), colour}; });
+    const block_colour colour(blend_colour{fill_color_.r, fill_color_.g, fill_color_.b, fill_color_.a});
+    static_assert(coverage_cells::row_padding >= coverage_block - 1);
+    cells_.sweep([&, this](int y) { return row_blender{row_pixels(y), width_, colour}; });
 }

@@ -2,27 +2,29 @@
 //
 // The raster is width x height pixels, 3 bytes each (red, green, blue), rows
 // top to bottom with no gap (stride 3 x width); it is owned here, allocated
-// once and left uninitialised until the first `clear`. A canvas may also hold
+// once (large_block.h) and left uninitialised until the first `clear`. A canvas may also hold
 // only a band of a picture's rows: it is then drawn on with the picture's
 // coordinates and its pixels are exactly those rows of the whole picture, so
 // bands painted apart (on other threads, or one after another to bound
 // memory) join into the one-piece raster byte for byte. A band may also
 // paint straight into rows that another canvas owns, so threads can share
 // one picture's raster, each writing only its own rows.
-// Strokes are filled as anti-aliased polygons (stroke_outline.h) by AGG's
-// scanline rasteriser: non-zero winding, coverage 0..255 through a linear
-// gamma table.
+// Strokes are filled as anti-aliased polygons (stroke_outline.h) through the
+// coverage cells of coverage_cells.h, which give exactly the coverage of
+// AGG 2.6's scanline rasteriser: non-zero winding, coverage 0..255 through a
+// linear gamma table.
 // Coverage k blends fill colour c over old o as
 //     ((c - o) * k * alpha + o * 65536) >> 16,
 // so even an opaque full pixel moves only 65025/65536 of the way.
 //
 // Bad geometry is absorbed as stroke_outline.h tells: an outline is convex
 // and lies within its clip frame, so its cell count stays far below the
-// point where AGG would drop cells.
+// point where AGG's rasteriser would drop cells (coverage_cells.h).
 // This is a plain object; no toolkit is involved.
 #pragma once
 
 #include "raster/coverage_cells.h"
+#include "memory/large_block.h"
 #include "geometry/stroke_outline.h"
 
 #include <cstdint>
@@ -87,7 +89,7 @@ private:
     int height_;
     int band_top_;
     int band_rows_;
-    std::unique_ptr<std::uint8_t[]> owned_pixels_;  // empty when the rows belong to the caller
+    std::unique_ptr<large_block> owned_pixels_;  // empty when the rows belong to the caller
     std::uint8_t* pixels_;
     coverage_cells cells_;  // the pending path, as cells
     rgba8 fill_color_{0, 0, 0, 0};

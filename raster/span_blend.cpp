@@ -55,6 +55,7 @@ inline __m128i blend_16(__m128i old_bytes, __m128i colour_lo, __m128i colour_hi,
 
 struct sse2_colour {
     __m128i lo[3], hi[3];  // 16-bit channels of three 16-byte blocks
+    sse2_colour() = default;
     explicit sse2_colour(blend_colour colour)
     {
         alignas(16) std::uint8_t pattern[48];
@@ -83,53 +84,86 @@ void blend_sse2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
     blend_plain(row + 3 * i, pixels - i, colour, k);
 }
 
-// SSE2 has no byte shuffle: each block's 48 channel factors are spread out
+// SSE2 has no byte shuffle: a block's 48 channel factors are spread out
 // one by one, then blended eight at a time.
-void coverages_sse2(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
+inline void coverage_block_sse2(std::uint8_t* p, const sse2_colour& c, std::uint8_t alpha,
+                                const std::uint8_t* coverage)
 {
-    const sse2_colour c(colour);
     alignas(16) std::uint16_t f[48];
-    int i = 0;
-    for (; i + 16 <= pixels; i += 16) {
-        for (int j = 0; j < 16; ++j)
-            f[3 * j] = f[3 * j + 1] = f[3 * j + 2] = static_cast<std::uint16_t>(coverage[i + j] * colour.alpha);
-        std::uint8_t* p = row + 3 * i;
-        for (int b = 0; b < 3; ++b) {
-            __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
-            const __m128i f_lo = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b));
-            const __m128i f_hi = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b + 8));
-            _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
-        }
+    for (int j = 0; j < 16; ++j)
+        f[3 * j] = f[3 * j + 1] = f[3 * j + 2] = static_cast<std::uint16_t>(coverage[j] * alpha);
+    for (int b = 0; b < 3; ++b) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
+        const __m128i f_lo = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b));
+        const __m128i f_hi = _mm_load_si128(reinterpret_cast<const __m128i*>(f + 16 * b + 8));
+        _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
     }
-    coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
+}
+
+void coverage_blocks_sse2(std::uint8_t* row, int pixels, int room, const block_colour& colour,
+                          const std::uint8_t* coverage)
+{
+    sse2_colour c;
+    for (int b = 0; b < 3; ++b) {
+        c.lo[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(colour.channels + 16 * b));
+        c.hi[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(colour.channels + 16 * b + 8));
+    }
+    int i = 0;
+    for (; i < pixels && i + 16 <= room; i += 16)
+        coverage_block_sse2(row + 3 * i, c, colour.colour.alpha, coverage + i);
+    if (i < pixels)
+        coverages_plain(row + 3 * i, pixels - i, colour.colour, coverage + i);
 }
 
 // With byte shuffles (part of every AVX2 processor) sixteen coverage bytes
 // become the 48 channel factors in three shuffles.
-__attribute__((target("avx2"))) void coverages_avx2(std::uint8_t* row, int pixels, blend_colour colour,
-                                                    const std::uint8_t* coverage)
-{
-    const sse2_colour c(colour);
-    const __m128i spread[3] = {
-        _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
-        _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
-        _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15),
-    };
-    const __m128i alpha = _mm_set1_epi16(colour.alpha);
-    const __m128i zero = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 16 <= pixels; i += 16) {
-        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
-        std::uint8_t* p = row + 3 * i;
-        for (int b = 0; b < 3; ++b) {
-            const __m128i kb = _mm_shuffle_epi8(k, spread[b]);
-            const __m128i f_lo = _mm_mullo_epi16(_mm_unpacklo_epi8(kb, zero), alpha);
-            const __m128i f_hi = _mm_mullo_epi16(_mm_unpackhi_epi8(kb, zero), alpha);
-            __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
-            _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f_lo, f_hi));
-        }
+struct shuffle_factors {
+    __m128i spread[3];
+    __m128i alpha;
+    explicit shuffle_factors(std::uint8_t a)
+        : spread{_mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+                 _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
+                 _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)},
+          alpha(_mm_set1_epi16(a))
+    {
     }
-    coverages_plain(row + 3 * i, pixels - i, colour, coverage + i);
+};
+
+// Sixteen pixels in 16-bit lanes of whole AVX2 registers: the 48 channels
+// in three, each widened from 16 bytes and packed back two at a time.
+__attribute__((target("avx2"))) inline void coverage_block_wide(std::uint8_t* p, const __m256i* colour,
+                                                                const shuffle_factors& s, __m256i alpha,
+                                                                const std::uint8_t* coverage)
+{
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage));
+    __m256i blended[3];
+    for (int b = 0; b < 3; ++b) {
+        const __m256i o = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b)));
+        const __m256i f = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(k, s.spread[b])), alpha);
+        const __m256i d = _mm256_sub_epi16(colour[b], o);
+        blended[b] = _mm256_add_epi16(
+            o, _mm256_add_epi16(_mm256_mulhi_epi16(d, f), _mm256_and_si256(d, _mm256_srai_epi16(f, 15))));
+    }
+    // A pack interleaves the registers' halves; the permutes put them back.
+    const __m256i first = _mm256_permute4x64_epi64(_mm256_packus_epi16(blended[0], blended[1]), 0xD8);
+    const __m256i last = _mm256_permute4x64_epi64(_mm256_packus_epi16(blended[2], blended[2]), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm256_castsi256_si128(last));
+}
+
+__attribute__((target("avx2"))) void coverage_blocks_avx2(std::uint8_t* row, int pixels, int room,
+                                                          const block_colour& colour, const std::uint8_t* coverage)
+{
+    const shuffle_factors s(colour.colour.alpha);
+    const __m256i alpha = _mm256_set1_epi16(colour.colour.alpha);
+    __m256i channels[3];
+    for (int b = 0; b < 3; ++b)
+        channels[b] = _mm256_load_si256(reinterpret_cast<const __m256i*>(colour.channels + 16 * b));
+    int i = 0;
+    for (; i < pixels && i + 16 <= room; i += 16)
+        coverage_block_wide(row + 3 * i, channels, s, alpha, coverage + i);
+    if (i < pixels)
+        coverages_plain(row + 3 * i, pixels - i, colour.colour, coverage + i);
 }
 
 __attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
@@ -174,18 +208,24 @@ bool has_avx2()
 
 #endif
 
+void coverage_blocks_plain(std::uint8_t* row, int pixels, int, const block_colour& colour,
+                           const std::uint8_t* coverage)
+{
+    coverages_plain(row, pixels, colour.colour, coverage);
+}
+
 struct path_functions {
     void (*span)(std::uint8_t*, int, blend_colour, unsigned);
-    void (*coverages)(std::uint8_t*, int, blend_colour, const std::uint8_t*);
+    void (*coverage_blocks)(std::uint8_t*, int, int, const block_colour&, const std::uint8_t*);
 };
 
 // The functions of a path; nullptr when this processor lacks it.
 const path_functions* functions_of(blend_path path)
 {
-    static constexpr path_functions plain{blend_plain, coverages_plain};
+    static constexpr path_functions plain{blend_plain, coverage_blocks_plain};
 #if defined(__x86_64__)
-    static constexpr path_functions sse2{blend_sse2, coverages_sse2};
-    static constexpr path_functions avx2{blend_avx2, coverages_avx2};
+    static constexpr path_functions sse2{blend_sse2, coverage_blocks_sse2};
+    static constexpr path_functions avx2{blend_avx2, coverage_blocks_avx2};
     switch (path) {
     case blend_path::plain: return &plain;
     case blend_path::sse2: return &sse2;
@@ -196,6 +236,8 @@ const path_functions* functions_of(blend_path path)
     return path == blend_path::plain ? &plain : nullptr;
 #endif
 }
+
+static_assert(coverage_block == 16, "the SIMD paths blend 16 pixels at a time");
 
 // Runs shorter than one SIMD block go through the plain loop.
 constexpr int shortest_vector_run = 16;
@@ -217,10 +259,20 @@ void blend_span(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
     (pixels >= shortest_vector_run ? chosen->span : blend_plain)(row, pixels, colour, k);
 }
 
-void blend_coverages(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
+block_colour::block_colour(blend_colour c) : colour(c)
+{
+    for (int i = 0; i < 48; i += 3) {
+        channels[i] = c.r;
+        channels[i + 1] = c.g;
+        channels[i + 2] = c.b;
+    }
+}
+
+void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, const block_colour& colour,
+                           const std::uint8_t* coverage)
 {
     static const path_functions* const chosen = functions_of(chosen_blend_path());
-    (pixels >= shortest_vector_run ? chosen->coverages : coverages_plain)(row, pixels, colour, coverage);
+    chosen->coverage_blocks(row, pixels, room, colour, coverage);
 }
 
 bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
@@ -231,11 +283,11 @@ bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour 
     return functions != nullptr;
 }
 
-bool blend_coverages_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour,
-                        const std::uint8_t* coverage)
+bool blend_coverage_blocks_on(blend_path path, std::uint8_t* row, int pixels, int room, const block_colour& colour,
+                              const std::uint8_t* coverage)
 {
     const path_functions* functions = functions_of(path);
     if (functions)
-        functions->coverages(row, pixels, colour, coverage);
+        functions->coverage_blocks(row, pixels, room, colour, coverage);
     return functions != nullptr;
 }

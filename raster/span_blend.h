@@ -3,9 +3,10 @@
 // Every pixel of the run has its coverage k (0..255) and takes
 //     new = ((c - o) * k * alpha + o * 65536) >> 16
 // per channel, c the colour's byte, o the old one: the canvas's blending
-// rule. Long runs (the inside of a thick stroke) go through SIMD: SSE2 on
-// every x86-64, AVX2 where the processor has it, chosen once at run time;
-// every path gives the same bytes as the plain loop.
+// rule. Long runs of one coverage, and runs of coverages in whole blocks of
+// 16 pixels, go through SIMD: SSE2 on every x86-64, AVX2 where the
+// processor has it, chosen once at run time; every path gives the same
+// bytes as the plain loop.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,27 @@ struct blend_colour {
 // `row` (3 bytes each, red first). pixels >= 0.
 void blend_span(std::uint8_t* row, int pixels, blend_colour colour, unsigned k);
 
-// The same, pixel i taking coverage[i] (0..255; 0 leaves it as it is).
-void blend_coverages(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage);
+// Pixels a block of blend_coverage_blocks holds.
+inline constexpr int coverage_block = 16;
 
-// The same, one pixel, inline for the edges of strokes.
+// A colour made ready for blend_coverage_blocks, once for many runs.
+struct block_colour {
+    explicit block_colour(blend_colour c);
+    blend_colour colour;
+    alignas(32) std::uint16_t channels[48];  // the colour's bytes over 16 pixels
+};
+
+// Blends the colour over the `pixels` pixels at `row`, pixel i taking
+// coverage[i] (0..255; 0 leaves it as it is), in whole blocks of
+// coverage_block pixels, the last one running past `pixels`:
+// coverage[pixels ..] up to the next whole block must be readable and 0,
+// and the row must hold `room` pixels from `row` (room >= pixels), which no
+// other thread writes meanwhile. Pixels past `pixels` get their own bytes
+// back; a block that `room` cannot hold is blended pixel by pixel instead.
+void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, const block_colour& colour,
+                           const std::uint8_t* coverage);
+
+// blend_span for one pixel, inline for the edges of strokes.
 inline void blend_pixel(std::uint8_t* p, blend_colour colour, unsigned k)
 {
     const int f = static_cast<int>(k) * colour.alpha;
@@ -35,9 +53,9 @@ enum class blend_path { plain, sse2, avx2 };
 // The path long runs take on this processor.
 blend_path chosen_blend_path();
 
-// blend_span and blend_coverages on the given path, so each can be checked
+// blend_span and blend_coverage_blocks on the given path, so each can be checked
 // against the plain loop; false (and nothing blended) when this processor
 // lacks it.
 bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour, unsigned k);
-bool blend_coverages_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour,
-                        const std::uint8_t* coverage);
+bool blend_coverage_blocks_on(blend_path path, std::uint8_t* row, int pixels, int room, const block_colour& colour,
+                              const std::uint8_t* coverage);

@@ -16,7 +16,7 @@ TEST(BandPainter, JoinedBandsAreTheOnePiecePicture)
 {
     // Thick strokes that cross many bands, round and flat ends, translucency.
     for (const char* genome : {"*|[+$(((*)))](*{*[-$*]*}*)O*!+$D{{*}}*", "*|*[++$R*][--$G(*]{*}aaaa"}) {
-        genome_record record(nullptr, genome);
+        genome_record record(genome);
         raster_canvas whole(301, 203);
         paint_record(record, whole);
         for (const auto& [threads, band_rows] : {std::pair{1u, 7}, {3u, 50}, {2u, 203}, {4u, 1}}) {
@@ -40,7 +40,7 @@ TEST(BandPainter, JoinedBandsAreTheOnePiecePicture)
 
 TEST(BandPainter, StopsWhenABandIsRefused)
 {
-    genome_record record(nullptr, "*|*[+$*]");
+    genome_record record("*|*[+$*]");
     int bands = 0;
     EXPECT_FALSE(paint_in_bands(record, 50, 50, 2, [&](const raster_canvas&) { return ++bands < 3; }, 5));
     EXPECT_EQ(bands, 3);

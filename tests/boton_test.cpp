@@ -1,5 +1,6 @@
 #include "app/boton.h"
 #include "export/ppm.h"
+#include "raster/paint_record.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(Boton, ConstructedWithoutADisplay)
 TEST(Boton, PaintsItsRecordOnWhite)
 {
     Boton cell(0, 0, 100, 100);
-    cell.record = std::make_unique<genome_record>(&cell, "**");
+    cell.record = std::make_unique<genome_record>("**");
     cell.paint();
     EXPECT_TRUE(cell.rendered);
     const std::uint8_t* corner = cell.pixels();
@@ -31,16 +32,21 @@ TEST(Boton, PaintsItsRecordOnWhite)
     EXPECT_EQ(middle[0], 127);  // opaque mid grey fully covering white
 }
 
-TEST(Boton, InstallPaintsAtOnceAndFreesTheExpansion)
+TEST(Boton, InstalledPictureIsTheCellsOwn)
 {
+    // As the picture workers deliver it: painted elsewhere, expansion freed.
+    auto record = std::make_unique<genome_record>("*|*+$*");
+    raster_canvas picture(64, 64);
+    paint_record(*record, picture);
+    record->release_expansion();
     Boton installed(0, 0, 64, 64);
-    installed.install(std::make_unique<genome_record>(&installed, "*|*+$*"));
+    installed.install_picture(std::move(record), picture);
     EXPECT_TRUE(installed.rendered);
     EXPECT_TRUE(installed.record->expansion_released);
     EXPECT_EQ(installed.record->expanded.capacity(), std::string().capacity());
 
     Boton painted(0, 0, 64, 64);
-    painted.record = std::make_unique<genome_record>(&painted, "*|*+$*");
+    painted.record = std::make_unique<genome_record>("*|*+$*");
     painted.paint();
     const auto same_picture = [&] {
         return std::equal(painted.pixels(), painted.pixels() + 64 * 64 * 3, installed.pixels());
@@ -54,7 +60,7 @@ TEST(Boton, InstallPaintsAtOnceAndFreesTheExpansion)
 TEST(Boton, BlankPictureIsPlainWhite)
 {
     Boton cell(0, 0, 30, 20);
-    cell.record = std::make_unique<genome_record>(&cell, "1|1111");
+    cell.record = std::make_unique<genome_record>("1|1111");
     cell.paint();
     for (int i = 0; i < 30 * 20 * 3; ++i)
         ASSERT_EQ(cell.pixels()[i], 255);
@@ -63,7 +69,7 @@ TEST(Boton, BlankPictureIsPlainWhite)
 TEST(Ppm, ExactBytes)
 {
     Boton cell(0, 0, 400, 400);
-    cell.record = std::make_unique<genome_record>(&cell, "");
+    cell.record = std::make_unique<genome_record>("");
     cell.paint();
     const std::string path = testing::TempDir() + "flower.ppm";
     ASSERT_TRUE(write_ppm_file(cell, path));

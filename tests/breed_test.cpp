@@ -51,14 +51,14 @@ TEST(Breed, CrossoverTakesEachCharacterFromOneSource)
 }
 
 // Replays the documented draw order against the reference generator.
-std::string replay_breed_of_one_parent(const std::string& parent, std::uint32_t seed)
+std::string replay_breed_of_one_parent(const std::string& parent, std::uint32_t seed, int edits)
 {
     std::mt19937 reference(seed);
     const auto next = [&] { return static_cast<std::uint32_t>(reference()); };
     reference.discard(1 + parent.size());  // starting source, one switch draw per position
     std::string child = parent;
     do {
-        for (int e = 0; e < edits_per_pass; ++e) {
+        for (int e = 0; e < edits; ++e) {
             const auto length = static_cast<std::int32_t>(child.size());
             const int kind = child.size() > mutation_length_threshold ? 2 : scale_between(next(), 1, 3);
             if (kind == 1) {
@@ -86,8 +86,13 @@ TEST(Breed, DrawOrderForOneParentGivenTwice)
     for (const std::string& parent : parents)
         for (std::uint32_t seed : {5u, 6u, 7u, 8u}) {
             random_seed(seed);
-            EXPECT_EQ(breed_genome(parent, parent), replay_breed_of_one_parent(parent, seed))
+            EXPECT_EQ(breed_genome(parent, parent), replay_breed_of_one_parent(parent, seed, default_edits_per_pass))
                 << parent.size() << " " << seed;
+            for (int edits : {min_edits_per_pass, 5, max_edits_per_pass}) {
+                random_seed(seed);
+                EXPECT_EQ(breed_genome(parent, parent, edits), replay_breed_of_one_parent(parent, seed, edits))
+                    << parent.size() << " " << seed << " " << edits;
+            }
         }
 }
 
@@ -99,7 +104,4 @@ TEST(Breed, SingleSymbolParentKeepsRunning)
         EXPECT_NE(child, "*");
         EXPECT_LE(child.size(), 3u);
     }
-    const auto record = breed(nullptr, "*|**", "*|**");
-    EXPECT_EQ(record->cell, nullptr);
-    EXPECT_FALSE(record->genome.empty());
 }

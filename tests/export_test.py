@@ -200,18 +200,18 @@ class Export(unittest.TestCase):
                      ["--output", self.path("s.png")],
                      ["--output", self.path("s.png"), path, path]]:
             self.assertEqual(run("sheet", *args).returncode, 2, args)
-        for source in [self.path("missing.txt"), self.write_genome_file([""])]:
+        for source, message in [(self.path("missing.txt"), b"cannot read"), (self.write_genome_file([""]), b"no genome")]:
             result = run("sheet", "--output", self.path("s.png"), source)
             self.assertEqual(result.returncode, 1, source)
-            self.assertIn(b"no genome", result.stderr)
+            self.assertIn(message, result.stderr)
         path = self.write_genome_file(["**"])
         result = run("sheet", "--output", self.path("missing/s.pdf"), path)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(sorted(os.listdir(self.dir)), ["genomes.txt"])
 
     def test_progress_bar_only_on_a_terminal(self):
-        # A 6000 x 6000 picture takes well over a second.
-        args = ["render", "--size", "6000x6000", "--output", self.path("slow.png"), "--", corpus_line(19)]
+        # A 9000 x 9000 picture takes well over a second.
+        args = ["render", "--size", "9000x9000", "--output", self.path("slow.png"), "--", corpus_line(19)]
         controller, terminal = pty.openpty()
         try:
             result = subprocess.run([TOOL, *args], stderr=terminal, timeout=600)

@@ -4,11 +4,6 @@
 
 #include <string>
 
-namespace {
-int generations_passed = 0;
-void count_generation() { ++generations_passed; }
-}  // namespace
-
 TEST(Split, DropsEmptyPieces)
 {
     const auto pieces = split("||ab|c|||d|", "|");
@@ -26,35 +21,30 @@ TEST(Expand, GenerationsAndLimits)
         std::string genome;
         std::string expanded;  // or, when empty and length is set, just the length
         std::size_t length;
-        int hook_calls;
     };
     const expansion_case cases[] = {
-        {"a*|**", "****", 4, 12},
-        {"*[+$*]|*", "[+$*][+$*][+$*]", 15, 12},
-        {"*2|2*|2+", "*+22*+2", 7, 12},
-        {"*|***", std::string(4096, '*'), 4096, 9},
-        {"1|1111", std::string(98415, '1'), 98415, 8},
-        {"*|+*$", "", 0, 1},
-        {"", "", 0, 0},
-        {"*", "", 0, 0},
-        {"|", "", 0, 0},
+        {"a*|**", "****", 4},
+        {"*[+$*]|*", "[+$*][+$*][+$*]", 15},
+        {"*2|2*|2+", "*+22*+2", 7},
+        {"*|***", std::string(4096, '*'), 4096},
+        {"1|1111", std::string(98415, '1'), 98415},
+        {"*|+*$", "", 0},
+        {"", "", 0},
+        {"*", "", 0},
+        {"|", "", 0},
     };
-    set_generation_hook(count_generation);
     for (const auto& c : cases) {
-        generations_passed = 0;
-        const genome_record record(nullptr, c.genome);
+        const genome_record record(c.genome);
         EXPECT_EQ(record.genome, c.genome);
         EXPECT_EQ(record.expanded.size(), c.length) << c.genome;
         EXPECT_TRUE(record.expanded == c.expanded) << c.genome;
-        EXPECT_EQ(generations_passed, c.hook_calls) << c.genome;
     }
-    set_generation_hook(nullptr);
 }
 
 TEST(Expand, SameGenomeSameResult)
 {
     const std::string genome = "*[+$*]|*{*}|[R*]";
-    const genome_record a(nullptr, genome), b(nullptr, genome);
+    const genome_record a(genome), b(genome);
     EXPECT_EQ(a.expanded, b.expanded);
     EXPECT_EQ(a.min_x, b.min_x);
     EXPECT_EQ(a.max_y, b.max_y);
@@ -65,7 +55,7 @@ TEST(Expand, LongReplacementsStayExactBelowTheCap)
     // A 999-byte genome whose rule turns each of its 998 "1" into 996: the
     // first generation, 998 * 996 bytes, is built in full.
     const std::string genome = "1|1" + std::string(996, '1');
-    const genome_record record(nullptr, genome);
+    const genome_record record(genome);
     EXPECT_EQ(record.expanded.size(), std::size_t{998} * 996);
 }
 
@@ -74,7 +64,20 @@ TEST(Expand, HugeGenerationIsCutAtTheCap)
     // 4 MiB genome whose rule for "*" is 2 MiB long: the first generation
     // would be terabytes. It is cut to the cap, and its strokes are counted.
     std::string genome = "*|" + std::string(2u << 20, '*') + "|" + std::string(2u << 20, '*');
-    const genome_record record(nullptr, genome);
+    const genome_record record(genome);
     EXPECT_EQ(record.expanded.size(), expansion_cap);
     EXPECT_LT(record.min_x, record.max_x);
+}
+
+TEST(Expand, SmallerCapCutsTheSameWay)
+{
+    // The rule "*" -> "**" doubles the genome's three strokes every
+    // generation: the seventh (384) is cut to 300 and ends the expansion,
+    // where the uncut one goes on to 3072.
+    genome_record cut("***", unexpanded);
+    ASSERT_TRUE(cut.expand(nullptr, 300));
+    EXPECT_EQ(cut.expanded, std::string(300, '*'));
+    const genome_record whole("***");
+    EXPECT_EQ(whole.expanded, std::string(3072, '*'));
+    EXPECT_LT(cut.max_x, whole.max_x);
 }

@@ -54,7 +54,7 @@ TEST(PaintThreads, AnyThreadCountPaintsTheSamePicture)
         {40, 40, 12, 1},     // a band of one row
     };
     for (const std::string& genome : bred_genomes()) {
-        genome_record record(nullptr, genome);
+        genome_record record(genome);
         for (const canvas_shape& s : shapes) {
             raster_canvas alone(s.width, s.height, s.band_top, s.band_rows);
             paint_record(record, alone, 255);
@@ -69,11 +69,28 @@ TEST(PaintThreads, AnyThreadCountPaintsTheSamePicture)
     }
 }
 
+// A smaller painting budget leaves strokes out at the same stroke whatever
+// the number of threads.
+TEST(PaintThreads, SmallBudgetCutsAlikeOnAnyThreadCount)
+{
+    genome_record record(bred_genomes()[10]);
+    raster_canvas whole(100, 100);
+    paint_record(record, whole, 255);
+    raster_canvas alone(100, 100);
+    paint_record(record, alone, 255, 1, nullptr, 200000);
+    EXPECT_NE(snapshot(alone), snapshot(whole));
+    for (const unsigned threads : {2u, 3u}) {
+        raster_canvas shared(100, 100);
+        paint_record(record, shared, 255, threads, nullptr, 200000);
+        EXPECT_EQ(snapshot(shared), snapshot(alone)) << threads << " threads";
+    }
+}
+
 // A record whose expansion was freed is expanded for the paint and freed
 // again, threads or not; the background grey is the caller's.
 TEST(PaintThreads, ReleasedExpansionAndBackground)
 {
-    genome_record record(nullptr, bred_genomes().back());
+    genome_record record(bred_genomes().back());
     raster_canvas alone(120, 90);
     paint_record(record, alone, 200);
     record.release_expansion();
@@ -88,7 +105,7 @@ TEST(PaintThreads, ReleasedExpansionAndBackground)
 // threads of its own, all reading one record: every picture comes out whole.
 TEST(PaintThreads, ConcurrentCallersShareARecord)
 {
-    genome_record record(nullptr, bred_genomes()[3]);
+    genome_record record(bred_genomes()[3]);
     raster_canvas alone(96, 96);
     paint_record(record, alone, 255);
     std::vector<std::vector<std::uint8_t>> pictures(3);

@@ -295,7 +295,7 @@ TEST(RasterCanvasDifferential, BredPictures)
         std::string genome = random_genome();
         for (int i = 0; i < 3; ++i)
             genome = breed_genome(genome, genome);
-        const genome_record record(nullptr, genome);
+        const genome_record record(genome);
         for (int size : sizes) {
             raster_canvas fast(size, size);
             reference_canvas plain(size, size);

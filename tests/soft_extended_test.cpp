@@ -207,7 +207,7 @@ TEST(SoftExtended, TurtleNumbersMatchX87)
         for (long double v : {s.x, s.y, s.heading, s.turn, s.step, s.line_width, next_x, next_y,
                               s.step * s.line_width * 952})
             values.push_back(of(v));
-    });
+    }, direction_of);
     ASSERT_GT(values.size(), 10000u);
     for (std::size_t i = 0; i < values.size(); ++i) {
         check_one(values[i]);

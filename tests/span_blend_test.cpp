@@ -24,7 +24,7 @@ TEST(SpanBlend, EveryPathFollowsTheRule)
     std::vector<std::uint8_t> start(3 * pixels);
     for (int i = 0; i < 3 * pixels; ++i)
         start[i] = static_cast<std::uint8_t>(i * 83 % 256);
-    std::vector<std::uint8_t> row(3 * pixels), coverage(pixels);
+    std::vector<std::uint8_t> row(3 * pixels), coverage(pixels + coverage_block);
     int paths_run = 0;
     for (blend_path path : {blend_path::plain, blend_path::sse2, blend_path::avx2}) {
         if (!blend_span_on(path, row.data(), 0, {0, 0, 0, 0}, 0))
@@ -44,7 +44,8 @@ TEST(SpanBlend, EveryPathFollowsTheRule)
                     if (one_coverage)
                         blend_span_on(path, row.data(), pixels, colour, k);
                     else
-                        blend_coverages_on(path, row.data(), pixels, colour, coverage.data());
+                        blend_coverage_blocks_on(path, row.data(), pixels, pixels, block_colour(colour),
+                                                 coverage.data());
                     for (int i = 0; i < 3 * pixels && failures < 5; ++i) {
                         const int c = i % 3 == 0 ? colour.r : i % 3 == 1 ? colour.g : colour.b;
                         const unsigned ki = one_coverage ? k : coverage[i / 3];
@@ -71,6 +72,36 @@ TEST(SpanBlend, RunsStayInsideTheirPixels)
             const bool inside = i >= 3 && i < 3 + 3 * pixels;
             EXPECT_EQ(row[i] != 77, inside) << pixels << " pixels, byte " << i;
         }
+    }
+}
+
+// Whole blocks running past a run leave every byte outside the run as it
+// was, in the row's spare pixels and past the room the row has, and blend
+// the run itself by the rule; for every run length around the block size
+// and room that ends inside, at or past the last block.
+TEST(SpanBlend, BlocksPastARunChangeNothingOutsideIt)
+{
+    for (blend_path path : {blend_path::plain, blend_path::sse2, blend_path::avx2}) {
+        for (int pixels = 0; pixels <= 50; ++pixels)
+            for (int spare : {0, 1, 7, 15, 16, 40}) {
+                const int room = pixels + spare;
+                std::vector<std::uint8_t> row(3 * (room + 20));
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    row[i] = static_cast<std::uint8_t>(i * 29 % 256);
+                const std::vector<std::uint8_t> start = row;
+                std::vector<std::uint8_t> coverage(pixels + coverage_block, 0);
+                for (int i = 0; i < pixels; ++i)
+                    coverage[i] = static_cast<std::uint8_t>(255 - i * 5);
+                const blend_colour colour{200, 3, 97, 201};
+                if (!blend_coverage_blocks_on(path, row.data(), pixels, room, block_colour(colour), coverage.data()))
+                    continue;
+                for (int i = 0; i < static_cast<int>(row.size()); ++i) {
+                    const int c = i % 3 == 0 ? colour.r : i % 3 == 1 ? colour.g : colour.b;
+                    const std::uint8_t expected = i < 3 * pixels ? rule(c, start[i], coverage[i / 3], colour.alpha) : start[i];
+                    ASSERT_EQ(row[i], expected) << "path " << static_cast<int>(path) << ", " << pixels
+                                                << " pixels, room " << room << ", byte " << i;
+                }
+            }
     }
 }
 

@@ -52,7 +52,10 @@ class Tool(unittest.TestCase):
             (["render", "--threads", "two", "--output", ppm, "**"], "--threads two: expected a thread count"),
             (["sheet", "--output", "s.svg", genomes], "--output s.svg: a sheet is a .png or a .pdf file"),
             (["sheet", "--cell", "0", "--output", "s.png", genomes], "--cell 0: must be 1 to 2048"),
-            (["sheet", "--columns", "65", "--output", "s.pdf", genomes], "--columns 65: a PNG sheet must stay"),
+            (["sheet", "--columns", "65", "--output", "s.pdf", genomes], "--columns 65: a PDF sheet has 1 to 64 columns"),
+            (["sheet", "--cell", "100", "--columns", "328", "--output", "S.PNG", genomes],
+             "--columns 328: a PNG sheet of 100-pixel cells has 1 to 327 columns"),
+            (["sheet", "--output", "s.PPM", genomes], "--output s.PPM: a sheet is a .png or a .pdf file"),
             (["sheet", "--output", "s.png"], "sheet needs a GENOME_FILE"),
             (["expand"], "expand needs a GENOME"),
             (["expand", "a", "b"], "unexpected argument 'b'"),
@@ -60,7 +63,16 @@ class Tool(unittest.TestCase):
             (["breed", "--seed", "-1", "*"], "--seed -1: expected a whole number from 0 to 4294967295"),
             (["breed", "--seed", "1", "--count", "-2", "*"], "--count -2: expected a whole number, 0 or more"),
             (["breed", "--seed", "1", "*", "*", "**"], "unexpected argument '**'"),
+            (["breed", "--seed", "1", "--edits", "0", "*"], "--edits 0: expected a whole number from 1 to 64"),
+            (["breed", "--seed", "1", "--edits", "65", "*"], "--edits 65: expected a whole number from 1 to 64"),
+            (["breed", "--seed", "1", "--edits", "two", "*"], "--edits two: expected a whole number from 1 to 64"),
             (["trace", "--size"], "--size needs a value"),
+            (["lineage", "**"], "lineage needs --output TREE"),
+            (["lineage", "--output", "t.gif", "**"], "--output t.gif: a tree is a .svg, .pdf or .png file"),
+            (["lineage", "--depth", "0", "--output", "t.svg", "**"], "--depth 0: expected a whole number from 1 to 200"),
+            (["lineage", "--output", "t.svg"], "lineage needs a GENOME"),
+            (["journal", "--depth", "3"], "unknown option '--depth'"),
+            (["journal", "extra"], "unexpected argument 'extra'"),
         ]
         for args, message in cases:
             result = run(*args)
@@ -75,26 +87,61 @@ class Tool(unittest.TestCase):
                      ["frobnicate", "--help"]]:
             result = run(*args)
             self.assertEqual(result.returncode, 0, args)
-            for word in [b"expand", b"box", b"trace", b"render", b"sheet", b"breed", b"encode", b"decode", b"--file"]:
+            for word in [b"expand", b"box", b"trace", b"render", b"sheet", b"breed", b"encode", b"decode", b"--file",
+                         b"--decimal", b"--lossy"]:
                 self.assertIn(word, result.stdout)
         self.assertFalse(os.path.exists(out))
         # After "--" it is a genome like any other.
-        self.assertEqual(run("encode", "--", "--help").stdout, b"@EE\n")
+        self.assertEqual(run("encode", "--lossy", "--", "--help").stdout, b"@EE\n")
         version = run("--version")
         self.assertEqual(version.returncode, 0)
         self.assertRegex(version.stdout.decode(), r"^florama-tool \d+\.\d+\.\d+\n$")
         self.assertEqual(run("render", "--output", out, "--version", "**").stdout, version.stdout)
         self.assertFalse(os.path.exists(out))
 
-    def test_files_that_cannot_be_read_or_written_exit_1(self):
-        for args in [["expand", "--file", self.path("missing")], ["expand", "--file", self.dir]]:
+    def test_files_that_cannot_be_read_or_written_exit_1_with_the_reason(self):
+        with open(self.path("genomes"), "w") as f:
+            f.write("**\n")
+        missing, no_dir = self.path("missing"), self.path("no/such/dir")
+        cases = [
+            (["expand", "--file", missing], "cannot read %s: No such file or directory" % missing),
+            (["expand", "--file", self.dir], "cannot read %s: Is a directory" % self.dir),
+            (["sheet", "--output", self.path("s.png"), missing], "cannot read %s: No such file or directory" % missing),
+            (["sheet", "--output", self.path("s.png"), self.dir], "cannot read %s: Is a directory" % self.dir),
+        ]
+        for name in ["a.ppm", "a.png", "a.svg", "a.pdf"]:
+            cases.append((["render", "--output", no_dir + "/" + name, "**"],
+                          "cannot write %s/%s: No such file or directory" % (no_dir, name)))
+        for name in ["s.png", "s.pdf"]:
+            cases.append((["sheet", "--output", no_dir + "/" + name, self.path("genomes")],
+                          "cannot write %s/%s: No such file or directory" % (no_dir, name)))
+        for args, message in cases:
             result = run(*args)
             self.assertEqual(result.returncode, 1, args)
-            self.assertIn(b"cannot read", result.stderr)
-        for name in ["no/such/dir/a.ppm", "no/such/dir/a.png"]:
-            result = run("render", "--output", self.path(name), "**")
-            self.assertEqual(result.returncode, 1, name)
-            self.assertIn(b"cannot write", result.stderr)
+            self.assertEqual(result.stderr, b"florama-tool: " + message.encode() + b"\n", args)
+        for args in [["journal", "--journal", self.path("missing.sqlite")],
+                     ["lineage", "--journal", self.path("missing.sqlite"), "--output", self.path("t.svg"), "**"]]:
+            result = run(*args)
+            self.assertEqual(result.returncode, 1, args)
+            self.assertIn(b"cannot read the journal", result.stderr)
+            self.assertFalse(os.path.exists(self.path("missing.sqlite")))
+
+    def test_encode_refuses_bytes_it_cannot_carry_unless_lossy(self):
+        for genome, shown in [("x*y", b" x y"), ("*\t*", b" \\x09")]:
+            refused = run("encode", genome)
+            self.assertEqual(refused.returncode, 1, genome)
+            self.assertEqual(refused.stdout, b"")
+            self.assertIn(b"the encoded form cannot carry these bytes of the genome:" + shown + b"\n", refused.stderr)
+            self.assertIn(b"--lossy", refused.stderr)
+        self.assertEqual(run("encode", "--lossy", "x*y").stdout, b"@A\n")
+        self.assertEqual(run("encode", "--lossy", "r*|*").stdout, b"@OA4A\n")
+
+    def test_render_of_a_genome_that_draws_nothing_says_so(self):
+        for genome, blank in [("", True), ("%$+", True), ("**", False)]:
+            result = run("render", "--size", "10x10", "--output", self.path("p.png"), genome)
+            self.assertEqual(result.returncode, 0, genome)
+            self.assertEqual(b"draws nothing" in result.stderr, blank, genome)
+            self.assertTrue(os.path.exists(self.path("p.png")))
 
     def test_expand_encode_decode(self):
         cases = [
@@ -103,7 +150,6 @@ class Tool(unittest.TestCase):
             (["expand", "*2|2*|2+"], b"*+22*+2\n"),
             (["expand", "--", "--|-*"], b"-*-*-*\n"),
             (["encode", "r*|*[+*]"], b"@OA4AMFAN\n"),
-            (["encode", "x*y"], b"@A\n"),
             (["decode", "@OA4AMFAN"], b"r*|*[+*]\n"),
             (["decode", "hello"], b"hello\n"),
         ]
@@ -139,6 +185,19 @@ class Tool(unittest.TestCase):
         self.assertAlmostEqual(hexfloat(wide[1].split()[6]), 146.2801, places=4)
         flat = run("trace", "*|*I*").stdout.decode().split()
         self.assertEqual(flat[9], "flat")
+
+    def test_decimal_box_and_trace_match_the_hex_figures(self):
+        for command in [["box", "*+$*[-$*]"], ["trace", "--size", "100x80", "*+$*[-$*]"]]:
+            exact = run(*command).stdout.decode().splitlines()
+            decimal = run(command[0], "--decimal", *command[1:]).stdout.decode().splitlines()
+            self.assertEqual(len(decimal), len(exact), command)
+            for hex_line, decimal_line in zip(exact, decimal):
+                for h, d in zip(hex_line.split(), decimal_line.split()):
+                    if h.startswith(("0x", "-0x")):
+                        self.assertNotIn("0x", d)
+                        self.assertAlmostEqual(float(d), hexfloat(h), delta=abs(hexfloat(h)) * 1e-9 + 1e-12)
+                    else:
+                        self.assertEqual(d, h)
 
     def test_render_ppm_and_png_hold_the_same_pixels(self):
         genome = "*|*[++$R*][--$G(*]{*}"
@@ -184,6 +243,13 @@ class Tool(unittest.TestCase):
             self.assertNotEqual(child, b"@OA4AMFAN")
         self.assertEqual(run("breed", "--seed", "1", "--count", "3", "*").returncode, 0)
         self.assertEqual(run("breed", "--seed", "1", "--count", "0", "*").stdout, b"")
+        # --edits: 2 is the gallery's strength; others breed other children, as seeded.
+        self.assertEqual(run("breed", "--seed", "42", "--count", "5", "--edits", "2", "@OA4AMFAN").stdout.splitlines(), a)
+        strong = run("breed", "--seed", "42", "--count", "5", "--edits", "64", "@OA4AMFAN").stdout.splitlines()
+        self.assertEqual(run("breed", "--edits", "64", "--seed", "42", "--count", "5", "@OA4AMFAN").stdout.splitlines(),
+                         strong)
+        self.assertEqual(len(strong), 5)
+        self.assertNotEqual(strong, a)
 
 
 if __name__ == "__main__":

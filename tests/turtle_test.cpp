@@ -26,7 +26,7 @@ struct stroke_recorder {
 
 genome_record record_of_expanded(const std::string& expanded)
 {
-    genome_record record(nullptr, "");
+    genome_record record("");
     record.expanded = expanded;
     measure_picture(record);
     return record;
@@ -144,6 +144,41 @@ TEST(Turtle, MoveWithoutPaintDoesNotWidenTheBox)
     ASSERT_EQ(strokes.size(), 1u);
 }
 
+// The drawing walk takes the measuring walk's heading directions back; a
+// record with none kept (cleared, or measured from other text), a copy,
+// and the original draw the very same strokes, with headings far past 2 pi
+// and branches that bring old headings back.
+TEST(Turtle, KeptHeadingDirectionsDrawAsComputedOnes)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += i % 7 == 0 ? "[+$*]" : i % 3 == 0 ? "*-$$>" : "*+$+$<";
+    const genome_record original = record_of_expanded(text);
+    genome_record cleared = record_of_expanded(text);
+    cleared.headings.clear();
+    genome_record other = record_of_expanded("*+$*");
+    other.expanded = text;
+    other.min_x = original.min_x, other.max_x = original.max_x;
+    other.min_y = original.min_y, other.max_y = original.max_y;
+    const genome_record copy = original;
+    const auto draw = [](const genome_record& record) {
+        stroke_recorder recorder;
+        draw_picture(record, 300, 300, recorder);
+        return recorder.strokes;
+    };
+    const std::vector<stroke> expected = draw(original);
+    ASSERT_EQ(expected.size(), 3000u);
+    const genome_record* const others[] = {&cleared, &other, &copy};
+    for (const genome_record* record : others) {
+        const std::vector<stroke> strokes = draw(*record);
+        ASSERT_EQ(strokes.size(), expected.size());
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            ASSERT_TRUE(strokes[i].x0 == expected[i].x0 && strokes[i].y0 == expected[i].y0 &&
+                        strokes[i].x1 == expected[i].x1 && strokes[i].y1 == expected[i].y1)
+                << "stroke " << i;
+    }
+}
+
 TEST(Turtle, ExtremeValuesDrawNothingRatherThanNonFiniteStrokes)
 {
     for (const std::string& text : {std::string(70000, '{') + "**", std::string(70000, ')') + "%*",
@@ -163,7 +198,7 @@ TEST(Turtle, DeepBranchesStayBounded)
     EXPECT_EQ(strokes_of(unclosed, 50, 50).size(), 1u);
     // A closed one beyond the depth limit restores nothing: after its "]"
     // the turtle goes on from where the branch left it.
-    const std::size_t depth = branch_stack<turtle_state>::depth_limit + 1;
+    const std::size_t depth = branch_depth_limit + 1;
     const std::string nested = std::string(depth, '[') + "*]*" + std::string(depth - 1, ']');
     const auto strokes = strokes_of(nested, 100, 100);
     ASSERT_EQ(strokes.size(), 2u);

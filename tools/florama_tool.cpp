@@ -1,67 +1,42 @@
 // florama-tool - pictures and genomes from the command line.
 //
 // Runs the program's own engine without a toolkit: a raster of the asked
-// size, painted by the very step that paints a gallery cell. See usage_text
-// for the commands.
+// size, painted by the very step that paints a gallery cell. Each command is
+// one row of the table `commands`: its name, usage, help and handler.
 #include "raster/paint_record.h"
 #include "export/picture_file.h"
 #include "export/ppm.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "limits/input_limits.h"
 #include "lsystem/turtle.h"
 #include "numeric/extended.h"
+#include "tools/journal_commands.h"
 #include "tools/progress_bar.h"
 #include "export/sheet.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
 
 constexpr const char* usage_line =
     "usage: florama-tool COMMAND [--size WxH] [--output FILE] [--threads N] [--seed N] [--count K] "
-    "[--cell PX] [--columns N] [--file F | GENOME] [PARENT2]\n";
+    "[--cell PX] [--columns N] [--decimal] [--lossy] [--file F | GENOME] [PARENT2]\n";
 
-constexpr const char* usage_text = R"(florama-tool - render, inspect and breed Florama genomes without a window.
+constexpr std::string_view help_heading =
+    "florama-tool - render, inspect and breed Florama genomes without a window.\n\nCommands:\n";
 
-Commands:
-  expand GENOME                      print the expanded text and a line feed
-  box GENOME                         print min_x max_x min_y max_y (hex, %La)
-  trace [--size WxH] GENOME          print every stroke in drawing order:
-                                     r g b a x0 y0 x1 y1 thickness round|flat
-  render [--size WxH] [--threads N] --output FILE GENOME
-                                     paint the picture as a cell of that size
-                                     does; FILE.ppm gets the raw PPM export,
-                                     FILE.png a PNG of the same pixels,
-                                     FILE.svg and FILE.pdf the same strokes
-                                     as vector paths (--size in pixels for
-                                     SVG, in points for PDF); painted by N
-                                     threads (1 to 1024, default every
-                                     core), the same pixels for any N
-  sheet [--cell PX] [--columns N] [--threads N] --output FILE GENOME_FILE
-                                     a contact sheet: every genome of the
-                                     file in file order, in square cells of
-                                     PX pixels (default 238, at most 2048)
-                                     with its line number under it; N
-                                     columns (default: about as wide as
-                                     tall, at most 32768 pixels). FILE.png,
-                                     or FILE.pdf: vector, on numbered A4
-                                     pages (default 4 columns)
-  breed --seed N [--count K] PARENT [PARENT2]
-                                     seed the random source with N and print K
-                                     children (default 1), encoded, one a line
-  encode GENOME                      print the encoded genome ("@...")
-  decode GENOME                      print the genome text
-
+constexpr std::string_view help_ending = R"(
 GENOME: an argument beginning with "@" is decoded; anything else is the raw
 genome text. --file F takes the whole content of F, byte for byte, instead
 (decoded when it begins with "@"). "--" ends the options.
@@ -70,11 +45,9 @@ pixels). Long renders and sheets show a progress bar when standard error is
 a terminal.
 --help, anywhere before "--", prints this; --version prints the version.
 
-Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
+Exit status: 0 done, 1 a file could not be read or written (or encode
+refused a genome), 2 bad arguments.
 )";
-
-constexpr long long max_ppm_area = 67108864;
-constexpr unsigned max_threads = 1024;
 
 struct arguments {
     std::string command;
@@ -84,9 +57,12 @@ struct arguments {
     unsigned threads = 0;  // every core
     std::optional<std::uint32_t> seed;
     long long count = 1;
+    int edits = default_edits_per_pass;
     std::optional<int> cell;
     std::optional<int> columns;
     std::optional<std::string> file;
+    bool lossy = false;    // encode: leave out what the encoded form cannot carry
+    bool decimal = false;  // box and trace: decimal figures instead of hex floats
     std::vector<std::string> positional;
 };
 
@@ -186,25 +162,50 @@ arguments parse_arguments(int argc, char** argv)
             args.count = number_option<long long>(arg, text, "expected a whole number, 0 or more");
             if (args.count < 0)
                 throw bad_value(arg, text, "expected a whole number, 0 or more");
+        } else if (arg == "--edits") {
+            const std::string_view text = value();
+            const std::string expected = "expected a whole number from " + std::to_string(min_edits_per_pass) +
+                                         " to " + std::to_string(max_edits_per_pass);
+            args.edits = number_option<int>(arg, text, expected);
+            if (args.edits < min_edits_per_pass || args.edits > max_edits_per_pass)
+                throw bad_value(arg, text, expected);
         } else if (arg == "--cell")
             args.cell = number_option<int>(arg, value(), "expected a cell size in pixels");
         else if (arg == "--columns")
             args.columns = number_option<int>(arg, value(), "expected a column count");
         else if (arg == "--file")
             args.file = std::string(value());
+        else if (arg == "--lossy")
+            args.lossy = true;
+        else if (arg == "--decimal")
+            args.decimal = true;
         else
             args.positional.emplace_back(arg);
     }
     return args;
 }
 
+// "cannot read PATH: reason" or "cannot write PATH: reason", the reason
+// being the system's for the last failed call (errno), when it gave one.
+io_error cannot(std::string_view what, const std::string& path, int error)
+{
+    return io_error{"florama-tool: cannot " + std::string(what) + " " + path + ": " +
+                    std::generic_category().message(error != 0 ? error : EIO)};
+}
+
 std::string read_whole_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    if (!in || !(content << in.rdbuf()) || in.bad())
-        throw io_error{"florama-tool: cannot read " + path};
-    return content.str();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!in)
+        throw cannot("read", path, errno);
+    std::string content;
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+        content.append(buffer, got);
+    if (std::ferror(in.get()))
+        throw cannot("read", path, errno);
+    return content;
 }
 
 // The genome named by --file or the first positional argument, decoded;
@@ -228,8 +229,15 @@ void expect_no_more(const arguments& args)
 
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// A coordinate as hex float (exact) or, for people, in decimal.
+void print_figure(extended value, bool decimal, const char* after)
+{
+    std::printf("%s%s", (decimal ? extended_decimal(value, 10) : extended_hex(value)).c_str(), after);
+}
+
 // Records each stroke as the canvas would receive it.
 struct stroke_printer {
+    bool decimal;
     int r = 0, g = 0, b = 0, a = 0;
     void set_color(int red, int green, int blue, int alpha)
     {
@@ -241,9 +249,10 @@ struct stroke_printer {
     void stroke_segment(extended x0, extended y0, extended x1, extended y1, extended thickness,
                         bool circular_caps)
     {
-        std::printf("%d %d %d %d %s %s %s %s %s %s\n", r, g, b, a, extended_hex(x0).c_str(),
-                    extended_hex(y0).c_str(), extended_hex(x1).c_str(), extended_hex(y1).c_str(),
-                    extended_hex(thickness).c_str(), circular_caps ? "round" : "flat");
+        std::printf("%d %d %d %d ", r, g, b, a);
+        for (const extended figure : {x0, y0, x1, y1, thickness})
+            print_figure(figure, decimal, " ");
+        std::puts(circular_caps ? "round" : "flat");
     }
 };
 
@@ -254,113 +263,257 @@ bool ends_with(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// Why plan_sheet_layout took none of the sheet's output, cell and columns.
-usage_error unaccepted_sheet_layout(const arguments& args)
+int run_encode(arguments& args)
 {
-    if (!ends_with(*args.output, ".png") && !ends_with(*args.output, ".pdf"))
-        return bad_value("--output", *args.output, "a sheet is a .png or a .pdf file");
-    if (args.cell && (*args.cell < 1 || *args.cell > max_sheet_cell))
-        return bad_value("--cell", std::to_string(*args.cell), "must be 1 to " + std::to_string(max_sheet_cell));
-    return bad_value("--columns", args.columns ? std::to_string(*args.columns) : "",
-                     "a PNG sheet must stay within " + std::to_string(max_sheet_width) +
-                         " pixels of width, a PDF have 1 to 64 columns");
+    const std::string genome = take_genome(args);
+    expect_no_more(args);
+    if (const std::string dropped = bytes_encoding_drops(genome); !dropped.empty() && !args.lossy)
+        throw io_error{"florama-tool: the encoded form cannot carry these bytes of the genome:" + dropped +
+                       "\n(they would be left out and the picture change; --lossy leaves them out)"};
+    print(encode_genome(genome));
+    print("\n");
+    return 0;
 }
 
-int run(arguments args)
+int run_decode(arguments& args)
 {
-    const std::string& command = args.command;
-    if (command == "encode" || command == "decode") {
-        const std::string genome = take_genome(args);
-        expect_no_more(args);
-        print(command == "encode" ? encode_genome(genome) : genome);
+    const std::string genome = take_genome(args);
+    expect_no_more(args);
+    print(genome);
+    print("\n");
+    return 0;
+}
+
+// The record of the one genome the command takes.
+genome_record record_of_only_genome(arguments& args)
+{
+    genome_record record(take_genome(args));
+    expect_no_more(args);
+    return record;
+}
+
+int run_expand(arguments& args)
+{
+    print(record_of_only_genome(args).expanded);
+    print("\n");
+    return 0;
+}
+
+int run_box(arguments& args)
+{
+    const genome_record record = record_of_only_genome(args);
+    print_figure(record.min_x, args.decimal, " ");
+    print_figure(record.max_x, args.decimal, " ");
+    print_figure(record.min_y, args.decimal, " ");
+    print_figure(record.max_y, args.decimal, "\n");
+    return 0;
+}
+
+int run_trace(arguments& args)
+{
+    const genome_record record = record_of_only_genome(args);
+    stroke_printer printer{args.decimal};
+    draw_picture(record, args.width, args.height, printer);
+    return 0;
+}
+
+int run_render(arguments& args)
+{
+    const bool ppm = args.output && ends_with(*args.output, ".ppm");
+    const std::optional<picture_format> format = args.output ? picture_format_of(*args.output) : std::nullopt;
+    if (!args.output)
+        throw usage_error{"render needs --output FILE"};
+    if (!ppm && !format)
+        throw bad_value("--output", *args.output, "the name must end in .ppm, .png, .svg or .pdf");
+    if (ppm && static_cast<long long>(args.width) * args.height > max_ppm_area)
+        throw bad_value("--size", std::to_string(args.width) + "x" + std::to_string(args.height),
+                        "a PPM holds at most " + std::to_string(max_ppm_area) + " pixels");
+    genome_record record = record_of_only_genome(args);
+    if (record.min_x > record.max_x)
+        std::fputs("florama-tool: the genome draws nothing (its expansion has no \"*\"): the picture is blank\n",
+                   stderr);
+    errno = 0;
+    std::error_code why;
+    bool written;
+    if (ppm) {
+        raster_canvas canvas(args.width, args.height);
+        paint_record(record, canvas, 255, args.threads);
+        written = write_ppm_file(canvas, *args.output, &why);
+    } else {
+        progress_bar bar("render");
+        written = write_picture_file(record, args.width, args.height, *args.output, *format, threads_of(args),
+                                     [&](double done) { bar.show(done); });
+    }
+    if (!written)
+        throw cannot("write", *args.output, why ? why.value() : errno);
+    return 0;
+}
+
+// "--cell 0" or the like: the sheet setting that was refused, as given.
+std::string refused_setting(const arguments& args, sheet_refusal::setting refused)
+{
+    switch (refused) {
+    case sheet_refusal::setting::output:
+        return "--output " + *args.output;
+    case sheet_refusal::setting::cell:
+        return "--cell " + (args.cell ? std::to_string(*args.cell) : std::string());
+    case sheet_refusal::setting::columns:
+        break;
+    }
+    return "--columns " + (args.columns ? std::to_string(*args.columns) : std::string());
+}
+
+int run_sheet(arguments& args)
+{
+    if (!args.output)
+        throw usage_error{"sheet needs --output FILE"};
+    if (args.positional.size() != 1)
+        throw usage_error{args.positional.empty() ? "sheet needs a GENOME_FILE"
+                                                  : "unexpected argument '" + args.positional[1] + "'"};
+    sheet_refusal refusal;
+    const std::optional<sheet_layout> layout = plan_sheet_layout(*args.output, args.cell, args.columns, &refusal);
+    if (!layout)
+        throw usage_error{refused_setting(args, refusal.refused) + ": " + refusal.reason};
+    std::error_code why;
+    const genome_lines genomes = read_genome_file(args.positional.front(), &why);
+    if (why)
+        throw cannot("read", args.positional.front(), why.value());
+    if (genomes.empty())
+        throw io_error{"florama-tool: no genome to read in " + args.positional.front()};
+    progress_bar bar("sheet");
+    errno = 0;
+    if (!write_sheet_file(genomes, *layout, *args.output, threads_of(args), [&](double done) { bar.show(done); }))
+        throw cannot("write", *args.output, errno);
+    return 0;
+}
+
+int run_breed(arguments& args)
+{
+    if (!args.seed)
+        throw usage_error{"breed needs --seed N"};
+    const std::string p1 = take_genome(args);
+    const std::string p2 = args.positional.empty() ? p1 : decode_genome(args.positional.front());
+    if (args.positional.size() > 1)
+        throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
+    random_seed(*args.seed);
+    for (long long i = 0; i < args.count; ++i) {
+        print(encode_genome(breed_genome(p1, p2, args.edits)));
         print("\n");
-        return 0;
     }
-    if (command == "expand" || command == "box" || command == "trace") {
-        const genome_record record(nullptr, take_genome(args));
-        expect_no_more(args);
-        if (command == "expand") {
-            print(record.expanded);
-            print("\n");
-        } else if (command == "box") {
-            std::printf("%s %s %s %s\n", extended_hex(record.min_x).c_str(), extended_hex(record.max_x).c_str(),
-                        extended_hex(record.min_y).c_str(), extended_hex(record.max_y).c_str());
-        } else {
-            stroke_printer printer;
-            draw_picture(record, args.width, args.height, printer);
+    return 0;
+}
+
+// One command: its name, its usage after "florama-tool ", what --help says of
+// it (lines each ended by a line feed), and what runs it.
+// A command runs on the shared arguments, or (run_own) reads argv itself
+// and handles its own usage errors (journal_commands.h).
+struct command {
+    std::string_view name;
+    std::string_view usage;
+    std::string_view help;
+    int (*run)(arguments& args);
+    int (*run_own)(int argc, char** argv) = nullptr;
+};
+
+constexpr command commands[] = {
+    {"expand", "expand GENOME", "print the expanded text and a line feed\n", run_expand},
+    {"box", "box [--decimal] GENOME",
+     "print min_x max_x min_y max_y (hex, %La;\n"
+     "--decimal: 10 significant digits)\n",
+     run_box},
+    {"trace", "trace [--size WxH] [--decimal] GENOME",
+     "print every stroke in drawing order:\n"
+     "r g b a x0 y0 x1 y1 thickness round|flat\n"
+     "(figures as box prints them)\n",
+     run_trace},
+    {"render", "render [--size WxH] [--threads N] --output FILE GENOME",
+     "paint the picture as a cell of that size\n"
+     "does; FILE.ppm gets the raw PPM export,\n"
+     "FILE.png a PNG of the same pixels,\n"
+     "FILE.svg and FILE.pdf the same strokes\n"
+     "as vector paths (--size in pixels for\n"
+     "SVG, in points for PDF); painted by N\n"
+     "threads (1 to 1024, default every\n"
+     "core), the same pixels for any N\n",
+     run_render},
+    {"sheet", "sheet [--cell PX] [--columns N] [--threads N] --output FILE GENOME_FILE",
+     "a contact sheet: every genome of the\n"
+     "file in file order, in square cells of\n"
+     "PX pixels (default 238, at most 2048)\n"
+     "with its line number under it; N\n"
+     "columns (default: about as wide as\n"
+     "tall, at most 32768 pixels). FILE.png,\n"
+     "or FILE.pdf: vector, on numbered A4\n"
+     "pages (default 4 columns)\n",
+     run_sheet},
+    {"breed", "breed --seed N [--count K] [--edits E] PARENT [PARENT2]",
+     "seed the random source with N and print K\n"
+     "children (default 1), encoded, one a line;\n"
+     "E edits per mutation pass, 1 to 64\n"
+     "(default 2, as the gallery breeds)\n",
+     run_breed},
+    {"encode", "encode [--lossy] GENOME",
+     "print the encoded genome (\"@...\"); a\n"
+     "genome with bytes it cannot carry is\n"
+     "refused, unless --lossy leaves them out\n",
+     run_encode},
+    {"decode", "decode GENOME", "print the genome text\n", run_decode},
+    {"lineage", "lineage [--journal F] [--depth N] --output TREE GENOME",
+     "the family tree of GENOME from the\n"
+     "breeding journal, oldest at the top:\n"
+     "thumbnails with generation and origin;\n"
+     "TREE.svg, TREE.pdf or TREE.png; N\n"
+     "ancestors at most (default 32, 1-200)\n",
+     nullptr, run_lineage_command},
+    {"journal", "journal [--journal F] [--count K]",
+     "sessions and the newest K actions\n"
+     "(default 50) of the journal, as\n"
+     "tab-separated lines; F defaults to\n"
+     "the gallery's journal\n",
+     nullptr, run_journal_command},
+};
+
+const command* command_named(std::string_view name)
+{
+    for (const command& candidate : commands)
+        if (candidate.name == name)
+            return &candidate;
+    return nullptr;
+}
+
+// The help: each command's usage, and what it does in a column beside it
+// (below it when the usage is too long).
+std::string help_text()
+{
+    constexpr std::size_t help_column = 37;
+    std::string text(help_heading);
+    for (const command& entry : commands) {
+        std::string line = "  " + std::string(entry.usage);
+        std::string_view help = entry.help;
+        while (!help.empty()) {
+            if (line.size() + 1 > help_column) {
+                text += line + "\n";
+                line.clear();
+            }
+            line.resize(help_column, ' ');
+            const std::size_t end = help.find('\n');
+            line += help.substr(0, end);
+            help.remove_prefix(end + 1);
         }
-        return 0;
+        text += line + "\n";
     }
-    if (command == "render") {
-        const bool ppm = args.output && ends_with(*args.output, ".ppm");
-        const std::optional<picture_format> format = args.output ? picture_format_of(*args.output) : std::nullopt;
-        if (!args.output)
-            throw usage_error{"render needs --output FILE"};
-        if (!ppm && !format)
-            throw bad_value("--output", *args.output, "the name must end in .ppm, .png, .svg or .pdf");
-        if (ppm && static_cast<long long>(args.width) * args.height > max_ppm_area)
-            throw bad_value("--size", std::to_string(args.width) + "x" + std::to_string(args.height),
-                            "a PPM holds at most " + std::to_string(max_ppm_area) + " pixels");
-        std::string genome = take_genome(args);
-        expect_no_more(args);
-        genome_record record(nullptr, std::move(genome));
-        bool written;
-        if (ppm) {
-            raster_canvas canvas(args.width, args.height);
-            paint_record(record, canvas, 255, args.threads);
-            written = write_ppm_file(canvas, *args.output);
-        } else {
-            progress_bar bar("render");
-            written = write_picture_file(record, args.width, args.height, *args.output, *format,
-                                         threads_of(args), [&](double done) { bar.show(done); });
-        }
-        if (!written)
-            throw io_error{"florama-tool: cannot write " + *args.output};
-        return 0;
-    }
-    if (command == "sheet") {
-        if (!args.output)
-            throw usage_error{"sheet needs --output FILE"};
-        if (args.positional.size() != 1)
-            throw usage_error{args.positional.empty() ? "sheet needs a GENOME_FILE"
-                                                      : "unexpected argument '" + args.positional[1] + "'"};
-        const std::optional<sheet_layout> layout = plan_sheet_layout(*args.output, args.cell, args.columns);
-        if (!layout)
-            throw unaccepted_sheet_layout(args);
-        const genome_lines genomes = read_genome_file(args.positional.front());
-        if (genomes.empty())
-            throw io_error{"florama-tool: no genome to read in " + args.positional.front()};
-        progress_bar bar("sheet");
-        if (!write_sheet_file(genomes, *layout, *args.output, threads_of(args),
-                              [&](double done) { bar.show(done); }))
-            throw io_error{"florama-tool: cannot write " + *args.output};
-        return 0;
-    }
-    if (command == "breed") {
-        if (!args.seed)
-            throw usage_error{"breed needs --seed N"};
-        const std::string p1 = take_genome(args);
-        const std::string p2 = args.positional.empty() ? p1 : decode_genome(args.positional.front());
-        if (args.positional.size() > 1)
-            throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
-        random_seed(*args.seed);
-        for (long long i = 0; i < args.count; ++i) {
-            print(encode_genome(breed(nullptr, p1, p2)->genome));
-            print("\n");
-        }
-        return 0;
-    }
-    throw usage_error{"unknown command '" + command + "'"};
+    return text + std::string(help_ending);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const command* asked = nullptr;
     try {
         switch (what_is_asked(argc, argv)) {
         case request::help:
-            print(usage_text);
+            print(help_text());
             return 0;
         case request::version:
             print("florama-tool " FLORAMA_VERSION "\n");
@@ -368,10 +521,20 @@ int main(int argc, char** argv)
         case request::run:
             break;
         }
-        return run(parse_arguments(argc, argv));
+        asked = argc > 1 ? command_named(argv[1]) : nullptr;
+        if (asked && asked->run_own)
+            return asked->run_own(argc, argv);
+        arguments args = parse_arguments(argc, argv);
+        if (!asked)
+            throw usage_error{"unknown command '" + args.command + "'"};
+        return asked->run(args);
     } catch (const usage_error& error) {
         std::fprintf(stderr, "florama-tool: %s\n", error.message.c_str());
-        std::fputs(usage_line, stderr);
+        if (asked)
+            std::fprintf(stderr, "usage: florama-tool %.*s\n", static_cast<int>(asked->usage.size()),
+                         asked->usage.data());
+        else
+            std::fputs(usage_line, stderr);
         std::fputs("Try 'florama-tool --help'.\n", stderr);
         return 2;
     } catch (const io_error& error) {

@@ -66,23 +66,18 @@ std::string crossover(std::string_view p1, std::string_view p2)
     return child;
 }
 
-void mutate(std::string& child)
+void mutate(std::string& child, int edits)
 {
     const std::string reference = child;
     do {
-        for (int i = 0; i < edits_per_pass; ++i)
+        for (int i = 0; i < edits; ++i)
             edit(child);
     } while (child == reference);
 }
 
-std::string breed_genome(std::string_view p1, std::string_view p2)
+std::string breed_genome(std::string_view p1, std::string_view p2, int edits)
 {
     std::string child = crossover(p1, p2);
-    mutate(child);
+    mutate(child, edits);
     return child;
-}
-
-std::unique_ptr<genome_record> breed(Boton* cell, std::string_view p1, std::string_view p2)
-{
-    return std::make_unique<genome_record>(cell, breed_genome(p1, p2));
 }

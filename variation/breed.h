@@ -3,29 +3,29 @@
 // Crossover walks n = (|p1| + |p2|) / 2 positions over s1 = p1 p2 and
 // s2 = p2 p1, starting on a random one of the two and switching with
 // probability 1/m (m = n / 2) before each character. Mutation then makes
-// passes of 2 edits (replace, delete or insert a random symbol; only deletes
-// while the child is longer than 512) until a pass leaves the child different
-// from the crossover result. Every choice is a draw of the random source, in
-// a fixed order, so a seed fixes the child.
+// passes of `edits` edits (2 unless asked otherwise, at most 64: replace,
+// delete or insert a random symbol; only deletes while the child is longer
+// than 512) until a pass leaves the child different from the crossover
+// result. Every choice is a draw of the random source, in a fixed order, so a
+// seed fixes the child.
 //
 // With n = 1 (parents' lengths summing to 2 or 3) the switch range would be
 // empty; it is taken as 1..1 there, so the one position always switches and
 // still makes its one draw.
 #pragma once
 
-#include "lsystem/genome_record.h"
-
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-inline constexpr int edits_per_pass = 2;
+inline constexpr int default_edits_per_pass = 2;
+inline constexpr int min_edits_per_pass = 1;
+inline constexpr int max_edits_per_pass = 64;
 inline constexpr std::size_t mutation_length_threshold = 512;
 
 std::string crossover(std::string_view p1, std::string_view p2);
-// Changes `child` in place until it differs from what it was.
-void mutate(std::string& child);
+// Changes `child` in place, `edits` (1..64) edits a pass, until it differs
+// from what it was.
+void mutate(std::string& child, int edits = default_edits_per_pass);
 // The child text: crossover then mutation.
-std::string breed_genome(std::string_view p1, std::string_view p2);
-// The child as a new, expanded genome record shown by `cell`.
-std::unique_ptr<genome_record> breed(Boton* cell, std::string_view p1, std::string_view p2);
+std::string breed_genome(std::string_view p1, std::string_view p2, int edits = default_edits_per_pass);

@@ -6,7 +6,9 @@
 // fixed seed and the same calls always give the same values.
 // `shuffle` is the exception: it reorders with the C library's rand(), which
 // start-up seeds separately with srand().
-// Single-threaded: the state is shared and unlocked.
+// The state is shared and unlocked: any thread may draw, but only one at a
+// time, and the order of the draws is the caller's to keep (the gallery
+// breeds on a worker thread while the GUI thread draws nothing).
 #pragma once
 
 #include <cstdint>

@@ -23,15 +23,15 @@ protected:
     {
         start_cell_pictures(2, nullptr);
         app = application{};
-        app.picture_threads = 2;
-        app.pool_capacity = capacity;
-        app.gallery = new Fl_Double_Window(count * 20, 20);
+        app.cycle.picture_threads = 2;
+        app.breeding.pool_capacity = capacity;
+        app.windows.gallery = new Fl_Double_Window(count * 20, 20);
         for (int i = 0; i < count; ++i) {
             auto* cell = new Boton(i * 20, 0, 20, 20);
-            cell->record = std::make_unique<genome_record>(cell, genome_of(i));
-            app.cells.push_back(cell);
+            cell->record = std::make_unique<genome_record>(genome_of(i));
+            app.windows.cells.push_back(cell);
         }
-        app.gallery->end();
+        app.windows.gallery->end();
     }
     static std::string genome_of(int i) { return "*[+" + std::string(static_cast<std::size_t>(i + 1), '*') + "]"; }
 
@@ -39,7 +39,7 @@ protected:
     {
         Fl::remove_timeout(replace_next_cell);
         finish_pictures();
-        delete app.gallery;  // deletes the cells too
+        delete app.windows.gallery;  // deletes the cells too
         app = application{};
     }
 };

@@ -27,7 +27,7 @@ namespace {
 
 using Gallery = gallery_fixture;
 
-std::vector<std::string> pool_contents() { return {app.pool.begin(), app.pool.end()}; }
+std::vector<std::string> pool_contents() { return {app.breeding.pool.begin(), app.breeding.pool.end()}; }
 
 }  // namespace
 
@@ -35,18 +35,18 @@ TEST_F(Gallery, PoolKeepsTheNewestWithinCapacity)
 {
     build(4, 3);
     for (int i = 0; i < 4; ++i)
-        select_cell(*app.cells[i]);
+        select_cell(*app.windows.cells[i]);
     EXPECT_EQ(pool_contents(), (std::vector{genome_of(1), genome_of(2), genome_of(3)}));
 
-    app.pool.clear();
-    app.pool_capacity = 0;
+    app.breeding.pool.clear();
+    app.breeding.pool_capacity = 0;
     add_to_pool("G1");
-    EXPECT_TRUE(app.pool.empty());
-    app.pool.push_back("seed");
+    EXPECT_TRUE(app.breeding.pool.empty());
+    app.breeding.pool.push_back("seed");
     add_to_pool("G2");
     EXPECT_EQ(pool_contents(), std::vector<std::string>{"G2"});
 
-    app.pool_capacity = 5;
+    app.breeding.pool_capacity = 5;
     add_to_pool("G2");
     EXPECT_EQ(pool_contents(), (std::vector<std::string>{"G2", "G2"}));  // no duplicate check
 }
@@ -54,28 +54,28 @@ TEST_F(Gallery, PoolKeepsTheNewestWithinCapacity)
 TEST_F(Gallery, SelectionAdmitsOnceAndFrames)
 {
     build(2, 10);
-    Boton& cell = *app.cells[0];
+    Boton& cell = *app.windows.cells[0];
     select_cell(cell);
     select_cell(cell);
     EXPECT_TRUE(cell.selected);
-    EXPECT_EQ(app.pool.size(), 1u);
+    EXPECT_EQ(app.breeding.pool.size(), 1u);
 
-    app.busy = true;
-    select_cell(*app.cells[1]);
-    EXPECT_FALSE(app.cells[1]->selected);
-    EXPECT_EQ(app.pool.size(), 1u);
+    app.cycle.busy = true;
+    select_cell(*app.windows.cells[1]);
+    EXPECT_FALSE(app.windows.cells[1]->selected);
+    EXPECT_EQ(app.breeding.pool.size(), 1u);
 }
 
 TEST_F(Gallery, StepSeedsAnEmptyPoolThenBreedsFromIt)
 {
     build(5, 0);
-    app.cells[0]->selected = true;
-    app.cells[0]->rendered = true;
+    app.windows.cells[0]->selected = true;
+    app.windows.cells[0]->rendered = true;
     random_seed(1234);
     replace_next_cell(nullptr);
     // The cell shows what it showed until the child's picture is painted.
-    EXPECT_EQ(app.cells[0]->record->genome, genome_of(0));
-    EXPECT_TRUE(app.cells[0]->selected);
+    EXPECT_EQ(app.windows.cells[0]->record->genome, genome_of(0));
+    EXPECT_TRUE(app.windows.cells[0]->selected);
     finish_pictures();
 
     random_seed(1234);
@@ -84,11 +84,10 @@ TEST_F(Gallery, StepSeedsAnEmptyPoolThenBreedsFromIt)
     const std::string child = breed_genome(seed_genome, seed_genome);
 
     EXPECT_EQ(pool_contents(), std::vector{seed_genome});
-    EXPECT_EQ(app.cells[0]->record->genome, child);
-    EXPECT_EQ(app.cells[0]->record->cell, app.cells[0]);
-    EXPECT_FALSE(app.cells[0]->selected);
-    EXPECT_TRUE(app.cells[0]->rendered && app.cells[0]->record->expansion_released);
-    EXPECT_EQ(app.replacement_position, 1u);
+    EXPECT_EQ(app.windows.cells[0]->record->genome, child);
+    EXPECT_FALSE(app.windows.cells[0]->selected);
+    EXPECT_TRUE(app.windows.cells[0]->rendered && app.windows.cells[0]->record->expansion_released);
+    EXPECT_EQ(app.cycle.replacement_position, 1u);
     EXPECT_TRUE(Fl::has_timeout(replace_next_cell));
 }
 
@@ -98,13 +97,13 @@ TEST_F(Gallery, StepDrawsTheParentFromThePool)
     for (const char* genome : {"*", "**", "*[+*]"})
         add_to_pool(genome);
     random_seed(99);
-    const std::string parent = app.pool[random_below(3)];
+    const std::string parent = app.breeding.pool[random_below(3)];
     const std::string child = breed_genome(parent, parent);
     random_seed(99);
     replace_next_cell(nullptr);
     finish_pictures();
-    EXPECT_EQ(app.cells[0]->record->genome, child);
-    EXPECT_EQ(app.pool.size(), 3u);
+    EXPECT_EQ(app.windows.cells[0]->record->genome, child);
+    EXPECT_EQ(app.breeding.pool.size(), 3u);
 }
 
 TEST_F(Gallery, OnePassReplacesEveryCellOnceThenReshuffles)
@@ -113,13 +112,13 @@ TEST_F(Gallery, OnePassReplacesEveryCellOnceThenReshuffles)
     add_to_pool("*[+*]");
     random_seed(7);
     std::srand(3);
-    std::vector<Boton*> expected_order = app.cells;
+    std::vector<Boton*> expected_order = app.windows.cells;
     shuffle(expected_order);
     std::srand(3);
 
     std::set<Boton*> targets;
     for (int step = 0; step < 6; ++step) {
-        Boton* target = app.cells[app.replacement_position];
+        Boton* target = app.windows.cells[app.cycle.replacement_position];
         const genome_record* before = target->record.get();
         EXPECT_TRUE(targets.insert(target).second);
         replace_next_cell(nullptr);
@@ -128,11 +127,11 @@ TEST_F(Gallery, OnePassReplacesEveryCellOnceThenReshuffles)
         Fl::remove_timeout(replace_next_cell);
     }
     EXPECT_EQ(targets.size(), 6u);
-    EXPECT_EQ(app.replacement_position, 0u);
-    EXPECT_EQ(app.cells, expected_order);
+    EXPECT_EQ(app.cycle.replacement_position, 0u);
+    EXPECT_EQ(app.windows.cells, expected_order);
     // The window's own children keep their creation order.
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(app.gallery->child(i)->x(), i * 20);
+        EXPECT_EQ(app.windows.gallery->child(i)->x(), i * 20);
 }
 
 TEST_F(Gallery, PaintingOnWorkersKeepsTheSeededSequence)
@@ -175,7 +174,7 @@ TEST_F(Gallery, PaintingOnWorkersKeepsTheSeededSequence)
     std::srand(8);
     std::vector<bred> one_by_one;
     for (int step = 0; step < steps; ++step) {
-        Boton* target = app.cells[app.replacement_position];
+        Boton* target = app.windows.cells[app.cycle.replacement_position];
         replace_next_cell(nullptr);
         Fl::remove_timeout(replace_next_cell);
         finish_pictures();
@@ -192,19 +191,19 @@ TEST_F(Gallery, PaintingOnWorkersKeepsTheSeededSequence)
     for (int step = 0; step < steps;) {
         replace_next_cell(nullptr);
         Fl::remove_timeout(replace_next_cell);
-        if (app.step_waiting) {
+        if (app.cycle.step_waiting) {
             ++waits;
             finish_pictures();
-            app.step_waiting = false;
+            app.cycle.step_waiting = false;
         } else {
             ++step;
         }
     }
     finish_pictures();
-    for (Boton* cell : app.cells)
+    for (Boton* cell : app.windows.cells)
         EXPECT_EQ(cell->record->genome, shown[index_of(cell)]) << index_of(cell);
     std::vector<int> cell_order;
-    for (const Boton* cell : app.cells)
+    for (const Boton* cell : app.windows.cells)
         cell_order.push_back(index_of(cell));
     EXPECT_EQ(cell_order, order);
     EXPECT_GT(waits, 0);
@@ -218,9 +217,9 @@ TEST_F(Gallery, OneCellGalleryWrapsEveryStep)
         replace_next_cell(nullptr);
         Fl::remove_timeout(replace_next_cell);
         finish_pictures();
-        EXPECT_EQ(app.replacement_position, 0u);
+        EXPECT_EQ(app.cycle.replacement_position, 0u);
     }
-    EXPECT_EQ(app.pool.size(), 1u);
+    EXPECT_EQ(app.breeding.pool.size(), 1u);
 }
 
 namespace {
@@ -230,7 +229,7 @@ protected:
     void load(const std::string& content, std::uint32_t capacity, int cells)
     {
         build(cells, capacity);
-        for (Boton* cell : app.cells) {
+        for (Boton* cell : app.windows.cells) {
             cell->record.reset();
             cell->selected = cell->rendered = true;
         }
@@ -239,7 +238,7 @@ protected:
         load_genome_file(path);
         std::remove(path.c_str());
         // Every cell shows its genome at once, on white until painted.
-        for (Boton* cell : app.cells)
+        for (Boton* cell : app.windows.cells)
             EXPECT_TRUE(cell->record && cell->rendered && cell->pixels()[0] == 255);
         finish_pictures();
     }
@@ -256,27 +255,28 @@ TEST_F(Loader, CellsTakeShuffledLinesFromTheEnd)
     std::srand(11);
     load("@OA4AMFAN\n**\n*+$*\n", 3, 8);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(app.cells[i]->record->genome, decode_genome(shuffled[2 - i % 3])) << i;
-        EXPECT_FALSE(app.cells[i]->selected);
-        EXPECT_TRUE(app.cells[i]->rendered && app.cells[i]->record->expansion_released);
+        EXPECT_EQ(app.windows.cells[i]->record->genome, decode_genome(shuffled[2 - i % 3])) << i;
+        EXPECT_FALSE(app.windows.cells[i]->selected);
+        EXPECT_TRUE(app.windows.cells[i]->rendered && app.windows.cells[i]->record->expansion_released);
         if (i >= 3) {  // a line come round again: the same picture and record
-            const Boton& first = *app.cells[i % 3];
-            EXPECT_EQ(app.cells[i]->record, first.record);
-            EXPECT_TRUE(std::equal(first.pixels(), first.pixels() + 20 * 20 * 3, app.cells[i]->pixels())) << i;
+            const Boton& first = *app.windows.cells[i % 3];
+            EXPECT_EQ(app.windows.cells[i]->record, first.record);
+            EXPECT_TRUE(std::equal(first.pixels(), first.pixels() + 20 * 20 * 3, app.windows.cells[i]->pixels())) << i;
         }
     }
-    const std::vector<std::string> last_three{app.cells[5]->record->genome, app.cells[6]->record->genome,
-                                              app.cells[7]->record->genome};
+    const std::vector<std::string> last_three{app.windows.cells[5]->record->genome,
+                                              app.windows.cells[6]->record->genome,
+                                              app.windows.cells[7]->record->genome};
     EXPECT_EQ(pool_contents(), last_three);
-    EXPECT_FALSE(app.busy);
+    EXPECT_FALSE(app.cycle.busy);
 }
 
 TEST_F(Loader, AnEmptyLineEndsTheData)
 {
     load("@OA4AMFAN\n\n@A\n", 0, 4);
-    for (Boton* cell : app.cells)
+    for (Boton* cell : app.windows.cells)
         EXPECT_EQ(cell->record->genome, "r*|*[+*]");
-    EXPECT_TRUE(app.pool.empty());
+    EXPECT_TRUE(app.breeding.pool.empty());
 }
 
 TEST_F(Loader, NoLinesGiveRandomGenomes)
@@ -288,8 +288,8 @@ TEST_F(Loader, NoLinesGiveRandomGenomes)
     random_seed(42);
     load("\n@A\n", 10, 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(app.cells[i]->record->genome.size(), 256u);
-        EXPECT_EQ(app.cells[i]->record->genome, expected[i]) << i;
+        EXPECT_EQ(app.windows.cells[i]->record->genome.size(), 256u);
+        EXPECT_EQ(app.windows.cells[i]->record->genome, expected[i]) << i;
     }
     EXPECT_EQ(pool_contents(), expected);
 }

@@ -96,18 +96,23 @@ TEST(GenomeFile, AppendAddsOneLine)
         std::string before;
         const char* genome;
         std::string after;
+        std::size_t line_number;
     } cases[] = {
-        {"", "r*|*[+*]", "@OA4AMFAN\n"},
-        {"", "", "@\n"},
-        {"@A\n", "x*y", "@A\nx*y\n"},         // bytes outside the alphabet: the raw text
-        {"@A", "*", "@A\n@A\n"},              // the missing line feed is written first
-        {"r*|*", "@Q", "r*|*\n@Q\n"},         // begins with "@": kept as it is
+        {"", "r*|*[+*]", "@OA4AMFAN\n", 1},
+        {"", "", "@\n", 1},
+        {"@A\n", "x*y", "@A\nx*y\n", 2},         // bytes outside the alphabet: the raw text
+        {"@A", "*", "@A\n@A\n", 2},              // the missing line feed is written first
+        {"r*|*", "@Q", "r*|*\n@Q\n", 2},         // begins with "@": kept as it is
+        {"@A\n\n@B\n", "*", "@A\n\n@B\n@A\n", 4},  // lines after an empty one count too
+        {std::string(70000, '\n') + "@A", "*", std::string(70000, '\n') + "@A\n@A\n", 70002},
     };
     const std::string path = temp_path("datafile");
     for (const auto& c : cases) {
         write_file(path, c.before);
-        EXPECT_TRUE(append_genome(path, c.genome));
-        EXPECT_EQ(read_file(path), c.after) << c.before;
+        std::size_t line_number = 0;
+        EXPECT_TRUE(append_genome_line(path, line_for_genome(c.genome).text, nullptr, &line_number));
+        EXPECT_EQ(read_file(path), c.after) << c.before.size();
+        EXPECT_EQ(line_number, c.line_number) << c.before.size();
     }
     std::remove(path.c_str());
     EXPECT_TRUE(append_genome(path, "*"));  // created when missing

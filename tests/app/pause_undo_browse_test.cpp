@@ -38,16 +38,24 @@ protected:
     }
     static void paste(Boton& cell, std::string genome)
     {
-        install_pasted_genome(cell, std::move(genome));
+        order_picture({&cell}, std::move(genome), picture_kind::pasted);
         finish_pictures();
+    }
+    // What the undo key does, without its beep.
+    static bool press_undo(Boton& cell)
+    {
+        std::optional<std::string> genome = take_shown_genome(cell);
+        if (genome)
+            order_picture({&cell}, std::move(*genome), picture_kind::undone);
+        return genome.has_value();
     }
     static bool undo(Boton& cell)
     {
-        const bool undone = bring_back_shown_genome(cell);
+        const bool undone = press_undo(cell);
         finish_pictures();
         return undone;
     }
-    static Boton& cell(int i) { return static_cast<Boton&>(*app.gallery->child(i)); }
+    static Boton& cell(int i) { return static_cast<Boton&>(*app.windows.gallery->child(i)); }
     static std::string genome(int i) { return cell(i).record->genome; }
     // A file of `count` lines, line(0) to line(count - 1), none a cell's genome.
     std::string write_lines(int count)
@@ -69,18 +77,18 @@ TEST(GenomeHistory, NewestFirstWithinDepthAndBudget)
     genome_history history;
     for (int i = 0; i < 100; ++i)
         history.remember(std::to_string(i));
-    EXPECT_EQ(history.size(), genome_history::depth);
+    EXPECT_EQ(history.size(), undo_history_depth);
     EXPECT_EQ(history.take_newest(), "99");
     EXPECT_EQ(history.take_newest(), "98");
 
     history.forget();
-    const std::string big(genome_history::byte_budget / 4, '*');
+    const std::string big(undo_history_bytes / 4, '*');
     for (int i = 0; i < 6; ++i)
         history.remember(big + std::to_string(i));
     EXPECT_EQ(history.size(), 3u);  // four would pass the budget
     EXPECT_EQ(history.take_newest(), big + "5");
 
-    history.remember(std::string(genome_history::byte_budget + 1, '*'));  // too large to keep
+    history.remember(std::string(undo_history_bytes + 1, '*'));  // too large to keep
     EXPECT_EQ(history.size(), 0u);
     EXPECT_EQ(history.take_newest(), std::nullopt);
 }
@@ -93,14 +101,14 @@ TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
     EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like (paused)");
     const std::vector<std::string> before{genome(0), genome(1), genome(2)};
     replace_next_cell(nullptr);
-    EXPECT_TRUE(app.cycle_parked);
+    EXPECT_TRUE(app.cycle.parked);
     EXPECT_FALSE(Fl::has_timeout(replace_next_cell));
     EXPECT_EQ((std::vector{genome(0), genome(1), genome(2)}), before);
-    EXPECT_EQ(app.replacement_position, 0u);
+    EXPECT_EQ(app.cycle.replacement_position, 0u);
 
     set_paused(false);
     EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
-    EXPECT_FALSE(app.cycle_parked);
+    EXPECT_FALSE(app.cycle.parked);
     EXPECT_TRUE(Fl::has_timeout(replace_next_cell));
     Fl::remove_timeout(replace_next_cell);
     set_paused(true);
@@ -115,16 +123,16 @@ TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
     set_paused(false);
     Fl::remove_timeout(replace_next_cell);
 
-    app.busy = true;  // the gallery is being filled: P waits
+    app.cycle.busy = true;  // the gallery is being filled: P waits
     toggle_pause();
-    EXPECT_FALSE(app.paused);
+    EXPECT_FALSE(app.cycle.paused);
 }
 
 TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
 {
     build(2, 2);
     random_seed(9);
-    Boton& target = *app.cells[0];
+    Boton& target = *app.windows.cells[0];
     const std::string first = target.record->genome;
     step();  // position 0: target
     const std::string bred = target.record->genome;
@@ -133,7 +141,6 @@ TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
     target.selected = true;
     EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, bred);
-    EXPECT_EQ(target.record->cell, &target);
     EXPECT_FALSE(target.selected);  // a new picture, not the selected one
     EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, first);
@@ -142,7 +149,7 @@ TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
 
     // Brought back, it is a picture like any other: a step replaces it and
     // undo brings it back again.
-    app.replacement_position = 0;
+    app.cycle.replacement_position = 0;
     step();
     EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, first);
@@ -161,14 +168,14 @@ TEST_F(Workbench, UndosPressedBeforeThePicturesComeGoBackInOrder)
         paste(cell(0), genome);
     // Four presses before any picture is painted: three go back one each,
     // the fourth finds nothing left; the cell shows where they led.
-    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
+    EXPECT_TRUE(press_undo(cell(0)));
     EXPECT_EQ(genome(0), "c|cc");  // until the picture comes
-    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
-    EXPECT_TRUE(bring_back_shown_genome(cell(0)));
-    EXPECT_FALSE(bring_back_shown_genome(cell(0)));
+    EXPECT_TRUE(press_undo(cell(0)));
+    EXPECT_TRUE(press_undo(cell(0)));
+    EXPECT_FALSE(press_undo(cell(0)));
     finish_pictures();
     EXPECT_EQ(genome(0), genome_of(0));
-    EXPECT_EQ(app.shown_before[&cell(0)].size(), 0u);
+    EXPECT_EQ(app.commands.shown_before[&cell(0)].size(), 0u);
 }
 
 TEST_F(Workbench, UndoKeysOnAGalleryCell)
@@ -187,17 +194,17 @@ TEST_F(Workbench, UndoKeysOnAGalleryCell)
 TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
 {
     build(4, 10);
-    std::reverse(app.cells.begin(), app.cells.end());  // pages follow the creation order, not this one
+    std::reverse(app.windows.cells.begin(), app.windows.cells.end());  // pages follow the creation order, not this one
     std::error_code why;
     ASSERT_TRUE(start_browsing(write_lines(10), why));
-    EXPECT_TRUE(app.paused);
+    EXPECT_TRUE(app.cycle.paused);
     const auto shows = [](int from, int to) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(genome(i), from + i < to ? line(from + i) : "") << i;
     };
     shows(0, 10);
     EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like  -  lines 1\u20134 of 10 (paused)");
-    EXPECT_TRUE(app.pool.empty());
+    EXPECT_TRUE(app.breeding.pool.empty());
 
     turn_page(1);
     shows(4, 10);
@@ -208,7 +215,7 @@ TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
     shows(8, 10);
     turn_page(-1);
     shows(4, 10);
-    EXPECT_TRUE(app.pool.empty());
+    EXPECT_TRUE(app.breeding.pool.empty());
 
     Fl::e_keysym = FL_Page_Up;
     EXPECT_EQ(handle_cell_event(cell(2), FL_SHORTCUT), 1);
@@ -217,8 +224,8 @@ TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
     shows(0, 10);
 
     set_paused(false);  // breeding starts from what is on screen
-    EXPECT_FALSE(app.browser.active);
-    EXPECT_EQ((std::vector<std::string>(app.pool.begin(), app.pool.end())),
+    EXPECT_FALSE(app.files.browser.active);
+    EXPECT_EQ((std::vector<std::string>(app.breeding.pool.begin(), app.breeding.pool.end())),
               (std::vector{line(0), line(1), line(2), line(3)}));
     EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
     Fl::e_keysym = FL_Page_Down;
@@ -234,6 +241,6 @@ TEST_F(Workbench, BrowsingAFileWithoutGenomesChangesNothing)
     EXPECT_FALSE(why);
     EXPECT_FALSE(start_browsing("/nonexistent-directory/genomes", why));
     EXPECT_EQ(why, std::errc::no_such_file_or_directory);
-    EXPECT_FALSE(app.browser.active || app.paused);
+    EXPECT_FALSE(app.files.browser.active || app.cycle.paused);
     EXPECT_EQ(genome(1), genome_of(1));
 }

@@ -3,6 +3,7 @@
 // ones, and an abandoned order is never delivered.
 #include "app/picture_workers.h"
 #include "raster/paint_record.h"
+#include "variation/breed.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::string slow_genome()
 
 picture_order order_of(std::string genome, int size, unsigned painting_threads = 1)
 {
-    return {nullptr, std::move(genome), false, size, size, 255, painting_threads};
+    return {std::move(genome), false, default_edits_per_pass, size, size, 255, painting_threads};
 }
 
 std::vector<std::uint64_t> tickets_of(const std::vector<finished_picture>& pictures)
@@ -55,7 +56,7 @@ TEST(PictureWorkers, DeliverThePaintingStepsPicture)
     for (const finished_picture& picture : done) {
         const std::size_t k = std::find(tickets.begin(), tickets.end(), picture.ticket) - tickets.begin();
         ASSERT_LT(k, genomes.size());
-        genome_record expected(nullptr, genomes[k]);
+        genome_record expected(genomes[k]);
         raster_canvas canvas(64, 64);
         paint_record(expected, canvas);
         EXPECT_EQ(picture.record->genome, genomes[k]);

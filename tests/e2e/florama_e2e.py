@@ -6,7 +6,8 @@ kills it on close. There is no window manager: window positions are the
 program's own, and keyboard input goes to the window under the pointer.
 
 Florama starts the binary (path in $FLORAMA) in a working directory of its
-own; a test drives it with xdotool, reads the clipboard with xclip, finds
+own, with a temporary XDG_DATA_HOME of its own, so that its breeding journal
+is never the user's; a test drives it with xdotool, reads the clipboard with xclip, finds
 windows with python3-xlib and grabs pixels with ImageMagick's import.
 $FLORAMA_TOOL is florama-tool, which paints a genome exactly as a cell does.
 """
@@ -191,8 +192,11 @@ class XServer:
         return None
 
     def window_id(self, title):
+        """The top-level window of that title; the gallery whatever its title
+        tells after the usual words."""
         for window in self.display.screen().root.query_tree().children:
-            if window.get_wm_name() == title:
+            name = window.get_wm_name()
+            if name == title or (title == GALLERY_TITLE and isinstance(name, str) and name.startswith(title)):
                 return window
         raise AssertionError("no window titled " + title)
 
@@ -218,7 +222,11 @@ class Florama:
         # Output goes to files: a pipe nobody drains would block the program
         # once the toolkit has written a pipe's worth of warnings.
         self.output = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(list(launcher) + [FLORAMA] + list(arguments), cwd=directory, env=server.env,
+        # Writable by anyone: a test may run the program as another user.
+        self.data_home = tempfile.mkdtemp(prefix="florama-data-")
+        os.chmod(self.data_home, 0o777)
+        self.process = subprocess.Popen(list(launcher) + [FLORAMA] + list(arguments), cwd=directory,
+                                        env=dict(server.env, XDG_DATA_HOME=self.data_home),
                                         stdout=self.output, stderr=self.output)
         self.gallery = wait_for(lambda: self.server.gallery() or self._check_alive(), timeout=window_timeout,
                                 what="the gallery window")
@@ -249,6 +257,7 @@ class Florama:
             self.process.kill()
         self.process.wait(timeout=10)
         self.output.close()
+        shutil.rmtree(self.data_home, ignore_errors=True)
 
 
 class FloramaTestCase(unittest.TestCase):
@@ -277,10 +286,11 @@ class FloramaTestCase(unittest.TestCase):
         with open(os.path.join(self.directory, name), "rb") as file:
             return file.read()
 
-    # The toolkit's dialogs: every window but the gallery and the zoom.
+    # The toolkit's dialogs: every window but the gallery (whatever its title
+    # tells after the usual words) and the zoom.
     def dialogs(self):
         return {geometry for title, geometry in self.server.windows().items()
-                if title not in (GALLERY_TITLE, ZOOM_TITLE)}
+                if not title.startswith(GALLERY_TITLE) and title != ZOOM_TITLE}
 
     def settled_dialogs(self):
         """The dialogs, once their size has stopped changing (the toolkit

@@ -80,7 +80,7 @@ class Commands(FloramaTestCase):
         genome = self.copy_genome(0, 0)
         self.assertRegex(genome, r"^@[A-Z0-9]*$")
         picture = render_genome(genome, CELL)
-        self.assertSamePicture(self.cell_image(0, 0), picture, "the copied cell")
+        self.wait_for_cell(0, 0, picture, "the copied cell, once its flash is over")
 
         self.server.key(*cell_centre(3, 7), "v")
         self.wait_for_cell(3, 7, picture, "the pasted cell")
@@ -139,9 +139,9 @@ class Commands(FloramaTestCase):
         self.assertEqual(self.read("datafile"), b"@A\n" + b"@OA4AMFAN\n" * 3)
         self.assertEqual(self.read("other.txt"), b"@OA4AMFAN\n")
 
-        before = set(self.server.windows())
+        before = self.dialogs()  # the gallery's title may still tell of the save
         self.server.key(*ZOOM_CENTRE, "i")
-        dialog = wait_for(lambda: set(self.server.windows()) - before, what="the file name dialog")
+        dialog = wait_for(lambda: self.dialogs() - before, what="the file name dialog")
         self.assertEqual(len(dialog), 1)
         time.sleep(0.3)  # the toolkit lays the dialog out again after showing it
         self.server.xdotool("type", "--delay", "20", "flower.png")
@@ -208,7 +208,7 @@ class Commands(FloramaTestCase):
         program = self.start_calm()
         self.server.set_clipboard(b"@A")
         before = self.gallery_pixels()
-        for key in ["Escape", "a", "x", "q", "z", "1", "space", "Return", "ctrl+w", "alt+F4"]:
+        for key in ["Escape", "j", "x", "q", "z", "1", "space", "Return", "ctrl+w", "alt+F4"]:
             self.server.key(*cell_centre(1, 1), key)
         self.server.click(*cell_centre(1, 1), button=2)
         time.sleep(0.5)
@@ -219,7 +219,7 @@ class Commands(FloramaTestCase):
 
         self.server.click(*cell_centre(1, 1), button=3)
         wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
-        for key in ["Escape", "a", "x", "Return"]:
+        for key in ["Escape", "j", "x", "Return"]:
             self.server.key(*ZOOM_CENTRE, key)
         time.sleep(0.5)
         self.assertEqual(set(self.server.windows()), {GALLERY_TITLE, ZOOM_TITLE})

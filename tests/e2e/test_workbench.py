@@ -66,7 +66,8 @@ class Workbench(FloramaTestCase):
         self.press(9, "c")
         genome = wait_for(lambda: (self.server.clipboard() or b"").startswith(b"@") and self.server.clipboard(),
                           what="the copied genome")
-        self.assertEqual(self.cells()[9], render_genome(genome.decode(), CELL).pixels)
+        copied = render_genome(genome.decode(), CELL).pixels
+        wait_for(lambda: self.cells()[9] == copied, timeout=5, what="the copied cell, once its flash is over")
         self.server.set_clipboard(b"@OA4AMFAN")
         self.press(8, "v")
         flower = render_genome(FLOWER, CELL).pixels
@@ -102,8 +103,8 @@ class Workbench(FloramaTestCase):
         wait_for(lambda: self.cells()[target] == render_genome(genomes[0], CELL).pixels, what="one more")
         self.press(target, "u")
         wait_for(lambda: self.cells()[target] == flower, what="the loaded flower")
-        self.press(target, "u")  # nothing left: a beep, no change
-        time.sleep(0.3)
+        self.press(target, "u")  # nothing left: a beep and a red flash, no change
+        time.sleep(0.8)
         self.assertEqual(self.cells()[target], flower)
 
     def test_undo_brings_back_what_the_cycle_replaced(self):
@@ -118,7 +119,7 @@ class Workbench(FloramaTestCase):
             # Each cell was bred from the flower's line a few times at most.
             for _ in range(10):
                 self.press(index, "u")
-                time.sleep(0.2)
+                time.sleep(0.6)  # the undo's flash is over by then
                 if self.cells()[index] == flower:
                     break
             self.assertEqual(self.cells()[index], flower, "cell %d" % index)

@@ -62,7 +62,7 @@ class Soak:
         self.clipboard_misses = 0
 
     def gallery_point(self):
-        x, y, width, height = self.server.windows()[GALLERY_TITLE]
+        x, y, width, height = self.server.gallery()
         return x + self.rng.randrange(width), y + self.rng.randrange(height)
 
     def zoom_point(self):

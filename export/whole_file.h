@@ -1,0 +1,56 @@
+// whole_file.h - a file that is written whole or leaves nothing behind.
+//
+// Every picture file goes through here. The bytes go to a temporary file
+// beside the target, temporary_path_of(target), so that the rename stays
+// within one file system; `commit` flushes and closes it and renames it over
+// the target. Any failure, or dropping the object before `commit`, removes
+// the temporary and leaves the target as it was. The first failure's reason
+// is kept for the caller to tell.
+//
+// Usage:
+//     whole_file file(path);
+//     file.write(bytes, size); ...        // or hand file.stream() to a library
+//     if (!file.commit()) ... file.why()  // nothing written
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+class whole_file {
+public:
+    // Creates the temporary for `path`; when that fails, every later call
+    // fails and `why` tells the reason.
+    explicit whole_file(std::string path);
+    whole_file(const whole_file&) = delete;
+    whole_file& operator=(const whole_file&) = delete;
+    // Removes the temporary unless `commit` succeeded.
+    ~whole_file();
+
+    // The open temporary, for libraries that write through stdio; nullptr
+    // once the file has failed or ended.
+    std::FILE* stream() const { return file_; }
+    // Appends `size` bytes; false once anything failed.
+    bool write(const void* data, std::size_t size);
+    // Gives the file up for a failure found by the caller (a library's
+    // error): the temporary is removed. `error` (an errno value; 0: the
+    // current errno, or else EIO) is the reason unless one was kept already.
+    void fail(int error = 0);
+    // Flushes, closes and renames the temporary over the target; false (and
+    // the temporary removed) when anything failed, now or before.
+    bool commit();
+    // The reason of the first failure; empty while none happened.
+    std::error_code why() const { return why_; }
+
+private:
+    void keep_reason(int error);
+
+    std::string path_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    std::error_code why_;
+};
+
+// The temporary file that whole_file writes for `path`.
+std::string temporary_path_of(const std::string& path);

@@ -1,0 +1,358 @@
+#include "journal/journal.h"
+
+#include <chrono>
+#include <filesystem>
+#include <unordered_map>
+#include <utility>
+
+#include <unistd.h>
+
+namespace {
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool busy(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+}  // namespace
+
+// The ids one transaction gives nodes: theirs once it commits, forgotten
+// when it rolls back. The nodes stay alive meanwhile: the batch holds them,
+// and their ancestors through parent links only the writer drops.
+class write_context {
+public:
+    explicit write_context(std::int64_t session) : session(session) {}
+
+    // The node's id, storing it and its unstored ancestors, oldest first,
+    // as stored at `time`.
+    std::int64_t id_of(sqlite3* db, lineage_node& node, double time)
+    {
+        std::vector<lineage_node*> chain;
+        std::int64_t parent_id = 0;
+        for (lineage_node* n = &node; n;) {
+            if (const std::int64_t id = known(*n)) {
+                parent_id = id;
+                break;
+            }
+            chain.push_back(n);
+            n = n->parent.load().get();
+        }
+        if (chain.empty())
+            return parent_id;
+        // The oldest unstored node may name a stored parent by id alone
+        // (a node brought back by --resume).
+        if (!parent_id)
+            parent_id = chain.back()->source.parent;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            lineage_node& n = **it;
+            genome_source source = n.source;
+            source.parent = source.origin == genome_origin::bred ? parent_id : 0;
+            parent_id = store_genome(db, n.text, source, session, time);
+            learnt_.emplace(&n, parent_id);
+        }
+        return parent_id;
+    }
+    // A node's id when it is stored already (or in this transaction).
+    std::int64_t known(const lineage_node& n) const
+    {
+        if (const std::int64_t id = n.id.load())
+            return id;
+        const auto found = learnt_.find(const_cast<lineage_node*>(&n));
+        return found == learnt_.end() ? 0 : found->second;
+    }
+
+    // After the commit: the nodes know their ids and drop their parents.
+    void committed()
+    {
+        for (auto& [node, id] : learnt_) {
+            node->id.store(id);
+            node->parent.store(nullptr);
+        }
+        learnt_.clear();
+    }
+    void rolled_back() { learnt_.clear(); }
+
+    const std::int64_t session;
+
+private:
+    std::unordered_map<lineage_node*, std::int64_t> learnt_;
+};
+
+namespace {
+
+// Past this size a genome of the resume state is stored in `genome` once
+// rather than written again at every save.
+constexpr std::size_t inline_genome_limit = std::size_t{64} << 10;
+
+// The resume state of a snapshot: every node it names and each one's
+// unstored ancestors get a slot; stored ones are named by id.
+resume_state state_of(sqlite3* db, const gallery_snapshot& snapshot, write_context& context, double saved)
+{
+    resume_state state;
+    state.saved = saved;
+    state.columns = snapshot.columns;
+    state.rows = snapshot.rows;
+    state.pool_capacity = snapshot.pool_capacity;
+    state.cycle_time = snapshot.cycle_time;
+    state.edits_per_pass = snapshot.edits_per_pass;
+    state.paused = snapshot.paused;
+    state.replacement_position = snapshot.replacement_position;
+    state.replacement_order = snapshot.replacement_order;
+    std::unordered_map<const lineage_node*, std::int64_t> slots;
+    // The node's slot; a node new to the state gets one, and so do its
+    // unstored ancestors, up the chain to a stored one.
+    const auto slot_of = [&](const lineage_ptr& node) -> std::int64_t {
+        if (!node)
+            return -1;
+        if (const auto found = slots.find(node.get()); found != slots.end())
+            return found->second;
+        const auto first = static_cast<std::int64_t>(state.genomes.size());
+        std::int64_t child = -1;
+        for (lineage_ptr n = node; n;) {
+            if (const auto found = slots.find(n.get()); found != slots.end()) {
+                state.genomes[static_cast<std::size_t>(child)].parent_slot = found->second;
+                break;
+            }
+            const auto slot = static_cast<std::int64_t>(state.genomes.size());
+            slots.emplace(n.get(), slot);
+            if (n->text.size() > inline_genome_limit && !context.known(*n))
+                context.id_of(db, *n, saved);
+            const std::int64_t stored = context.known(*n);
+            state.genomes.push_back({stored ? std::string() : n->text, n->source, stored, -1});
+            if (child >= 0)
+                state.genomes[static_cast<std::size_t>(child)].parent_slot = slot;
+            if (stored)
+                break;
+            lineage_ptr parent = n->parent.load();
+            if (parent && context.known(*parent)) {
+                state.genomes[static_cast<std::size_t>(slot)].source.parent = context.known(*parent);
+                break;
+            }
+            child = slot;
+            n = std::move(parent);
+        }
+        return first;
+    };
+    for (const gallery_snapshot::cell& cell : snapshot.cells) {
+        resume_cell saved_cell{slot_of(cell.genome), cell.selected, cell.locked, {}};
+        for (const lineage_ptr& undo : cell.undo)
+            saved_cell.undo.push_back(slot_of(undo));
+        state.cells.push_back(std::move(saved_cell));
+    }
+    state.zoom = slot_of(snapshot.zoom);
+    for (const lineage_ptr& entry : snapshot.pool)
+        state.pool.push_back(slot_of(entry));
+    return state;
+}
+
+}  // namespace
+
+std::vector<lineage_ptr> nodes_of(const resume_state& state)
+{
+    const std::size_t count = state.genomes.size();
+    std::vector<lineage_ptr> nodes(count);
+    std::vector<std::size_t> walked_from(count, count);
+    for (std::size_t first = 0; first < count; ++first) {
+        // The slots not made yet from `first` up its parents; a damaged
+        // state whose parents loop is cut where the loop closes.
+        std::vector<std::size_t> chain;
+        for (std::size_t slot = first; slot < count && !nodes[slot] && walked_from[slot] != first;) {
+            walked_from[slot] = first;
+            chain.push_back(slot);
+            const resume_genome& g = state.genomes[slot];
+            if (g.stored_id || g.parent_slot < 0)
+                break;
+            slot = static_cast<std::size_t>(g.parent_slot);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const resume_genome& g = state.genomes[*it];
+            lineage_ptr parent;
+            if (!g.stored_id && g.parent_slot >= 0 && static_cast<std::size_t>(g.parent_slot) < count)
+                parent = nodes[static_cast<std::size_t>(g.parent_slot)];  // null where a loop was cut
+            nodes[*it] = std::make_shared<lineage_node>(g.text, g.source, std::move(parent), g.stored_id);
+        }
+    }
+    return nodes;
+}
+
+journal::journal(const std::string& path, session_info session) : path_(path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);  // opening tells what went wrong
+    db_ = open_journal_connection(path, true);
+    try {
+        prepare_schema(db_);
+        in_transaction(db_, [&] { session_ = add_session(db_, session); });
+    } catch (const journal_refusal&) {
+        sqlite3_close(db_);
+        throw;
+    } catch (const journal_error& error) {
+        sqlite3_close(db_);
+        const std::string why = error.what();
+        throw journal_error(why.rfind("cannot", 0) == 0 ? why : "cannot write it: " + why);
+    }
+    writer_ = std::thread([this] { run(); });
+}
+
+journal::~journal()
+{
+    {
+        std::lock_guard lock(mutex_);
+        const std::int64_t session = session_;
+        const double ended = now();
+        queue_.push_back([session, ended](sqlite3* db, write_context&) { end_session(db, session, ended); });
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+    sqlite3_close(db_);
+}
+
+void journal::push(write w)
+{
+    bool first = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!failure_.empty() || stopping_)
+            return;
+        first = queue_.empty();
+        queue_.push_back(std::move(w));
+    }
+    // The writer sleeps only on an empty queue: one wake-up per batch.
+    if (first)
+        wake_.notify_one();
+}
+
+void journal::store(lineage_ptr genome)
+{
+    if (!genome || genome->stored_or_queued())
+        return;
+    genome->queued.store(true);
+    const double time = now();
+    push([genome = std::move(genome), time](sqlite3* db, write_context& context) {
+        context.id_of(db, *genome, time);
+    });
+}
+
+void journal::record(std::string kind, lineage_ptr genome, std::string file)
+{
+    if (!genome)
+        return;
+    genome->queued.store(true);
+    const double time = now();
+    push([kind = std::move(kind), genome = std::move(genome), file = std::move(file), time](sqlite3* db,
+                                                                                            write_context& context) {
+        add_action(db, context.session, time, kind, context.id_of(db, *genome, time), file);
+    });
+}
+
+void journal::save_state(gallery_snapshot snapshot)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!failure_.empty() || stopping_)
+            return;
+        snapshot_ = std::move(snapshot);
+    }
+    wake_.notify_one();
+}
+
+void journal::flush()
+{
+    std::unique_lock lock(mutex_);
+    drained_.wait(lock, [this] { return (queue_.empty() && !snapshot_ && writing_ == 0) || !failure_.empty(); });
+}
+
+std::string journal::failure() const
+{
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+void journal::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || snapshot_; });
+        if (queue_.empty() && !snapshot_ && stopping_)
+            return;
+        std::vector<write> batch;
+        while (!queue_.empty() && batch.size() < batch_limit) {
+            batch.push_back(std::move(queue_.front()));
+            queue_.pop_front();
+        }
+        // A snapshot goes after the writes pushed before it, so the ids it
+        // names are known.
+        std::optional<gallery_snapshot> snapshot;
+        if (queue_.empty())
+            snapshot.swap(snapshot_);
+        writing_ = batch.size() + (snapshot ? 1 : 0);
+        lock.unlock();
+        std::string failed;
+        try {
+            write_batch(batch, snapshot);
+        } catch (const journal_error& error) {
+            failed = error.what();
+        }
+        batch.clear();
+        snapshot.reset();
+        lock.lock();
+        writing_ = 0;
+        if (!failed.empty()) {
+            failure_ = "cannot write it: " + failed;
+            queue_.clear();
+            snapshot_.reset();
+        }
+        drained_.notify_all();
+        if (!failure_.empty())
+            return;
+    }
+}
+
+void journal::write_batch(std::vector<write>& batch, std::optional<gallery_snapshot>& snapshot)
+{
+    write_context context(session_);
+    for (;;) {
+        try {
+            in_transaction(db_, [&] {
+                for (write& w : batch)
+                    w(db_, context);
+                if (snapshot)
+                    save_resume_state(db_, session_, state_of(db_, *snapshot, context, now()));
+            });
+            context.committed();
+            return;
+        } catch (const journal_error&) {
+            context.rolled_back();
+            if (!busy(db_))
+                throw;
+            // Another gallery holds the journal past the busy timeout: try
+            // again, keeping the batch.
+        }
+    }
+}
+
+void journal::read(const std::string& path, const std::function<void(sqlite3*)>& query)
+{
+    sqlite3* db = open_journal_connection(path, false);
+    try {
+        check_schema(db);
+        // One read transaction: a consistent view while galleries write.
+        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw journal_error(sqlite3_errmsg(db));
+        query(db);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}

@@ -1,0 +1,195 @@
+// journal_store.h - the breeding journal's tables, on one SQLite connection.
+//
+// The journal is one SQLite database that records what a user can care
+// about and enough to trace every such picture back to where it came from:
+//
+//   genome   each genome text once (found by content: an FNV-1a hash picks
+//            the candidates, the text decides), with the origin of its first
+//            appearance: random, file (path and 1-based line), paste, bred
+//            (the parent's id, always a smaller id, and the edits per pass
+//            of the mutation that made it) or unknown; and the session and
+//            time it was first stored.
+//   action   what the user did to which genome, when, in which session, and
+//            the file written where there is one: click, copy, save, image,
+//            export, zoom, undo, lock, unlock, ancestry.
+//   session  each run of the gallery: start, end, pid, the preferences
+//            (columns rows pool-capacity cycle-time), the random seeds and
+//            the genome file it started from.
+//   resume_* the state each session left at its last save, for --resume:
+//            every cell, the pool in order, undo histories; the genomes of
+//            that state are kept inline (resume_genome), with their origins,
+//            so that the state costs no rows in `genome` and is replaced
+//            whole at every save; a genome stored in `genome` is named by
+//            its id there instead.
+//
+// Versions: PRAGMA user_version holds the schema version and PRAGMA
+// application_id marks the file as ours. `prepare_schema` creates version
+// schema_version in an empty database and upgrades an older journal by
+// running the steps of `upgrades` in order, one transaction for all; a step
+// may only add (tables, columns with defaults, indexes), so an older program
+// refuses a newer journal rather than misreading it. A database that holds
+// anything but our tables is never touched.
+//
+// All functions here run on the caller's thread; errors of SQLite come back
+// as journal_error.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int schema_version = 1;
+inline constexpr std::int32_t journal_application_id = 0x466c6f72;  // "Flor"
+
+struct journal_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A database this program will not use: not ours, or too new.
+struct journal_refusal : journal_error {
+    using journal_error::journal_error;
+};
+
+enum class genome_origin { unknown, random, file, paste, bred };
+const char* origin_name(genome_origin origin);
+genome_origin origin_from_name(std::string_view name);
+
+// Where a genome came from, as far as the journal is told.
+struct genome_source {
+    genome_origin origin = genome_origin::unknown;
+    std::string file;               // origin file
+    std::int64_t line = 0;          // origin file, 1-based
+    std::int64_t parent = 0;        // origin bred: the parent's genome id
+    int edits_per_pass = 0;         // origin bred
+};
+
+// Opens `path` read-write (created when missing) with the settings every
+// connection to a journal uses: WAL, a 5 s busy timeout, foreign keys.
+// `create` false opens an existing file read-only. Throws journal_error.
+sqlite3* open_journal_connection(const std::string& path, bool create);
+// Makes the connection's database a journal of schema_version, or throws
+// journal_error saying why it will not: not ours, or newer than ours.
+void prepare_schema(sqlite3* db);
+// Checks without writing that the database is a journal this program can
+// read (for readers): throws journal_error otherwise.
+void check_schema(sqlite3* db);
+
+// Runs `body` in one BEGIN IMMEDIATE ... COMMIT transaction, rolled back
+// when it throws.
+template <typename Body>
+void in_transaction(sqlite3* db, Body&& body);
+
+std::uint64_t genome_hash(std::string_view text);
+// The id of the genome with exactly this text, if stored.
+std::optional<std::int64_t> find_genome(sqlite3* db, std::string_view text);
+// The id of `text`, stored with `source` and `session` (0: none) unless a
+// genome of that text is there already, whose origin then stays.
+std::int64_t store_genome(sqlite3* db, std::string_view text, const genome_source& source, std::int64_t session,
+                          double time);
+
+struct session_info {
+    double started = 0;
+    std::int64_t pid = 0;
+    std::string prefs;        // "columns rows pool-capacity cycle-time"
+    std::int64_t seed = 0;    // of the random source
+    std::int64_t shuffle_seed = 0;  // of the shuffles (srand)
+    std::string genome_file;
+};
+std::int64_t add_session(sqlite3* db, const session_info& info);
+void end_session(sqlite3* db, std::int64_t session, double ended);
+void add_action(sqlite3* db, std::int64_t session, double time, std::string_view kind, std::int64_t genome,
+                std::string_view file);
+
+// One genome of a lineage, the genome itself first.
+struct ancestor {
+    std::int64_t id = 0;
+    std::string text;
+    genome_source source;
+};
+// No lineage is followed further back than this: a journal edited by hand
+// could make its parents loop.
+inline constexpr std::int64_t max_lineage_depth = 1000000;
+// The genome `id` and its ancestors, nearest first: at most `depth` + 1
+// entries (depth < 0: max_lineage_depth).
+std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth = -1);
+// How many genomes the lineage of `id` holds, itself included (at most
+// max_lineage_depth + 1).
+std::int64_t lineage_length(sqlite3* db, std::int64_t id);
+
+struct session_row {
+    std::int64_t id = 0;
+    double started = 0;
+    std::optional<double> ended;
+    std::int64_t pid = 0;
+    std::string prefs;
+    std::int64_t seed = 0;
+    std::int64_t shuffle_seed = 0;
+    std::string genome_file;
+    std::int64_t actions = 0;
+};
+std::vector<session_row> sessions(sqlite3* db);
+struct action_row {
+    std::int64_t id = 0;
+    std::int64_t session = 0;
+    double time = 0;
+    std::string kind;
+    std::int64_t genome = 0;
+    std::string file;
+};
+// The newest `count` actions, oldest first.
+std::vector<action_row> recent_actions(sqlite3* db, std::int64_t count);
+
+// The gallery as a session left it. Genomes are indexes into `genomes`,
+// whose `source.parent` is a genome id of the journal and `parent_slot` an
+// index into `genomes` (-1: none) for a parent not stored in the journal.
+struct resume_genome {
+    std::string text;
+    genome_source source;
+    std::int64_t stored_id = 0;  // the genome's own id when it is stored
+    std::int64_t parent_slot = -1;
+};
+struct resume_cell {
+    std::int64_t genome = -1;          // index into genomes; -1: none
+    bool selected = false;
+    bool locked = false;
+    std::vector<std::int64_t> undo;    // oldest first
+};
+struct resume_state {
+    double saved = 0;
+    std::uint32_t columns = 0;
+    std::uint32_t rows = 0;
+    std::uint32_t pool_capacity = 0;
+    double cycle_time = 0;
+    int edits_per_pass = 0;
+    bool paused = false;
+    std::uint32_t replacement_position = 0;
+    std::vector<std::uint32_t> replacement_order;  // creation indexes, in replacement order
+    std::vector<resume_genome> genomes;
+    std::vector<resume_cell> cells;                // in creation order
+    std::int64_t zoom = -1;                        // the zoom cell's genome
+    std::vector<std::int64_t> pool;                // oldest first
+};
+// Replaces what `session` saved before, and drops the states of other
+// sessions that have ended or not saved for a minute.
+void save_resume_state(sqlite3* db, std::int64_t session, const resume_state& state);
+// The state saved last by any session, if one was.
+std::optional<resume_state> latest_resume_state(sqlite3* db);
+
+template <typename Body>
+void in_transaction(sqlite3* db, Body&& body)
+{
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw journal_error(sqlite3_errmsg(db));
+    try {
+        body();
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw journal_error(sqlite3_errmsg(db));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}

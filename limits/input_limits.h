@@ -1,0 +1,55 @@
+// input_limits.h - how far the program follows hostile input.
+//
+// Any byte string is a genome, and genome files, clipboard texts, the
+// preferences and the command line may hold anything. These bounds keep such
+// input from exhausting memory or time; each says in one line what it bounds
+// and why, and the header named with it tells how it is applied. Where one
+// cuts a picture short (the expansion, the painting), the cut is the same on
+// every run, so changing a value changes pictures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The expansion (lsystem/genome_record.h): a few bytes of genome can ask for
+// an exponentially long text.
+// - rewriting stops after this many generations;
+inline constexpr int generation_limit = 12;
+// - a generation holding more "*" (strokes) than this is the last;
+inline constexpr std::size_t star_limit = 3000;
+// - a generation longer than this many bytes is the last;
+inline constexpr std::size_t length_limit = 50000;
+// - a generation predicted longer than this is cut to it: one expansion's memory.
+inline constexpr std::size_t expansion_cap = std::size_t{64} << 20;
+
+// "[" states the turtle stores at once: the branch stack's memory (lsystem/branch_stack.h).
+inline constexpr std::size_t branch_depth_limit = std::size_t{1} << 20;
+// Work units (about 2 s) per picture: piled-up thick strokes would take minutes (lsystem/painting_budget.h).
+inline constexpr std::uint64_t default_painting_budget = std::uint64_t{1} << 29;
+// Vertices of one round cap: an absurd thickness still gives a small polygon (geometry/stroke_outline.h).
+inline constexpr int max_cap_vertices = 16384;
+// Paths on an SVG or PDF page: Cairo holds a page in memory, about 1 KiB a path (export/vector_picture.h).
+inline constexpr std::size_t vector_path_limit = 500000;
+
+// Pixels (points) a side of an exported picture: its bands stay within a few hundred MiB (export/picture_file.h).
+inline constexpr int max_picture_side = 32768;
+// Pixels of a PPM from florama-tool: its raster, up to 192 MiB, is painted whole in memory.
+inline constexpr long long max_ppm_area = 67108864;
+// Pixels a side of a contact sheet's cell: several cells are painted at once (export/sheet.h).
+inline constexpr int max_sheet_cell = 2048;
+// Pixels across a PNG contact sheet: a whole row of cells is held at once (export/sheet.h).
+inline constexpr int max_sheet_width = 32768;
+// Bytes of a genome file read: all its lines are held in memory (genome/genome_file.h).
+inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
+
+// Genomes each gallery cell remembers for undo (app/genome_history.h).
+inline constexpr std::size_t undo_history_depth = 64;
+// Bytes of them per cell: large pastes cannot pile up in the history (app/genome_history.h).
+inline constexpr std::size_t undo_history_bytes = std::size_t{64} << 10;
+// Pixels a side of a gallery cell: an absurd row count would make millions of cells (app/grid_geometry.h).
+inline constexpr std::uint32_t min_cell_size = 16;
+// Seconds of a replacement cycle, one pass a day: a timer much longer cannot fire (app/grid_geometry.h).
+inline constexpr double max_cycle_time = 86400.0;
+
+// Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
+inline constexpr unsigned max_threads = 1024;

@@ -1,0 +1,339 @@
+// The journal's tables and lineage queries on in-memory databases, and its
+// writer thread and opening rules on files in a temporary folder.
+#include "journal/journal.h"
+#include "journal/journal_path.h"
+#include "journal/journal_store.h"
+#include "journal/lineage_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct memory_db {
+    memory_db() { EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK); }
+    ~memory_db() { sqlite3_close(db); }
+    sqlite3* db = nullptr;
+};
+
+std::int64_t count(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::int64_t value = -1;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+genome_source bred_from(std::int64_t parent, int edits = 2)
+{
+    genome_source source;
+    source.origin = genome_origin::bred;
+    source.parent = parent;
+    source.edits_per_pass = edits;
+    return source;
+}
+
+class temp_folder {
+public:
+    temp_folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "journal-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~temp_folder()
+    {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(path);
+    }
+    std::filesystem::path path;
+};
+
+TEST(JournalSchema, MadeInAnEmptyDatabaseAndKeptOnReopening)
+{
+    memory_db m;
+    prepare_schema(m.db);
+    EXPECT_EQ(count(m.db, "PRAGMA user_version"), schema_version);
+    EXPECT_EQ(count(m.db, "PRAGMA application_id"), journal_application_id);
+    EXPECT_NO_THROW(prepare_schema(m.db));
+    EXPECT_NO_THROW(check_schema(m.db));
+}
+
+TEST(JournalSchema, RefusesForeignAndNewerDatabasesWithoutTouchingThem)
+{
+    memory_db foreign;
+    sqlite3_exec(foreign.db, "CREATE TABLE notes (x); INSERT INTO notes VALUES (1)", nullptr, nullptr, nullptr);
+    EXPECT_THROW(prepare_schema(foreign.db), journal_error);
+    EXPECT_EQ(count(foreign.db, "SELECT count(*) FROM sqlite_schema"), 1);
+    EXPECT_EQ(count(foreign.db, "PRAGMA user_version"), 0);
+
+    memory_db newer;
+    prepare_schema(newer.db);
+    sqlite3_exec(newer.db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+    try {
+        prepare_schema(newer.db);
+        FAIL() << "a newer schema was accepted";
+    } catch (const journal_error& error) {
+        EXPECT_NE(std::string(error.what()).find("newer"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(count(newer.db, "PRAGMA user_version"), 99);
+}
+
+TEST(JournalStore, GenomesAreStoredOnceByContentWithTheirFirstOrigin)
+{
+    memory_db m;
+    prepare_schema(m.db);
+    genome_source from_file;
+    from_file.origin = genome_origin::file;
+    from_file.file = "datafile";
+    from_file.line = 3;
+    const std::int64_t first = store_genome(m.db, "r*|*[+*]", from_file, 0, 1.0);
+    genome_source pasted;
+    pasted.origin = genome_origin::paste;
+    EXPECT_EQ(store_genome(m.db, "r*|*[+*]", pasted, 0, 2.0), first);
+    // Byte strings: NUL bytes count, and the empty genome is a genome.
+    const std::int64_t with_nul = store_genome(m.db, std::string("r*\0x", 4), pasted, 0, 3.0);
+    const std::int64_t cut = store_genome(m.db, "r*", pasted, 0, 3.0);
+    const std::int64_t empty = store_genome(m.db, "", pasted, 0, 3.0);
+    EXPECT_NE(with_nul, cut);
+    EXPECT_EQ(store_genome(m.db, "", pasted, 0, 4.0), empty);
+    EXPECT_EQ(count(m.db, "SELECT count(*) FROM genome"), 4);
+    const std::vector<ancestor> line = lineage(m.db, first);
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0].source.origin, genome_origin::file);
+    EXPECT_EQ(line[0].source.file, "datafile");
+    EXPECT_EQ(line[0].source.line, 3);
+}
+
+TEST(JournalStore, LineageGoesNearestFirstToTheOriginAndStopsAtTheDepth)
+{
+    memory_db m;
+    prepare_schema(m.db);
+    genome_source random;
+    random.origin = genome_origin::random;
+    std::int64_t id = store_genome(m.db, "g0", random, 0, 1.0);
+    for (int generation = 1; generation <= 5; ++generation)
+        id = store_genome(m.db, "g" + std::to_string(generation), bred_from(id, generation), 0, 1.0);
+    const std::vector<ancestor> all = lineage(m.db, id);
+    ASSERT_EQ(all.size(), 6u);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(all[static_cast<std::size_t>(k)].text, "g" + std::to_string(5 - k));
+    EXPECT_EQ(all[0].source.edits_per_pass, 5);
+    EXPECT_EQ(all[0].source.parent, all[1].id);
+    EXPECT_EQ(all[5].source.origin, genome_origin::random);
+    EXPECT_EQ(lineage(m.db, id, 2).size(), 3u);
+    EXPECT_EQ(lineage_length(m.db, id), 6);
+    EXPECT_TRUE(lineage(m.db, 999).empty());
+    // A parent must be stored before its child.
+    EXPECT_THROW(store_genome(m.db, "orphan", bred_from(id + 100), 0, 1.0), journal_error);
+    // Parents made to loop by hand are followed only so far.
+    sqlite3_exec(m.db, "PRAGMA ignore_check_constraints = ON; UPDATE genome SET parent = 6 WHERE id = 1",
+                 nullptr, nullptr, nullptr);
+    EXPECT_EQ(lineage(m.db, id, 20).size(), 21u);
+    EXPECT_EQ(lineage_length(m.db, id), max_lineage_depth + 1);
+}
+
+TEST(JournalStore, ResumeStateComesBackAsSaved)
+{
+    memory_db m;
+    prepare_schema(m.db);
+    session_info info;
+    info.prefs = "5 4 3 0.2";
+    const std::int64_t session = add_session(m.db, info);
+    genome_source random;
+    random.origin = genome_origin::random;
+    const std::int64_t stored = store_genome(m.db, "p", random, session, 1.0);
+    resume_state state;
+    state.columns = 2;
+    state.rows = 1;
+    state.pool_capacity = 3;
+    state.cycle_time = 0.5;
+    state.edits_per_pass = 2;
+    state.paused = true;
+    state.replacement_position = 1;
+    state.replacement_order = {1, 0};
+    state.genomes = {{"p", random, stored, -1}, {"c", bred_from(stored), 0, -1}, {"d", bred_from(0), 0, 1}};
+    state.cells = {{1, true, false, {0}}, {2, false, true, {}}};
+    state.zoom = 2;
+    state.pool = {0, 1};
+    save_resume_state(m.db, session, state);
+    save_resume_state(m.db, session, state);  // replaces, never adds
+    std::optional<resume_state> back = latest_resume_state(m.db);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->replacement_order, state.replacement_order);
+    EXPECT_EQ(back->pool, state.pool);
+    EXPECT_EQ(back->zoom, 2);
+    EXPECT_TRUE(back->paused);
+    ASSERT_EQ(back->genomes.size(), 3u);
+    EXPECT_EQ(back->genomes[2].parent_slot, 1);
+    EXPECT_EQ(back->genomes[1].source.parent, stored);
+    ASSERT_EQ(back->cells.size(), 2u);
+    EXPECT_TRUE(back->cells[0].selected);
+    EXPECT_TRUE(back->cells[1].locked);
+    EXPECT_EQ(back->cells[0].undo, std::vector<std::int64_t>{0});
+
+    std::vector<lineage_ptr> nodes = nodes_of(*back);
+    EXPECT_EQ(nodes[0]->id.load(), stored);
+    EXPECT_EQ(nodes[0]->text, "p");  // from the genome table
+    EXPECT_EQ(nodes[2]->parent.load(), nodes[1]);
+    EXPECT_EQ(nodes[2]->unstored_generations, 2u);
+    // A damaged state whose parents loop is cut, not followed for ever.
+    back->genomes[1].parent_slot = 2;
+    nodes = nodes_of(*back);
+    EXPECT_EQ(nodes[1]->parent.load(), nodes[2]);
+    EXPECT_EQ(nodes[2]->parent.load(), nullptr);
+}
+
+// Breeding without actions keeps no chain of unstored ancestors longer than
+// the registry's bound: the parent that would pass it is sent to be stored.
+TEST(LineageRegistry, ChainsOfUnstoredAncestorsStayBounded)
+{
+    lineage_registry registry;
+    genome_source random;
+    random.origin = genome_origin::random;
+    lineage_ptr line = registry.node_of("g", random);
+    std::vector<lineage_ptr> stored;
+    const auto store = [&](const lineage_ptr& node) {
+        node->queued.store(true);
+        stored.push_back(node);
+    };
+    for (int generation = 1; generation <= 200; ++generation) {
+        line = registry.child_of(line, "g" + std::to_string(generation), 2, store);
+        EXPECT_LE(line->unstored_generations, lineage_registry::max_unstored_generations);
+    }
+    EXPECT_EQ(stored.size(), 3u);
+    // A text met again is the genome met before, whatever its new parent.
+    EXPECT_EQ(registry.child_of(nullptr, "g5", 2, store), registry.find("g5"));
+    registry.keep_only({line});
+    EXPECT_EQ(registry.size(), 1u);
+    EXPECT_EQ(registry.find("g5"), nullptr);
+}
+
+TEST(JournalPath, FollowsXdgDataHomeElseHome)
+{
+    const std::string old_data = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/data", 1);
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(default_journal_path(), "/data/florama/journal.sqlite");
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(default_journal_path(), "/home/u/.local/share/florama/journal.sqlite");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(default_journal_path(), "/home/u/.local/share/florama/journal.sqlite");
+    old_data.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", old_data.c_str(), 1);
+    setenv("HOME", old_home.c_str(), 1);
+}
+
+// The writer: an unacted chain goes in with the first action on its newest
+// genome, parents first, and the nodes learn their ids.
+TEST(Journal, AnActionStoresTheUnstoredChainBehindIt)
+{
+    temp_folder folder;
+    const std::string path = (folder.path / "sub" / "journal.sqlite").string();
+    genome_source random;
+    random.origin = genome_origin::random;
+    const lineage_ptr origin = std::make_shared<lineage_node>("a", random);
+    const lineage_ptr child = std::make_shared<lineage_node>("ab", bred_from(0, 2), origin);
+    const lineage_ptr grandchild = std::make_shared<lineage_node>("abc", bred_from(0, 3), child);
+    EXPECT_EQ(grandchild->unstored_generations, 3u);
+    {
+        journal j(path, session_info{});
+        j.record("click", grandchild);
+        j.record("copy", grandchild);
+        j.flush();
+        EXPECT_NE(grandchild->id.load(), 0);
+        EXPECT_EQ(grandchild->parent.load(), nullptr);
+        const lineage_ptr great = std::make_shared<lineage_node>("abcd", bred_from(0), grandchild);
+        EXPECT_EQ(great->unstored_generations, 1u);
+        j.record("save", great, "datafile");
+    }
+    journal::read(path, [&](sqlite3* db) {
+        EXPECT_EQ(count(db, "SELECT count(*) FROM genome"), 4);
+        EXPECT_EQ(count(db, "SELECT count(*) FROM action"), 3);
+        EXPECT_EQ(count(db, "SELECT count(*) FROM session WHERE ended IS NOT NULL"), 1);
+        const std::int64_t newest = count(db, "SELECT max(id) FROM genome");
+        const std::vector<ancestor> line = lineage(db, newest);
+        ASSERT_EQ(line.size(), 4u);
+        EXPECT_EQ(line[0].text, "abcd");
+        EXPECT_EQ(line[1].source.edits_per_pass, 3);
+        EXPECT_EQ(line[3].source.origin, genome_origin::random);
+        const std::vector<action_row> actions = recent_actions(db, 10);
+        ASSERT_EQ(actions.size(), 3u);
+        EXPECT_EQ(actions[2].kind, "save");
+        EXPECT_EQ(actions[2].file, "datafile");
+    });
+}
+
+TEST(Journal, TwoGalleriesWriteOneJournalAtOnce)
+{
+    temp_folder folder;
+    const std::string path = (folder.path / "journal.sqlite").string();
+    genome_source paste;
+    paste.origin = genome_origin::paste;
+    {
+        journal first(path, session_info{});
+        journal second(path, session_info{});
+        std::thread other([&] {
+            for (int i = 0; i < 300; ++i)
+                second.record("click", std::make_shared<lineage_node>("s" + std::to_string(i % 100), paste));
+        });
+        for (int i = 0; i < 300; ++i)
+            first.record("click", std::make_shared<lineage_node>("s" + std::to_string(i % 100), paste));
+        other.join();
+    }
+    journal::read(path, [&](sqlite3* db) {
+        EXPECT_EQ(count(db, "SELECT count(*) FROM action"), 600);
+        EXPECT_EQ(count(db, "SELECT count(*) FROM session"), 2);
+        EXPECT_EQ(count(db, "SELECT count(*) FROM genome"), 100);
+    });
+}
+
+// Opening refuses, saying why, and leaves a file that is not ours as it was.
+TEST(Journal, RefusesWhatItCannotUseAndLeavesItAlone)
+{
+    temp_folder folder;
+    const std::string text_file = (folder.path / "notes.txt").string();
+    std::ofstream(text_file) << "my notes, not a database\n";
+    const std::string newer = (folder.path / "newer.sqlite").string();
+    { journal j(newer, session_info{}); }
+    sqlite3* db = nullptr;
+    sqlite3_open(newer.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const std::filesystem::path locked = folder.path / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {text_file, "it is not an SQLite database"},
+        {newer, "its schema version 7 is newer than this program's (1)"},
+        {(locked / "journal.sqlite").string(), "cannot open it"},
+    };
+    for (const auto& c : cases) {
+        if (c.path.find("locked") != std::string::npos && geteuid() == 0)
+            continue;  // root writes anywhere
+        try {
+            journal j(c.path, session_info{});
+            ADD_FAILURE() << c.path << " was accepted";
+        } catch (const journal_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.reason, 0), 0u) << error.what();
+        }
+    }
+    std::ifstream back(text_file);
+    std::string line;
+    std::getline(back, line);
+    EXPECT_EQ(line, "my notes, not a database");
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+#include "tools/journal_commands.h"
+
+#include "export/cairo_library.h"
+#include "export/whole_file.h"
+#include "genome/codec.h"
+#include "journal/journal.h"
+#include "journal/journal_path.h"
+#include "journal/journal_store.h"
+#include "lsystem/genome_record.h"
+#include "raster/paint_record.h"
+#include "raster/raster_canvas.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cerrno>
+#include <charconv>
+#include <functional>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int default_depth = 32;
+constexpr int max_depth = 200;  // a PNG tree stays within Cairo's 32767 rows
+constexpr int thumbnail = 128;
+constexpr int margin = 24;
+constexpr int row_gap = 32;
+constexpr int label_width = 420;
+
+struct options {
+    std::string journal = default_journal_path();
+    std::optional<std::string> output;
+    long long depth = default_depth;
+    long long count = 50;
+    std::vector<std::string> positional;
+};
+
+struct failure {
+    int status;
+    std::string message;
+};
+
+long long whole_number(std::string_view option, std::string_view text, long long low, long long high)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        throw failure{2, std::string(option) + " " + std::string(text) + ": expected a whole number from " +
+                             std::to_string(low) + " to " + std::to_string(high)};
+    return value;
+}
+
+options parse(int argc, char** argv, bool tree)
+{
+    options parsed;
+    bool options_done = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc)
+                throw failure{2, std::string(arg) + " needs a value"};
+            return argv[++i];
+        };
+        if (options_done)
+            parsed.positional.emplace_back(arg);
+        else if (arg == "--")
+            options_done = true;
+        else if (arg == "--journal")
+            parsed.journal = std::string(value());
+        else if (tree && arg == "--output")
+            parsed.output = std::string(value());
+        else if (tree && arg == "--depth")
+            parsed.depth = whole_number(arg, value(), 1, max_depth);
+        else if (!tree && arg == "--count")
+            parsed.count = whole_number(arg, value(), 0, 1000000000);
+        else if (arg.size() > 1 && arg.front() == '-')
+            throw failure{2, "unknown option '" + std::string(arg) + "'"};
+        else
+            parsed.positional.emplace_back(arg);
+    }
+    if (parsed.journal.empty())
+        throw failure{2, "no journal: give --journal F (neither XDG_DATA_HOME nor HOME is set)"};
+    return parsed;
+}
+
+void read_journal(const std::string& path, const std::function<void(sqlite3*)>& query)
+{
+    try {
+        journal::read(path, query);
+    } catch (const journal_error& error) {
+        throw failure{1, "cannot read the journal " + path + ": " + error.what()};
+    }
+}
+
+std::string utc(double seconds)
+{
+    const auto whole = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&whole, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+// Tabs and line feeds would break the columns: they become spaces.
+std::string field(std::string text)
+{
+    for (char& c : text)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+std::string origin_text(const genome_source& source)
+{
+    switch (source.origin) {
+    case genome_origin::file:
+        return "from " + source.file + " line " + std::to_string(source.line);
+    case genome_origin::bred:
+        return "bred, " + std::to_string(source.edits_per_pass) + " edits per pass";
+    case genome_origin::random:
+        return "random";
+    case genome_origin::paste:
+        return "pasted";
+    case genome_origin::unknown:
+        break;
+    }
+    return "origin unknown";
+}
+
+// The genome's picture as a Cairo image, painted as a cell of that size.
+cairo_surface_t* thumbnail_of(const std::string& genome)
+{
+    genome_record record(genome);
+    raster_canvas canvas(thumbnail, thumbnail);
+    paint_record(record, canvas, 255);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, thumbnail, thumbnail);
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const std::uint8_t* pixels = canvas.pixels();
+    for (int y = 0; y < thumbnail; ++y)
+        for (int x = 0; x < thumbnail; ++x) {
+            const std::uint8_t* p = pixels + (y * thumbnail + x) * 3;
+            auto* out = reinterpret_cast<std::uint32_t*>(data + y * stride) + x;
+            *out = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        }
+    cairo_surface_mark_dirty(image);
+    return image;
+}
+
+// Draws the line (nearest first) oldest at the top; `generation_of_first`
+// is the generation of line.front().
+void draw_tree(cairo_t* cr, const std::vector<ancestor>& line, std::int64_t generation_of_first)
+{
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    const int n = static_cast<int>(line.size());
+    for (int row = 0; row < n; ++row) {
+        const ancestor& a = line[static_cast<std::size_t>(n - 1 - row)];
+        const double top = margin + row * (thumbnail + row_gap);
+        cairo_surface_t* image = thumbnail_of(a.text);
+        cairo_set_source_surface(cr, image, margin, top);
+        cairo_paint(cr);
+        cairo_surface_destroy(image);
+        cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, margin + 0.5, top + 0.5, thumbnail - 1, thumbnail - 1);
+        cairo_stroke(cr);
+        if (row + 1 < n) {
+            // Joined to its child below.
+            const double x = margin + thumbnail / 2.0;
+            cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+            cairo_set_line_width(cr, 2);
+            cairo_move_to(cr, x, top + thumbnail);
+            cairo_line_to(cr, x, top + thumbnail + row_gap - 6);
+            cairo_stroke(cr);
+            cairo_move_to(cr, x - 5, top + thumbnail + row_gap - 10);
+            cairo_line_to(cr, x, top + thumbnail + row_gap - 4);
+            cairo_line_to(cr, x + 5, top + thumbnail + row_gap - 10);
+            cairo_stroke(cr);
+        }
+        const std::int64_t generation = generation_of_first - (n - 1 - row);
+        const std::string heading = "generation " + std::to_string(generation) + "  #" + std::to_string(a.id);
+        const std::string origin = origin_text(a.source);
+        std::string genome = encode_genome(a.text);
+        if (genome.size() > 48)
+            genome = genome.substr(0, 48) + "...";
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_font_size(cr, 15);
+        cairo_move_to(cr, margin * 2 + thumbnail, top + 28);
+        cairo_show_text(cr, heading.c_str());
+        cairo_set_font_size(cr, 13);
+        cairo_move_to(cr, margin * 2 + thumbnail, top + 52);
+        cairo_show_text(cr, origin.c_str());
+        cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+        cairo_move_to(cr, margin * 2 + thumbnail, top + 76);
+        cairo_show_text(cr, genome.c_str());
+    }
+}
+
+bool ends_with(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length)
+{
+    return static_cast<whole_file*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Draws the tree into `output` (.svg, .pdf or .png), whole or not at all;
+// the reason of a failure in `why`.
+bool write_tree(const std::string& output, const std::vector<ancestor>& line, std::int64_t generation_of_first,
+                std::error_code& why)
+{
+    whole_file file(output);
+    if (!cairo_ready())
+        file.fail(ELIBACC);
+    if (!file.stream()) {
+        why = file.why();
+        return false;
+    }
+    const int width = margin * 3 + thumbnail + label_width;
+    const int height = margin * 2 + static_cast<int>(line.size()) * (thumbnail + row_gap) - row_gap;
+    const bool png = ends_with(output, ".png");
+    cairo_surface_t* surface =
+        ends_with(output, ".svg")   ? cairo_svg_surface_create_for_stream(write_to_file, &file, width, height)
+        : ends_with(output, ".pdf") ? cairo_pdf_surface_create_for_stream(write_to_file, &file, width, height)
+                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    draw_tree(cr, line, generation_of_first);
+    cairo_destroy(cr);
+    bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (written && png)
+        written = cairo_surface_write_to_png_stream(surface, write_to_file, &file) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_finish(surface);
+    written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!written)
+        file.fail(EIO);
+    written = file.commit();
+    why = file.why();
+    return written;
+}
+
+int lineage_command(int argc, char** argv)
+{
+    options parsed = parse(argc, argv, true);
+    if (!parsed.output)
+        throw failure{2, "lineage needs --output TREE (.svg, .pdf or .png)"};
+    if (!ends_with(*parsed.output, ".svg") && !ends_with(*parsed.output, ".pdf") && !ends_with(*parsed.output, ".png"))
+        throw failure{2, "--output " + *parsed.output + ": a tree is a .svg, .pdf or .png file"};
+    if (parsed.positional.size() != 1)
+        throw failure{2, parsed.positional.empty() ? "lineage needs a GENOME"
+                                                   : "unexpected argument '" + parsed.positional[1] + "'"};
+    const std::string genome = decode_genome(parsed.positional.front());
+    std::vector<ancestor> line;
+    std::int64_t length = 0;
+    read_journal(parsed.journal, [&](sqlite3* db) {
+        const std::optional<std::int64_t> id = find_genome(db, genome);
+        if (!id)
+            return;
+        line = lineage(db, *id, parsed.depth);
+        length = lineage_length(db, *id);
+    });
+    if (line.empty())
+        throw failure{1, "the genome " + encode_genome(genome) + " is not in the journal " + parsed.journal};
+    std::error_code why;
+    if (!write_tree(*parsed.output, line, length - 1, why))
+        throw failure{1, "cannot write " + *parsed.output + ": " + why.message()};
+    return 0;
+}
+
+int listing_command(int argc, char** argv)
+{
+    const options parsed = parse(argc, argv, false);
+    if (!parsed.positional.empty())
+        throw failure{2, "unexpected argument '" + parsed.positional.front() + "'"};
+    std::vector<session_row> all_sessions;
+    std::vector<action_row> actions;
+    std::vector<std::string> genomes;
+    read_journal(parsed.journal, [&](sqlite3* db) {
+        all_sessions = sessions(db);
+        actions = recent_actions(db, parsed.count);
+        for (const action_row& action : actions) {
+            const std::vector<ancestor> self = lineage(db, action.genome, 0);
+            genomes.push_back(self.empty() ? std::string() : encode_genome(self.front().text));
+        }
+    });
+    for (const session_row& s : all_sessions)
+        std::printf("session\t%lld\t%s\t%s\t%lld\t%s\t%lld\t%lld\t%s\t%lld\n", static_cast<long long>(s.id),
+                    utc(s.started).c_str(), s.ended ? utc(*s.ended).c_str() : "-", static_cast<long long>(s.pid),
+                    field(s.prefs).c_str(), static_cast<long long>(s.seed), static_cast<long long>(s.shuffle_seed),
+                    field(s.genome_file).c_str(), static_cast<long long>(s.actions));
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const action_row& a = actions[i];
+        std::printf("action\t%lld\t%lld\t%s\t%s\t%lld\t%s", static_cast<long long>(a.id),
+                    static_cast<long long>(a.session), utc(a.time).c_str(), field(a.kind).c_str(),
+                    static_cast<long long>(a.genome), genomes[i].c_str());
+        if (!a.file.empty())
+            std::printf("\t%s", field(a.file).c_str());
+        std::printf("\n");
+    }
+    return std::ferror(stdout) ? 1 : 0;
+}
+
+int reported(int (*command)(int, char**), const char* usage, int argc, char** argv)
+{
+    try {
+        return command(argc, argv);
+    } catch (const failure& f) {
+        std::fprintf(stderr, "florama-tool: %s\n", f.message.c_str());
+        if (f.status == 2)
+            std::fprintf(stderr, "usage: florama-tool %s\nTry 'florama-tool --help'.\n", usage);
+        return f.status;
+    }
+}
+
+}  // namespace
+
+int run_lineage_command(int argc, char** argv)
+{
+    return reported(lineage_command, "lineage [--journal F] [--depth N] --output TREE GENOME", argc, argv);
+}
+
+int run_journal_command(int argc, char** argv)
+{
+    return reported(listing_command, "journal [--journal F] [--count K]", argc, argv);
+}

@@ -1,0 +1,25 @@
+// journal_commands.h - florama-tool's commands on the breeding journal.
+//
+//   lineage [--journal F] [--depth N] --output TREE GENOME
+//       the family line of GENOME (encoded or raw, as it is in the journal)
+//       drawn as a tree, oldest at the top: each ancestor's picture as a
+//       thumbnail joined to its child, with its generation (its origin is
+//       generation 0), its origin and its journal id. TREE ends in .svg,
+//       .pdf or .png; N ancestors at most (default 32, 1 to 200).
+//   journal [--journal F] [--count K]
+//       every session, then the newest K actions (default 50), as
+//       tab-separated lines for scripts:
+//         session ID STARTED ENDED PID PREFS SEED SHUFFLE_SEED GENOME_FILE ACTIONS
+//         action ID SESSION TIME KIND GENOME_ID GENOME
+//       times in UTC, ISO 8601 ("-" for a session still open or cut
+//       short), GENOME encoded ("@..."), FILE last when there is one.
+// F defaults to the gallery's journal (journal_path.h). The journal is
+// only read, never changed or created.
+// Both return the exit status: 0 done, 1 a file could not be read or
+// written (the journal, the tree) or the genome is not in the journal,
+// 2 bad arguments; each failure is told in one line on standard error.
+#pragma once
+
+// argv[1] is the command's name.
+int run_lineage_command(int argc, char** argv);
+int run_journal_command(int argc, char** argv);
