@@ -100,13 +100,13 @@ void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, exten
         caps_.end.clear();
         const extended e1 = a + three_half_pi;
         for (extended t = a + half_pi + step; t < e1; t = t + step) {
-            const double td = static_cast<double>(t);
-            caps_.start.push_back({correctly_rounded_cos(td), correctly_rounded_sin(td)});
+            const sine_and_cosine both = correctly_rounded_sin_cos(static_cast<double>(t));
+            caps_.start.push_back({both.cos, both.sin});
         }
         const extended e2 = a + five_half_pi;
         for (extended t = e1 + step; t < e2; t = t + step) {
-            const double td = static_cast<double>(t);
-            caps_.end.push_back({correctly_rounded_cos(td), correctly_rounded_sin(td)});
+            const sine_and_cosine both = correctly_rounded_sin_cos(static_cast<double>(t));
+            caps_.end.push_back({both.cos, both.sin});
         }
         caps_.a = a;
         caps_.step = step;

@@ -34,7 +34,8 @@ struct heading_direction {
 // The cosine and sine the turtle steps by for `heading`.
 inline heading_direction direction_of(double heading)
 {
-    return {correctly_rounded_cos(heading), correctly_rounded_sin(heading)};
+    const sine_and_cosine both = correctly_rounded_sin_cos(heading);
+    return {both.cos, both.sin};
 }
 
 class heading_cache {

@@ -7,9 +7,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <utility>
+
+// The double tiers need doubles rounded once per operation, as SSE2 and
+// every 64-bit processor does; x87 double rounding would break their bounds.
+static_assert(FLT_EVAL_METHOD == 0, "correctly_rounded.cpp needs double arithmetic without excess precision");
 
 namespace {
 
@@ -43,191 +45,481 @@ double through_mpfr(function f, double y, double x)
     return d;
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+// ---- double-double arithmetic: a value hi + lo, |lo| about half an ulp of hi at most ----
 
-// The rounding of v to double, when v is a normal double-sized value more
-// than `margin` units of its last place from a midpoint between two
-// doubles: the true value within that distance rounds the same way.
-bool rounds_clearly(long double v, double& rounded, unsigned margin)
+struct dd {
+    double hi, lo;
+};
+
+dd two_sum(double a, double b)
 {
-    if (!(std::fabs(v) >= DBL_MIN && std::fabs(v) <= DBL_MAX))
-        return false;
-    std::uint64_t significand;
-    std::memcpy(&significand, &v, sizeof significand);
-    // Normal doubles keep the top 53 of the 64 bits; the other 11 place v
-    // against the midpoint, 0x400.
-    const auto below = static_cast<int>(significand & 0x7ff);
-    if (static_cast<unsigned>(below > 0x400 ? below - 0x400 : 0x400 - below) <= margin)
-        return false;
-    rounded = static_cast<double>(v);
-    return true;
+    const double s = a + b;
+    const double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
 }
 
-// Sine and cosine without the x87 unit's slow transcendental instructions,
-// for |x| < 2^30 (false otherwise). Cody-Waite reduction by pi/2 in four
-// pieces: C1 a multiple of 2^-31 and C2 of 2^-64 (so x - k C1 and then
-// - k C2 are exact), C3 of 32 bits (k C3 exact), C4 the rest rounded, which
-// leaves r within 1 unit of its last place however close x lies to a
-// multiple of pi/2 (no double below 2^30 comes within 2^-62 of one; the
-// test below only guards that). Then Taylor polynomials on |r| <= pi/4
-// whose truncation lies below 2^-72: the result is within 3 units of the
-// 64-bit last place (r's roundings, the polynomial's shrunk by
-// r^2 / 6 <= 0.11, the last addition).
-constexpr long double pi_half_1 = 0xc.90fdaa2p-3L;
-constexpr long double pi_half_2 = 0x8.5a308d2p-37L;
-constexpr long double pi_half_3 = 0x8.98cc517p-68L;
-constexpr long double pi_half_4 = 0xd.c1cd129024e088ap-107L;
-constexpr long double two_over_pi = 0xa.2f9836e4e44152ap-4L;
-
-constexpr long double factorial(int n) { return n <= 1 ? 1.0L : n * factorial(n - 1); }
-
-// (-1)^(n/2) / n! for n = first, first + 2, ... (factorials below 26! are
-// exact in 64 bits, so each coefficient is rounded once).
-template <int first, int count>
-constexpr std::array<long double, count> taylor_coefficients()
+// |a| >= |b| (or a == 0).
+dd fast_two_sum(double a, double b)
 {
-    std::array<long double, count> c{};
-    for (int i = 0; i < count; ++i) {
-        const int n = first + 2 * i;
-        c[i] = ((n / 2) % 2 ? -1.0L : 1.0L) / factorial(n);
-    }
-    return c;
+    const double s = a + b;
+    return {s, b - (s - a)};
 }
-constexpr auto sine_coefficients = taylor_coefficients<3, 9>();    // r^3 .. r^19
-constexpr auto cosine_coefficients = taylor_coefficients<4, 9>();  // r^4 .. r^20
 
-// c[0] + c[1] s + ... + c[N-1] s^(N-1) by Horner's rule, unrolled.
+// a * b exactly (Dekker: no fused multiply-add needed), |a|, |b| < 2^995.
+dd two_product(double a, double b)
+{
+    const auto split = [](double v) {
+        const double t = 134217729.0 * v;  // 2^27 + 1
+        const double high = t - (t - v);
+        return dd{high, v - high};
+    };
+    const double p = a * b;
+    const dd sa = split(a), sb = split(b);
+    return {p, ((sa.hi * sb.hi - p) + sa.hi * sb.lo + sa.lo * sb.hi) + sa.lo * sb.lo};
+}
+
+dd operator-(dd a) { return {-a.hi, -a.lo}; }
+
+dd operator+(dd a, dd b)
+{
+    const dd s = two_sum(a.hi, b.hi);
+    return fast_two_sum(s.hi, s.lo + (a.lo + b.lo));
+}
+
+dd operator*(dd a, dd b)
+{
+    const dd p = two_product(a.hi, b.hi);
+    return fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+dd operator/(dd n, dd d)
+{
+    const double q = n.hi / d.hi;
+    const dd p = two_product(q, d.hi);
+    return fast_two_sum(q, ((((n.hi - p.hi) - p.lo) + n.lo) - q * d.lo) / d.hi);
+}
+
+// c[0] + c[1] z + ... + c[N-1] z^(N-1) by Horner's rule in double-double.
 template <std::size_t N>
-long double polynomial(const std::array<long double, N>& c, long double s)
+dd polynomial(const std::array<dd, N>& c, dd z)
 {
-    long double p = c[N - 1];
-    [&]<std::size_t... i>(std::index_sequence<i...>) { ((p = p * s + c[N - 2 - i]), ...); }(std::make_index_sequence<N - 1>{});
+    dd p = c[N - 1];
+    for (std::size_t i = N - 1; i-- > 0;)
+        p = c[i] + z * p;
     return p;
 }
 
-bool sine_and_cosine(double x, long double& sine, long double& cosine)
+// ---- constants, computed once by MPFR so no digits are copied by hand ----
+
+struct constants {
+    // The bits of 2/pi after the point, 64 to a word, the first bit highest.
+    std::array<std::uint64_t, 21> two_over_pi{};
+    dd half_pi{}, pi{};
+    // pi/2 in four pieces, the first three of 25 bits (so k times each is
+    // exact for k < 2^28), the fourth the rest rounded.
+    std::array<double, 4> half_pi_pieces{};
+    // sin, cos and atan of j/64.
+    std::array<dd, 52> sine{}, cosine{};
+    std::array<dd, 65> arc_tangent{};
+    // Taylor coefficients of sin b / b and cos b in b^2, and of atan u / u in u^2.
+    std::array<dd, 6> sine_series{};
+    std::array<dd, 7> cosine_series{};
+    std::array<dd, 8> arc_tangent_series{};
+
+    constants()
+    {
+        static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
+        mpfr_t v, w, d;
+        mpfr_inits2(1500, v, w, d, static_cast<mpfr_ptr>(nullptr));
+        const auto as_dd = [&](mpfr_srcptr value) {
+            const double hi = mpfr_get_d(value, MPFR_RNDN);
+            mpfr_sub_d(w, value, hi, MPFR_RNDN);
+            return dd{hi, mpfr_get_d(w, MPFR_RNDN)};
+        };
+        mpfr_const_pi(v, MPFR_RNDN);
+        pi = as_dd(v);
+        mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+        half_pi = as_dd(v);
+        mpfr_set(d, v, MPFR_RNDN);
+        for (std::size_t i = 0; i < half_pi_pieces.size(); ++i) {
+            mpfr_set_prec(w, i + 1 < half_pi_pieces.size() ? 25 : 53);
+            mpfr_set(w, d, MPFR_RNDN);
+            half_pi_pieces[i] = mpfr_get_d(w, MPFR_RNDN);
+            mpfr_sub_d(d, d, half_pi_pieces[i], MPFR_RNDN);
+        }
+        mpfr_set_prec(w, 1500);
+        mpfr_ui_div(v, 1, v, MPFR_RNDN);  // 2/pi
+        for (std::uint64_t& word : two_over_pi) {
+            mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
+            mpfr_floor(d, v);
+            word = mpfr_get_ui(d, MPFR_RNDZ);
+            mpfr_sub(v, v, d, MPFR_RNDN);
+        }
+        for (std::size_t j = 0; j < arc_tangent.size(); ++j) {
+            mpfr_set_ui(d, static_cast<unsigned long>(j), MPFR_RNDN);
+            mpfr_div_2ui(d, d, 6, MPFR_RNDN);
+            if (j < sine.size()) {
+                mpfr_sin(v, d, MPFR_RNDN);
+                sine[j] = as_dd(v);
+                mpfr_cos(v, d, MPFR_RNDN);
+                cosine[j] = as_dd(v);
+            }
+            mpfr_atan(v, d, MPFR_RNDN);
+            arc_tangent[j] = as_dd(v);
+        }
+        // (-1)^i / (2i + 1)!, (-1)^i / (2i)!, (-1)^i / (2i + 1).
+        const auto fill = [&](auto& series, auto set_denominator) {
+            for (std::size_t i = 0; i < series.size(); ++i) {
+                set_denominator(static_cast<unsigned long>(i));
+                mpfr_si_div(v, i % 2 ? -1 : 1, d, MPFR_RNDN);
+                series[i] = as_dd(v);
+            }
+        };
+        fill(sine_series, [&](unsigned long i) { mpfr_fac_ui(d, 2 * i + 1, MPFR_RNDN); });
+        fill(cosine_series, [&](unsigned long i) { mpfr_fac_ui(d, 2 * i, MPFR_RNDN); });
+        fill(arc_tangent_series, [&](unsigned long i) { mpfr_set_ui(d, 2 * i + 1, MPFR_RNDN); });
+        mpfr_clears(v, w, d, static_cast<mpfr_ptr>(nullptr));
+    }
+};
+
+const constants& numbers()
 {
-    if (!(std::fabs(x) < 0x1p30))
+    static const constants c;
+    return c;
+}
+
+// Bits number `first` .. first + 63 of 2/pi after the point (bit 1 the
+// first; bits at 0 and before are those of the integer part, zeros).
+std::uint64_t bits_of_two_over_pi(int first)
+{
+    const auto& words = numbers().two_over_pi;
+    const int offset = first - 1;
+    if (offset <= -64)
+        return 0;
+    if (offset < 0)
+        return words[0] >> -offset;
+    const auto k = static_cast<std::size_t>(offset / 64);
+    const int shift = offset % 64;
+    return shift == 0 ? words[k] : words[k] << shift | words[k + 1] >> (64 - shift);
+}
+
+double power_of_two(int exponent) { return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52); }
+
+// x = q pi/2 + r, |r| <= pi/4 (and a hair), for finite x >= 0x1.8p-1: r to
+// a relative 2^-100, q modulo 4. Payne-Hanek: x = m 2^e with m an integer
+// of 53 bits; the bits of 2/pi whose products with m 2^e are multiples of 4
+// are skipped, the next 256 multiplied by m exactly, which leaves the
+// fraction of x 2/pi within 2^-202. False (for MPFR) when the fraction is
+// so small that this would not be 2^-108 of it; no double comes near.
+bool reduce(double x, dd& r, unsigned& q)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    const int e = static_cast<int>(bits >> 52) - 1075;
+    const std::uint64_t w[4] = {bits_of_two_over_pi(e - 1), bits_of_two_over_pi(e + 63), bits_of_two_over_pi(e + 127),
+                                bits_of_two_over_pi(e + 191)};
+    // p = m W, 320 bits; x 2/pi = p 2^-254 (mod 4).
+    std::uint64_t p[5];
+    unsigned __int128 t = 0;
+    for (int i = 3; i >= 0; --i) {
+        t = static_cast<unsigned __int128>(m) * w[i] + (t >> 64);
+        p[i + 1] = static_cast<std::uint64_t>(t);
+    }
+    q = static_cast<unsigned>(p[1] >> 62);
+    // The fraction times 2^256.
+    std::uint64_t f[4] = {p[1] << 2 | p[2] >> 62, p[2] << 2 | p[3] >> 62, p[3] << 2 | p[4] >> 62, p[4] << 2};
+    const bool negative = f[0] >> 63;
+    if (negative) {
+        ++q;
+        unsigned carry = 1;
+        for (int i = 3; i >= 0; --i) {
+            f[i] = ~f[i] + carry;
+            carry = carry && f[i] == 0;
+        }
+    }
+    int zeros = 0;
+    int k = 0;
+    while (k < 2 && f[k] == 0) {
+        zeros += 64;
+        ++k;
+    }
+    zeros += f[k] ? std::countl_zero(f[k]) : 64;
+    if (zeros > 93)
         return false;
-    const long double xl = x;
-    // Nearest integer: below 2^62 in magnitude, adding 1.5 x 2^63 rounds it.
-    const long double k = (xl * two_over_pi + 0x1.8p63L) - 0x1.8p63L;
-    const long double r = (((xl - k * pi_half_1) - k * pi_half_2) - k * pi_half_3) - k * pi_half_4;
-    if (k != 0 && !(std::fabs(r) >= 0x1p-62L))
+    const int shift = zeros % 64;
+    const std::uint64_t a = shift ? f[k] << shift | f[k + 1] >> (64 - shift) : f[k];
+    const std::uint64_t b = shift ? f[k + 1] << shift | f[k + 2] >> (64 - shift) : f[k + 1];
+    const double scale = power_of_two(-64 - zeros);
+    const dd fraction = fast_two_sum(static_cast<double>(a & ~std::uint64_t{0x7ff}) * scale,
+                                     (static_cast<double>(a & 0x7ff) + static_cast<double>(b) * 0x1p-64) * scale);
+    r = fraction * numbers().half_pi;
+    if (negative)
+        r = -r;
+    return true;
+}
+
+// The double nearest the true value v, when h + l (exact) lies within
+// relative_error |h| of v and farther than that from every midpoint
+// between doubles; false when that cannot decide.
+bool decide(dd v, double relative_error, double& rounded)
+{
+    const double h = v.hi;
+    if (!(std::fabs(h) >= 0x1p-900 && std::fabs(h) <= 0x1p900))
         return false;
-    const long double s = r * r;
-    const long double sin_r = r + r * (s * polynomial(sine_coefficients, s));
-    const long double cos_r = 1 - (s * 0.5L - (s * s) * polynomial(cosine_coefficients, s));
-    switch (static_cast<std::int64_t>(static_cast<double>(k)) & 3) {
-    case 0: sine = sin_r; cosine = cos_r; break;
-    case 1: sine = cos_r; cosine = -sin_r; break;
-    case 2: sine = -sin_r; cosine = -cos_r; break;
-    default: sine = -cos_r; cosine = sin_r; break;
+    const auto bits = std::bit_cast<std::uint64_t>(h);
+    const double ulp = power_of_two(static_cast<int>((bits >> 52) & 0x7ff) - 1023 - 52);
+    // Below a power of two the gap is half an ulp.
+    const double half_gap = (bits & ((std::uint64_t{1} << 52) - 1)) == 0 ? ulp * 0.25 : ulp * 0.5;
+    if (!(std::fabs(v.lo) + relative_error * std::fabs(h) < half_gap))
+        return false;
+    rounded = h;
+    return true;
+}
+
+// ---- sine and cosine ----
+
+// x = q pi/2 + j/64 + b, the sign of x and of r = j/64 + b apart.
+struct reduced_angle {
+    dd b;          // r - j/64
+    unsigned j;    // |r| nearest 64ths
+    bool r_negative;
+    unsigned q;    // quadrant, modulo 4
+    bool x_negative;
+};
+
+// x = q pi/2 + r for 0.75 <= x < 2^28 by Cody-Waite: q from x 2/pi in
+// double (so |r| may pass pi/4 by 2^-24), r = x - q P1 exactly (q P1 is
+// exact and lies within a factor 2 of x), then - q P2 and - q P3 (exact
+// products) by exact sums, then - q P4: within 2^-100 (q times the error
+// of the four pieces, 2^-128 of pi/2, and the last roundings). False when
+// |r| < 2^-30, where that is not a relative 2^-70.
+bool reduce_quickly(double x, dd& r, unsigned& q)
+{
+    const auto& pieces = numbers().half_pi_pieces;
+    // The nearest integer: adding 1.5 x 2^52 rounds it off.
+    const double k = (x * 0x1.45f306dc9c883p-1 + 0x1.8p52) - 0x1.8p52;  // x 2/pi
+    const dd first = two_sum(x - k * pieces[0], -(k * pieces[1]));
+    const dd second = two_sum(first.hi, -(k * pieces[2]));
+    r = fast_two_sum(second.hi, (first.lo + second.lo) - k * pieces[3]);
+    q = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
+    return std::fabs(r.hi) >= 0x1p-30;
+}
+
+// x = q pi/2 + j/64 + b; r within a relative 2^-70 (2^-100 when
+// `accurate`). False when x cannot be reduced (for MPFR).
+bool reduce_angle(double x, bool accurate, reduced_angle& out)
+{
+    out.x_negative = x < 0;
+    const double ax = std::fabs(x);
+    dd r{ax, 0};
+    unsigned q = 0;
+    if (ax >= 0.75 && (accurate || !(ax < 0x1p28) || !reduce_quickly(ax, r, q)) && !reduce(ax, r, q))
+        return false;
+    out.q = q & 3;
+    out.r_negative = r.hi < 0;
+    if (out.r_negative)
+        r = -r;
+    out.j = static_cast<unsigned>(r.hi * 64 + 0.5);
+    // Exact: r.hi and j/64 lie within 1/128 of each other.
+    out.b = two_sum(r.hi - out.j * 0x1p-6, r.lo);
+    return true;
+}
+
+// sin |r| and cos r from the table and short double polynomials: within a
+// relative 2^-64 (docs/portable-arithmetic.md has the sum of the errors).
+void fast_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
+{
+    const constants& c = numbers();
+    const dd S = c.sine[a.j], C = c.cosine[a.j];
+    const double bh = a.b.hi, bl = a.b.lo;
+    const double s = bh * bh;
+    // sin b - b and cos b - 1, the low part of b in their first terms.
+    const double sine_rest =
+        bh * s * (-1.0 / 6 + s * (1.0 / 120 + s * (-1.0 / 5040 + s * (1.0 / 362880)))) - 0.5 * s * bl;
+    const double cosine_rest = s * (-0.5 + s * (1.0 / 24 + s * (-1.0 / 720 + s * (1.0 / 40320)))) - bh * bl;
+    // sin(a + b) = S + C b + C (sin b - b) + S (cos b - 1)
+    const dd cb = two_product(C.hi, bh);
+    const double sine_small =
+        ((((cb.lo + S.lo) + C.hi * bl) + C.lo * bh) + C.hi * sine_rest) + S.hi * cosine_rest;
+    const dd sine_high = two_sum(S.hi, cb.hi);
+    sine = two_sum(sine_high.hi, sine_high.lo + sine_small);
+    // cos(a + b) = C - S b - S (sin b - b) + C (cos b - 1)
+    const dd sb = two_product(S.hi, bh);
+    const double cosine_small =
+        ((((C.lo - sb.lo) - S.hi * bl) - S.lo * bh) - S.hi * sine_rest) + C.hi * cosine_rest;
+    const dd cosine_high = two_sum(C.hi, -sb.hi);
+    cosine = two_sum(cosine_high.hi, cosine_high.lo + cosine_small);
+}
+
+// The same in double-double throughout: within a relative 2^-100.
+void accurate_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
+{
+    const constants& c = numbers();
+    const dd S = c.sine[a.j], C = c.cosine[a.j];
+    const dd z = a.b * a.b;
+    const dd sin_b = a.b * polynomial(c.sine_series, z);
+    const dd cos_b = polynomial(c.cosine_series, z);
+    sine = S * cos_b + C * sin_b;
+    cosine = C * cos_b + -(S * sin_b);
+}
+
+// sin x and cos x from sin r and cos r.
+sine_and_cosine unfold(const reduced_angle& a, dd sine, dd cosine, bool& decided_sine, bool& decided_cosine,
+                       double relative_error)
+{
+    if (a.r_negative)
+        sine = -sine;
+    dd s, co;
+    switch (a.q) {
+    case 0: s = sine; co = cosine; break;
+    case 1: s = cosine; co = -sine; break;
+    case 2: s = -sine; co = -cosine; break;
+    default: s = -cosine; co = sine; break;
+    }
+    if (a.x_negative)
+        s = -s;
+    sine_and_cosine result{};
+    decided_sine = decide(s, relative_error, result.sin);
+    decided_cosine = decide(co, relative_error, result.cos);
+    return result;
+}
+
+// sin x and cos x, each when wanted (the other may be anything).
+sine_and_cosine sine_cosine(double x, bool want_sine, bool want_cosine)
+{
+    if (!std::isfinite(x)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
+    }
+    // |x - sin x| < |x|^3 / 6 and |1 - cos x| < x^2 / 2 lie below half the
+    // gaps around x and 1.
+    if (std::fabs(x) < 0x1p-27)
+        return {x, 1.0};
+    reduced_angle a;
+    bool sine_done = false, cosine_done = false;
+    sine_and_cosine result{};
+    dd sine, cosine;
+    if (reduce_angle(x, false, a)) {
+        fast_sine_cosine(a, sine, cosine);
+        result = unfold(a, sine, cosine, sine_done, cosine_done, fast_path_error);
+    }
+    if (((want_sine && !sine_done) || (want_cosine && !cosine_done)) && reduce_angle(x, true, a)) {
+        accurate_sine_cosine(a, sine, cosine);
+        bool sine_now, cosine_now;
+        const sine_and_cosine second = unfold(a, sine, cosine, sine_now, cosine_now, accurate_path_error);
+        if (!sine_done && sine_now) {
+            result.sin = second.sin;
+            sine_done = true;
+        }
+        if (!cosine_done && cosine_now) {
+            result.cos = second.cos;
+            cosine_done = true;
+        }
+    }
+    if (want_sine && !sine_done)
+        result.sin = through_mpfr(function::sin, x, 0);
+    if (want_cosine && !cosine_done)
+        result.cos = through_mpfr(function::cos, x, 0);
+    return result;
+}
+
+// ---- arc tangent ----
+
+// atan2 of finite y, x with 2^-500 <= |y|, |x| <= 2^500 and a quotient of
+// at least 2^-500, else false (for the exact cases and MPFR). The smaller
+// of |y|, |x| over the larger is t in [0, 1], in double-double; atan t =
+// atan(j/64) + atan u, u = (t - j/64) / (1 + t j/64), |u| <= 1/128; then the
+// octant's pi/2 or pi.
+struct reduced_quotient {
+    dd u;
+    unsigned j;
+    dd octant;     // 0, pi/2 or pi
+    bool subtract; // octant - atan t rather than + atan t
+    bool negative; // y < 0
+};
+
+bool reduce_quotient(double y, double x, reduced_quotient& out)
+{
+    const double ay = std::fabs(y), ax = std::fabs(x);
+    const bool steep = ay > ax;
+    const double large = steep ? ay : ax, small = steep ? ax : ay;
+    if (!(large <= 0x1p500 && small >= 0x1p-500))
+        return false;
+    const double th = small / large;
+    if (!(th >= 0x1p-500))
+        return false;
+    const dd p = two_product(th, large);
+    const dd t = fast_two_sum(th, ((small - p.hi) - p.lo) / large);
+    out.j = static_cast<unsigned>(th * 64 + 0.5);
+    if (out.j == 0) {
+        out.u = t;
+    } else {
+        const double c = out.j * 0x1p-6;
+        // Exact: th and c lie within 1/128 of each other.
+        const dd numerator = two_sum(th - c, t.lo);
+        const dd tc = two_product(th, c);
+        const dd one_plus = fast_two_sum(1.0, tc.hi);
+        const dd denominator = fast_two_sum(one_plus.hi, one_plus.lo + (tc.lo + t.lo * c));
+        out.u = numerator / denominator;
+    }
+    const constants& k = numbers();
+    out.negative = y < 0;
+    if (x > 0) {
+        out.octant = steep ? k.half_pi : dd{0, 0};
+        out.subtract = steep;
+    } else {
+        out.octant = steep ? k.half_pi : k.pi;
+        out.subtract = !steep;
     }
     return true;
 }
 
-// atan(j / 16), j = 0 .. 16, rounded to 64 bits.
-constexpr long double arc_tangent_of_sixteenths[] = {
-    0x0p+0L,
-    0xf.faaddb967ef4e37p-8L,
-    0xf.eadd4d5617b6e33p-7L,
-    0xb.dcbda5e72d81134p-6L,
-    0xf.adbafc96406eb15p-6L,
-    0x9.b13b9b83f5e5e6ap-5L,
-    0xb.7b0ca0f26f78474p-5L,
-    0xd.327761e611fe5b6p-5L,
-    0xe.d63382b0dda7b45p-5L,
-    0x8.32bf4a6d9867e2ap-4L,
-    0x8.f005d5ef7f59f9bp-4L,
-    0x9.a2f80e671bdda2p-4L,
-    0xa.4bc7d1934f70924p-4L,
-    0xa.eac4c38b4d8c08p-4L,
-    0xb.8053e2bc2319e74p-4L,
-    0xc.0ce85b8ac526641p-4L,
-    0xc.90fdaa22168c235p-4L,
-};
-// (-1)^(n/2) / n for n = 3, 5 .. 15.
-constexpr std::array<long double, 7> arc_tangent_coefficients = {
-    -1.0L / 3, 1.0L / 5, -1.0L / 7, 1.0L / 9, -1.0L / 11, 1.0L / 13, -1.0L / 15,
-};
-constexpr long double pi_half_high = 0xc.90fdaa22168c235p-3L;
-constexpr long double pi_half_low = -0xe.ce675d1fc8f8cbbp-69L;
-constexpr long double pi_high = 0xc.90fdaa22168c235p-2L;
-constexpr long double pi_low = -0xe.ce675d1fc8f8cbbp-68L;
-
-// atan2 of finite, nonzero y and x without the x87 unit's fpatan: the
-// smaller of |y|, |x| over the larger is t in [0, 1]; atan t = atan(j/16)
-// + atan u with u = (t - j/16) / (1 + t j/16), |u| <= 1/32 (t - j/16 is
-// exact), atan u by its series to u^15 (truncation below 2^-74); then the
-// octant's pi/2 or pi, kept to 128 bits. Within 5 units of the 64-bit
-// last place: t's rounding and the table's, u's three roundings (all below
-// 1.3 units of the result, as atan t >= t pi/4), the sum, the octant's.
-long double arc_tangent(double y, double x)
+// Within a relative 2^-64.
+dd fast_arc_tangent(const reduced_quotient& a)
 {
-    const long double ay = std::fabs(static_cast<long double>(y));
-    const long double ax = std::fabs(static_cast<long double>(x));
-    const bool steep = ay > ax;
-    const long double t = steep ? ax / ay : ay / ax;
-    const int j = static_cast<int>(static_cast<double>(t) * 16 + 0.5);
-    const long double c = j / 16.0L;
-    const long double u = j == 0 ? t : (t - c) / (1 + t * c);
-    const long double w = u * u;
-    const long double a = arc_tangent_of_sixteenths[j] + (u + u * (w * polynomial(arc_tangent_coefficients, w)));
-    long double angle;
-    if (x > 0)
-        angle = steep ? (pi_half_high - a) + pi_half_low : a;
-    else
-        angle = steep ? (pi_half_high + a) + pi_half_low : (pi_high - a) + pi_low;
-    return y < 0 ? -angle : angle;
+    const dd A = numbers().arc_tangent[a.j];
+    const double uh = a.u.hi;
+    const double w = uh * uh;
+    const double small =
+        a.u.lo + uh * w * (-1.0 / 3 + w * (1.0 / 5 + w * (-1.0 / 7 + w * (1.0 / 9 + w * (-1.0 / 11)))));
+    const double sign = a.subtract ? -1.0 : 1.0;
+    const dd first = two_sum(a.octant.hi, sign * A.hi);
+    const dd second = two_sum(first.hi, sign * uh);
+    const dd angle =
+        two_sum(second.hi, ((first.lo + second.lo) + a.octant.lo) + sign * (A.lo + small));
+    return a.negative ? -angle : angle;
 }
 
-double evaluate(function f, double y, double x)
+// Within a relative 2^-100.
+dd accurate_arc_tangent(const reduced_quotient& a)
 {
-    long double v = 0;
-    bool polynomial;
-    if (f == function::atan2) {
-        polynomial = std::isfinite(y) && std::isfinite(x) && y != 0 && x != 0;
-        if (polynomial)
-            v = arc_tangent(y, x);
-    } else {
-        // Callers want the cosine and the sine of one angle, one after the
-        // other: both come from one evaluation.
-        thread_local struct {
-            bool filled = false;
-            std::uint64_t argument = 0;
-            bool polynomial = false;
-            long double sine = 0, cosine = 0;
-        } last;
-        if (!last.filled || std::bit_cast<std::uint64_t>(y) != last.argument) {
-            last.filled = true;
-            last.argument = std::bit_cast<std::uint64_t>(y);
-            last.polynomial = sine_and_cosine(y, last.sine, last.cosine);
-        }
-        polynomial = last.polynomial;
-        v = f == function::sin ? last.sine : last.cosine;
-    }
+    const constants& c = numbers();
+    const dd atan_t = c.arc_tangent[a.j] + a.u * polynomial(c.arc_tangent_series, a.u * a.u);
+    const dd angle = a.octant + (a.subtract ? -atan_t : atan_t);
+    return a.negative ? -angle : angle;
+}
+
+double arc_tangent(double y, double x)
+{
+    if (std::isnan(y) || std::isnan(x))
+        return std::numeric_limits<double>::quiet_NaN();
+    // The exact cases: atan2(+-0, x) is +-0 for x > 0 or +0, +-pi for x < 0
+    // or -0; atan2(y, +-0) is +-pi/2.
+    constexpr double pi = 0x1.921fb54442d18p+1, half_pi = 0x1.921fb54442d18p+0;
+    if (y == 0)
+        return std::signbit(x) ? std::copysign(pi, y) : y;
+    if (x == 0 && std::isfinite(y))
+        return std::copysign(half_pi, y);
+    reduced_quotient a;
     double rounded;
-    if (polynomial && rounds_clearly(v, rounded, fast_path_margin))
-        return rounded;
-    switch (f) {
-    case function::sin: v = sinl(y); break;
-    case function::cos: v = cosl(y); break;
-    case function::atan2: v = atan2l(y, x); break;
+    if (reduce_quotient(y, x, a)) {
+        if (decide(fast_arc_tangent(a), fast_path_error, rounded))
+            return rounded;
+        if (decide(accurate_arc_tangent(a), accurate_path_error, rounded))
+            return rounded;
     }
-    if (rounds_clearly(v, rounded, library_margin))
-        return rounded;
-    // Exact results: sin(+-0), atan2(+-0, x) and every NaN.
-    if ((v == 0 && y == 0) || std::isnan(v))
-        return static_cast<double>(v);
-    return through_mpfr(f, y, x);
+    return through_mpfr(function::atan2, y, x);
 }
-
-#else
-
-double evaluate(function f, double y, double x) { return through_mpfr(f, y, x); }
-
-#endif
 
 // NaN comes out as the one quiet NaN of the platform, whatever sign or
 // payload the library chose, so even it prints the same everywhere.
@@ -235,9 +527,14 @@ double canonical(double d) { return std::isnan(d) ? std::numeric_limits<double>:
 
 }  // namespace
 
-double correctly_rounded_sin(double x) { return canonical(evaluate(function::sin, x, 0)); }
-double correctly_rounded_cos(double x) { return canonical(evaluate(function::cos, x, 0)); }
-double correctly_rounded_atan2(double y, double x) { return canonical(evaluate(function::atan2, y, x)); }
+double correctly_rounded_sin(double x) { return canonical(sine_cosine(x, true, false).sin); }
+double correctly_rounded_cos(double x) { return canonical(sine_cosine(x, false, true).cos); }
+sine_and_cosine correctly_rounded_sin_cos(double x)
+{
+    const sine_and_cosine both = sine_cosine(x, true, true);
+    return {canonical(both.sin), canonical(both.cos)};
+}
+double correctly_rounded_atan2(double y, double x) { return canonical(arc_tangent(y, x)); }
 
 double mpfr_sin_nearest(double x) { return canonical(through_mpfr(function::sin, x, 0)); }
 double mpfr_cos_nearest(double x) { return canonical(through_mpfr(function::cos, x, 0)); }

@@ -3,22 +3,30 @@
 // cases sin 0, atan2 0 and the like, these values are irrational), so that
 // every processor and C library computes the same picture.
 //
-// On x86 each value is first evaluated in the x87 unit's 64-bit precision:
-// sine and cosine by Taylor polynomials after a Cody-Waite reduction by
-// pi/2 in four pieces (|x| < 2^30), atan2 by a table of atan(j/16) and a
-// short series, each within a few units of the 64-bit last place. When the
-// value lies more than `fast_path_margin` units from the midpoint between
-// two doubles, its rounding to double is the correct one. Otherwise, and
-// for arguments outside those ranges, the C library's sinl, cosl or atan2l
-// get the same test with `library_margin`, and the rare rest goes to MPFR,
-// which rounds correctly by construction. On other processors every
-// argument goes to MPFR. Every double is a valid argument, NaN and
-// infinities included (a NaN result is the platform's quiet NaN);
+// Each value is computed in IEEE double arithmetic alone, which rounds the
+// same on every processor (the build forbids contraction into fused
+// multiply-adds), in up to three tiers:
+// - a fast one: the argument reduced exactly by pi/2 (Payne-Hanek, the bits
+//   of 2/pi in integer arithmetic, so 1e11 radians costs what 1 does), a
+//   table of sin, cos and atan at multiples of 1/64 in double-double, short
+//   polynomials in double; within `fast_path_error` of the result;
+// - when that cannot decide the rounding, the same in double-double
+//   throughout, within `accurate_path_error`;
+// - when that cannot either, MPFR, which rounds correctly by construction.
+// A value decides the rounding when it lies farther than its error bound
+// from the midpoint between two doubles. Every double is a valid argument,
+// NaN and infinities included (a NaN result is the platform's quiet NaN);
 // the functions are thread-safe.
 #pragma once
 
+struct sine_and_cosine {
+    double sin, cos;
+};
+
 double correctly_rounded_sin(double x);
 double correctly_rounded_cos(double x);
+// Both of one argument, for the price of about one.
+sine_and_cosine correctly_rounded_sin_cos(double x);
 double correctly_rounded_atan2(double y, double x);
 
 // The same functions through MPFR alone: the reference for tests.
@@ -26,10 +34,7 @@ double mpfr_sin_nearest(double x);
 double mpfr_cos_nearest(double x);
 double mpfr_atan2_nearest(double y, double x);
 
-// Units of the 64-bit significand that an extended result must lie away
-// from a midpoint to be trusted: above the error bounds of the polynomial
-// evaluations (3 units for sine and cosine, 5 for atan2), and of the C
-// library's sinl, cosl and atan2l (glibc's largest known error on x86: 1
-// unit; the survey in tests/ measures it against MPFR).
-inline constexpr unsigned fast_path_margin = 8;
-inline constexpr unsigned library_margin = 4;
+// Relative error bounds of the two double tiers, each a few times the
+// bound of its error analysis (docs/portable-arithmetic.md).
+inline constexpr double fast_path_error = 0x1p-62;
+inline constexpr double accurate_path_error = 0x1p-95;

@@ -28,6 +28,9 @@ void expect_sin_cos_correct(double x)
 {
     EXPECT_PRED2(same, correctly_rounded_sin(x), mpfr_sin_nearest(x)) << "sin " << std::hexfloat << x;
     EXPECT_PRED2(same, correctly_rounded_cos(x), mpfr_cos_nearest(x)) << "cos " << std::hexfloat << x;
+    const sine_and_cosine both = correctly_rounded_sin_cos(x);
+    EXPECT_PRED2(same, both.sin, mpfr_sin_nearest(x)) << "sin_cos " << std::hexfloat << x;
+    EXPECT_PRED2(same, both.cos, mpfr_cos_nearest(x)) << "sin_cos " << std::hexfloat << x;
 }
 
 void expect_atan2_correct(double y, double x)
