@@ -19,7 +19,7 @@ enum class function { sin, cos, atan2 };
 
 // MPFR at 53 bits in the exponent range of double, subnormals included, so
 // the one rounding it does is the rounding to double.
-double through_mpfr(function f, double y, double x)
+[[gnu::noinline]] double through_mpfr(function f, double y, double x)
 {
     const mpfr_exp_t emin = mpfr_get_emin();
     const mpfr_exp_t emax = mpfr_get_emax();
@@ -51,7 +51,7 @@ struct dd {
     double hi, lo;
 };
 
-dd two_sum(double a, double b)
+[[gnu::always_inline]] inline dd two_sum(double a, double b)
 {
     const double s = a + b;
     const double bb = s - a;
@@ -59,26 +59,30 @@ dd two_sum(double a, double b)
 }
 
 // |a| >= |b| (or a == 0).
-dd fast_two_sum(double a, double b)
+[[gnu::always_inline]] inline dd fast_two_sum(double a, double b)
 {
     const double s = a + b;
     return {s, b - (s - a)};
 }
 
-// a * b exactly (Dekker: no fused multiply-add needed), |a|, |b| < 2^995.
-dd two_product(double a, double b)
+// v = high + low exactly, high of 53 - s bits (|v| < 2^995).
+template <int s = 27>
+[[gnu::always_inline]] inline dd split(double v)
 {
-    const auto split = [](double v) {
-        const double t = 134217729.0 * v;  // 2^27 + 1
-        const double high = t - (t - v);
-        return dd{high, v - high};
-    };
+    const double t = (0x1p0 * (std::uint64_t{1} << s) + 1) * v;
+    const double high = t - (t - v);
+    return {high, v - high};
+}
+
+// a * b exactly (Dekker: no fused multiply-add needed), |a|, |b| < 2^995.
+[[gnu::always_inline]] inline dd two_product(double a, double b)
+{
     const double p = a * b;
     const dd sa = split(a), sb = split(b);
     return {p, ((sa.hi * sb.hi - p) + sa.hi * sb.lo + sa.lo * sb.hi) + sa.lo * sb.lo};
 }
 
-dd operator-(dd a) { return {-a.hi, -a.lo}; }
+[[gnu::always_inline]] inline dd operator-(dd a) { return {-a.hi, -a.lo}; }
 
 dd operator+(dd a, dd b)
 {
@@ -115,11 +119,13 @@ struct constants {
     // The bits of 2/pi after the point, 64 to a word, the first bit highest.
     std::array<std::uint64_t, 21> two_over_pi{};
     dd half_pi{}, pi{};
-    // pi/2 in four pieces, the first three of 25 bits (so k times each is
-    // exact for k < 2^28), the fourth the rest rounded.
-    std::array<double, 4> half_pi_pieces{};
+    // pi/2 in three pieces, the first two of 30 bits (so k times each is
+    // exact for k < 2^23), the third the rest rounded.
+    std::array<double, 3> half_pi_pieces{};
     // sin, cos and atan of j/64.
     std::array<dd, 52> sine{}, cosine{};
+    // Their high parts split: top (27 bits) + middle.
+    std::array<dd, 52> sine_split{}, cosine_split{};
     std::array<dd, 65> arc_tangent{};
     // Taylor coefficients of sin b / b and cos b in b^2, and of atan u / u in u^2.
     std::array<dd, 6> sine_series{};
@@ -142,7 +148,7 @@ struct constants {
         half_pi = as_dd(v);
         mpfr_set(d, v, MPFR_RNDN);
         for (std::size_t i = 0; i < half_pi_pieces.size(); ++i) {
-            mpfr_set_prec(w, i + 1 < half_pi_pieces.size() ? 25 : 53);
+            mpfr_set_prec(w, i + 1 < half_pi_pieces.size() ? 30 : 53);
             mpfr_set(w, d, MPFR_RNDN);
             half_pi_pieces[i] = mpfr_get_d(w, MPFR_RNDN);
             mpfr_sub_d(d, d, half_pi_pieces[i], MPFR_RNDN);
@@ -163,6 +169,8 @@ struct constants {
                 sine[j] = as_dd(v);
                 mpfr_cos(v, d, MPFR_RNDN);
                 cosine[j] = as_dd(v);
+                sine_split[j] = split<26>(sine[j].hi);
+                cosine_split[j] = split<26>(cosine[j].hi);
             }
             mpfr_atan(v, d, MPFR_RNDN);
             arc_tangent[j] = as_dd(v);
@@ -182,11 +190,11 @@ struct constants {
     }
 };
 
-const constants& numbers()
-{
-    static const constants c;
-    return c;
-}
+// Built before main, as nothing calls these functions while static objects
+// are being built.
+const constants table;
+
+[[gnu::always_inline]] inline const constants& numbers() { return table; }
 
 // Bits number `first` .. first + 63 of 2/pi after the point (bit 1 the
 // first; bits at 0 and before are those of the integer part, zeros).
@@ -203,7 +211,7 @@ std::uint64_t bits_of_two_over_pi(int first)
     return shift == 0 ? words[k] : words[k] << shift | words[k + 1] >> (64 - shift);
 }
 
-double power_of_two(int exponent) { return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52); }
+[[gnu::always_inline]] inline double power_of_two(int exponent) { return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52); }
 
 // x = q pi/2 + r, |r| <= pi/4 (and a hair), for finite x >= 0x1.8p-1: r to
 // a relative 2^-100, q modulo 4. Payne-Hanek: x = m 2^e with m an integer
@@ -211,7 +219,7 @@ double power_of_two(int exponent) { return std::bit_cast<double>(static_cast<std
 // are skipped, the next 256 multiplied by m exactly, which leaves the
 // fraction of x 2/pi within 2^-202. False (for MPFR) when the fraction is
 // so small that this would not be 2^-108 of it; no double comes near.
-bool reduce(double x, dd& r, unsigned& q)
+[[gnu::noinline]] bool reduce(double x, dd& r, unsigned& q)
 {
     const auto bits = std::bit_cast<std::uint64_t>(x);
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
@@ -260,19 +268,15 @@ bool reduce(double x, dd& r, unsigned& q)
 
 // The double nearest the true value v, when h + l (exact) lies within
 // relative_error |h| of v and farther than that from every midpoint
-// between doubles; false when that cannot decide.
-bool decide(dd v, double relative_error, double& rounded)
+// between doubles; false when that cannot decide. |h| must be at least
+// 2^-900, so that relative_error |h| is no subnormal. Rounding is monotonic:
+// when both ends of the interval round to h, so does everything inside.
+[[gnu::always_inline]] inline bool decide(dd v, double relative_error, double& rounded)
 {
-    const double h = v.hi;
-    if (!(std::fabs(h) >= 0x1p-900 && std::fabs(h) <= 0x1p900))
+    const double error = relative_error * std::fabs(v.hi);
+    if (v.hi + (v.lo + error) != v.hi || v.hi + (v.lo - error) != v.hi)
         return false;
-    const auto bits = std::bit_cast<std::uint64_t>(h);
-    const double ulp = power_of_two(static_cast<int>((bits >> 52) & 0x7ff) - 1023 - 52);
-    // Below a power of two the gap is half an ulp.
-    const double half_gap = (bits & ((std::uint64_t{1} << 52) - 1)) == 0 ? ulp * 0.25 : ulp * 0.5;
-    if (!(std::fabs(v.lo) + relative_error * std::fabs(h) < half_gap))
-        return false;
-    rounded = h;
+    rounded = v.hi;
     return true;
 }
 
@@ -287,33 +291,33 @@ struct reduced_angle {
     bool x_negative;
 };
 
-// x = q pi/2 + r for 0.75 <= x < 2^28 by Cody-Waite: q from x 2/pi in
-// double (so |r| may pass pi/4 by 2^-24), r = x - q P1 exactly (q P1 is
-// exact and lies within a factor 2 of x), then - q P2 and - q P3 (exact
-// products) by exact sums, then - q P4: within 2^-100 (q times the error
-// of the four pieces, 2^-128 of pi/2, and the last roundings). False when
-// |r| < 2^-30, where that is not a relative 2^-70.
-bool reduce_quickly(double x, dd& r, unsigned& q)
+// x = q pi/2 + r for 0.75 <= x < 2^23 by Cody-Waite: q from x 2/pi in
+// double (so |r| may pass pi/4 by 2^-29), r = x - q P1 exactly (q P1 is
+// exact, and so is the difference, below 1 and a multiple of x's last
+// place), then - q P2 (an exact product) by an exact sum, then - q P3:
+// within 2^-89 (q times the error of the three pieces, 2^-113 of pi/2,
+// and the last rounding). False when |r| < 2^-15, where that is not a
+// relative 2^-74.
+[[gnu::always_inline]] inline bool reduce_quickly(double x, dd& r, unsigned& q)
 {
     const auto& pieces = numbers().half_pi_pieces;
     // The nearest integer: adding 1.5 x 2^52 rounds it off.
     const double k = (x * 0x1.45f306dc9c883p-1 + 0x1.8p52) - 0x1.8p52;  // x 2/pi
     const dd first = two_sum(x - k * pieces[0], -(k * pieces[1]));
-    const dd second = two_sum(first.hi, -(k * pieces[2]));
-    r = fast_two_sum(second.hi, (first.lo + second.lo) - k * pieces[3]);
+    r = fast_two_sum(first.hi, first.lo - k * pieces[2]);
     q = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
-    return std::fabs(r.hi) >= 0x1p-30;
+    return std::fabs(r.hi) >= 0x1p-15;
 }
 
 // x = q pi/2 + j/64 + b; r within a relative 2^-70 (2^-100 when
 // `accurate`). False when x cannot be reduced (for MPFR).
-bool reduce_angle(double x, bool accurate, reduced_angle& out)
+[[gnu::always_inline]] inline bool reduce_angle(double x, bool accurate, reduced_angle& out)
 {
     out.x_negative = x < 0;
     const double ax = std::fabs(x);
     dd r{ax, 0};
     unsigned q = 0;
-    if (ax >= 0.75 && (accurate || !(ax < 0x1p28) || !reduce_quickly(ax, r, q)) && !reduce(ax, r, q))
+    if (ax >= 0.75 && (accurate || !(ax < 0x1p23) || !reduce_quickly(ax, r, q)) && !reduce(ax, r, q))
         return false;
     out.q = q & 3;
     out.r_negative = r.hi < 0;
@@ -327,32 +331,36 @@ bool reduce_angle(double x, bool accurate, reduced_angle& out)
 
 // sin |r| and cos r from the table and short double polynomials: within a
 // relative 2^-64 (docs/portable-arithmetic.md has the sum of the errors).
-void fast_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
+[[gnu::always_inline]] inline void fast_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
 {
     const constants& c = numbers();
     const dd S = c.sine[a.j], C = c.cosine[a.j];
+    const dd S_split = c.sine_split[a.j], C_split = c.cosine_split[a.j];
     const double bh = a.b.hi, bl = a.b.lo;
+    // bh = b1 + b2 exactly, b1 a multiple of 2^-32 below 2^-7 (26 bits at
+    // most, so its product with a table's 27-bit top is exact).
+    const double b1 = (bh + 0x1.8p20) - 0x1.8p20;
+    const double b2 = bh - b1;
     const double s = bh * bh;
     // sin b - b and cos b - 1, the low part of b in their first terms.
-    const double sine_rest =
-        bh * s * (-1.0 / 6 + s * (1.0 / 120 + s * (-1.0 / 5040 + s * (1.0 / 362880)))) - 0.5 * s * bl;
-    const double cosine_rest = s * (-0.5 + s * (1.0 / 24 + s * (-1.0 / 720 + s * (1.0 / 40320)))) - bh * bl;
+    const double sine_rest = bh * s * (-1.0 / 6 + s * (1.0 / 120 + s * (-1.0 / 5040))) - 0.5 * s * bl;
+    const double cosine_rest = s * (-0.5 + s * (1.0 / 24 + s * (-1.0 / 720))) - bh * bl;
     // sin(a + b) = S + C b + C (sin b - b) + S (cos b - 1)
-    const dd cb = two_product(C.hi, bh);
     const double sine_small =
-        ((((cb.lo + S.lo) + C.hi * bl) + C.lo * bh) + C.hi * sine_rest) + S.hi * cosine_rest;
-    const dd sine_high = two_sum(S.hi, cb.hi);
-    sine = two_sum(sine_high.hi, sine_high.lo + sine_small);
+        (((((S.lo + C_split.hi * b2) + C_split.lo * bh) + C.hi * bl) + C.lo * bh) + C.hi * sine_rest) +
+        S.hi * cosine_rest;
+    const dd sine_high = fast_two_sum(S.hi, C_split.hi * b1);
+    sine = fast_two_sum(sine_high.hi, sine_high.lo + sine_small);
     // cos(a + b) = C - S b - S (sin b - b) + C (cos b - 1)
-    const dd sb = two_product(S.hi, bh);
     const double cosine_small =
-        ((((C.lo - sb.lo) - S.hi * bl) - S.lo * bh) - S.hi * sine_rest) + C.hi * cosine_rest;
-    const dd cosine_high = two_sum(C.hi, -sb.hi);
-    cosine = two_sum(cosine_high.hi, cosine_high.lo + cosine_small);
+        (((((C.lo - S_split.hi * b2) - S_split.lo * bh) - S.hi * bl) - S.lo * bh) - S.hi * sine_rest) +
+        C.hi * cosine_rest;
+    const dd cosine_high = fast_two_sum(C.hi, -(S_split.hi * b1));
+    cosine = fast_two_sum(cosine_high.hi, cosine_high.lo + cosine_small);
 }
 
 // The same in double-double throughout: within a relative 2^-100.
-void accurate_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
+[[gnu::noinline]] void accurate_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
 {
     const constants& c = numbers();
     const dd S = c.sine[a.j], C = c.cosine[a.j];
@@ -364,7 +372,7 @@ void accurate_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
 }
 
 // sin x and cos x from sin r and cos r.
-sine_and_cosine unfold(const reduced_angle& a, dd sine, dd cosine, bool& decided_sine, bool& decided_cosine,
+[[gnu::always_inline]] inline sine_and_cosine unfold(const reduced_angle& a, dd sine, dd cosine, bool& decided_sine, bool& decided_cosine,
                        double relative_error)
 {
     if (a.r_negative)
@@ -438,7 +446,7 @@ struct reduced_quotient {
     bool negative; // y < 0
 };
 
-bool reduce_quotient(double y, double x, reduced_quotient& out)
+[[gnu::always_inline]] inline bool reduce_quotient(double y, double x, reduced_quotient& out)
 {
     const double ay = std::fabs(y), ax = std::fabs(x);
     const bool steep = ay > ax;
@@ -475,23 +483,22 @@ bool reduce_quotient(double y, double x, reduced_quotient& out)
 }
 
 // Within a relative 2^-64.
-dd fast_arc_tangent(const reduced_quotient& a)
+[[gnu::always_inline]] inline dd fast_arc_tangent(const reduced_quotient& a)
 {
     const dd A = numbers().arc_tangent[a.j];
     const double uh = a.u.hi;
     const double w = uh * uh;
-    const double small =
-        a.u.lo + uh * w * (-1.0 / 3 + w * (1.0 / 5 + w * (-1.0 / 7 + w * (1.0 / 9 + w * (-1.0 / 11)))));
+    const double small = a.u.lo + uh * w * (-1.0 / 3 + w * (1.0 / 5 + w * (-1.0 / 7 + w * (1.0 / 9))));
     const double sign = a.subtract ? -1.0 : 1.0;
-    const dd first = two_sum(a.octant.hi, sign * A.hi);
-    const dd second = two_sum(first.hi, sign * uh);
+    const dd first = fast_two_sum(a.octant.hi, sign * A.hi);
+    const dd second = fast_two_sum(first.hi, sign * uh);
     const dd angle =
-        two_sum(second.hi, ((first.lo + second.lo) + a.octant.lo) + sign * (A.lo + small));
+        fast_two_sum(second.hi, ((first.lo + second.lo) + a.octant.lo) + sign * (A.lo + small));
     return a.negative ? -angle : angle;
 }
 
 // Within a relative 2^-100.
-dd accurate_arc_tangent(const reduced_quotient& a)
+[[gnu::noinline]] dd accurate_arc_tangent(const reduced_quotient& a)
 {
     const constants& c = numbers();
     const dd atan_t = c.arc_tangent[a.j] + a.u * polynomial(c.arc_tangent_series, a.u * a.u);
@@ -527,14 +534,10 @@ double canonical(double d) { return std::isnan(d) ? std::numeric_limits<double>:
 
 }  // namespace
 
-double correctly_rounded_sin(double x) { return canonical(sine_cosine(x, true, false).sin); }
-double correctly_rounded_cos(double x) { return canonical(sine_cosine(x, false, true).cos); }
-sine_and_cosine correctly_rounded_sin_cos(double x)
-{
-    const sine_and_cosine both = sine_cosine(x, true, true);
-    return {canonical(both.sin), canonical(both.cos)};
-}
-double correctly_rounded_atan2(double y, double x) { return canonical(arc_tangent(y, x)); }
+double correctly_rounded_sin(double x) { return sine_cosine(x, true, false).sin; }
+double correctly_rounded_cos(double x) { return sine_cosine(x, false, true).cos; }
+sine_and_cosine correctly_rounded_sin_cos(double x) { return sine_cosine(x, true, true); }
+double correctly_rounded_atan2(double y, double x) { return arc_tangent(y, x); }
 
 double mpfr_sin_nearest(double x) { return canonical(through_mpfr(function::sin, x, 0)); }
 double mpfr_cos_nearest(double x) { return canonical(through_mpfr(function::cos, x, 0)); }
