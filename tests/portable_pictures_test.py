@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The same trace and the same raster on every machine.
 
-Usage: portable_pictures_test.py [--quick] [--runner CMD] [--environment NAME=VALUE]...
+Usage: portable_pictures_test.py [--quick | --sample] [--runner CMD] [--environment NAME=VALUE]...
                                   REFERENCE_TOOL TOOL
 
 Runs a table of genomes (the bench corpus at two sizes, the heavy genome,
@@ -9,7 +9,8 @@ genomes whose headings reach 1e11 radians and beyond, genomes whose colour
 counters run far) through REFERENCE_TOOL and through TOOL (started through
 CMD, say qemu-aarch64, with the given environment added), and fails unless
 every trace and every raster is the same byte for byte. --quick takes every
-fifth corpus genome.
+fifth corpus genome; --sample every twentieth, and the other genomes at
+238 pixels only (for slow runners such as an emulator).
 """
 import argparse
 import hashlib
@@ -46,10 +47,10 @@ def special_genomes():
     }
 
 
-def corpus_genomes(quick):
+def corpus_genomes(every):
     with open(CORPUS, "rb") as f:
         lines = [line.rstrip(b"\n") for line in f if line.strip()]
-    return lines[::5] if quick else lines
+    return lines[::every]
 
 
 def digest(command, environment):
@@ -78,7 +79,9 @@ def pictures(prefix, tool, environment, cases, folder):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--quick", action="store_true")
+    table = parser.add_mutually_exclusive_group()
+    table.add_argument("--quick", action="store_true")
+    table.add_argument("--sample", action="store_true")
     parser.add_argument("--runner", default="")
     parser.add_argument("--environment", action="append", default=[])
     parser.add_argument("reference")
@@ -90,12 +93,16 @@ def main():
         environment[name] = value
     with tempfile.TemporaryDirectory() as folder:
         cases = []
-        named = [("corpus %d" % i, g) for i, g in enumerate(corpus_genomes(args.quick))]
+        every = 20 if args.sample else 5 if args.quick else 1
+        named = [("corpus %d" % (i * every), g) for i, g in enumerate(corpus_genomes(every))]
         for i, (name, genome) in enumerate(named + list(special_genomes().items())):
             path = os.path.join(folder, "genome%d" % i)
             with open(path, "wb") as f:
                 f.write(genome)
-            sizes = ["238x238", "952x952"] if name.startswith("corpus") else ["952x952"]
+            if name.startswith("corpus"):
+                sizes = ["238x238", "952x952"]
+            else:
+                sizes = ["238x238"] if args.sample else ["952x952"]
             cases += [("%s at %s" % (name, size), path, size) for size in sizes]
         expected = pictures([], args.reference, dict(os.environ), cases, folder)
         actual = pictures(shlex.split(args.runner), args.tool, environment, cases, folder)
