@@ -161,6 +161,9 @@ struct constants {
             word = mpfr_get_ui(d, MPFR_RNDZ);
             mpfr_sub(v, v, d, MPFR_RNDN);
         }
+        // The rest needs far fewer bits (and costs far less) than 2/pi.
+        for (mpfr_ptr variable : {v, w, d})
+            mpfr_set_prec(variable, 200);
         for (std::size_t j = 0; j < arc_tangent.size(); ++j) {
             mpfr_set_ui(d, static_cast<unsigned long>(j), MPFR_RNDN);
             mpfr_div_2ui(d, d, 6, MPFR_RNDN);
