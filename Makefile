@@ -38,7 +38,7 @@ SANITIZER ?= address
 BENCH_PACKAGES := libagg-dev libbenchmark-dev libcairo2-dev libgtest-dev python3
 BENCH_DIR ?= build-bench
 CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user python3 libc6-dev:arm64 libpng-dev:arm64 libcairo2-dev:arm64 \
-  libmpfr-dev:arm64 libgmp-dev:arm64
+  libmpfr-dev:arm64 libgmp-dev:arm64 libsqlite3-dev:arm64
 CROSS_BUILD_DIR ?= build-aarch64
 SOFT_BUILD_DIR ?= build-soft-extended
 NO_FMA := GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX512F

@@ -348,12 +348,18 @@ struct reduced_angle {
     // sin b - b and cos b - 1, the low part of b in their first terms.
     const double sine_rest = bh * s * (-1.0 / 6 + s * (1.0 / 120 + s * (-1.0 / 5040))) - 0.5 * s * bl;
     const double cosine_rest = s * (-0.5 + s * (1.0 / 24 + s * (-1.0 / 720))) - bh * bl;
-    // sin(a + b) = S + C b + C (sin b - b) + S (cos b - 1)
-    const double sine_small =
-        (((((S.lo + C_split.hi * b2) + C_split.lo * bh) + C.hi * bl) + C.lo * bh) + C.hi * sine_rest) +
-        S.hi * cosine_rest;
-    const dd sine_high = fast_two_sum(S.hi, C_split.hi * b1);
-    sine = fast_two_sum(sine_high.hi, sine_high.lo + sine_small);
+    // sin(a + b) = S + C b + C (sin b - b) + S (cos b - 1); for j = 0 that
+    // is b + (sin b - b), whose leading part must stay exact however small
+    // b is.
+    if (a.j == 0) {
+        sine = fast_two_sum(bh, bl + sine_rest);
+    } else {
+        const double sine_small =
+            (((((S.lo + C_split.hi * b2) + C_split.lo * bh) + C.hi * bl) + C.lo * bh) + C.hi * sine_rest) +
+            S.hi * cosine_rest;
+        const dd sine_high = fast_two_sum(S.hi, C_split.hi * b1);
+        sine = fast_two_sum(sine_high.hi, sine_high.lo + sine_small);
+    }
     // cos(a + b) = C - S b - S (sin b - b) + C (cos b - 1)
     const double cosine_small =
         (((((C.lo - S_split.hi * b2) - S_split.lo * bh) - S.hi * bl) - S.lo * bh) - S.hi * sine_rest) +

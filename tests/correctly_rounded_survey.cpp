@@ -135,7 +135,9 @@ int main(int argc, char** argv)
         const double cap = static_cast<double>(std::uniform_real_distribution<double>(-3.2, 3.2)(engine) +
                                                static_cast<long double>(engine() % 64) * 3.141592653589793L /
                                                    static_cast<long double>(4 + engine() % 5000));
-        for (double x : {huge, -huge, any, near, beside, tiny, cap}) {
+        // Small: 2^-27 .. 2^-12, where sin x is x plus a few units.
+        const double small = std::ldexp(std::uniform_real_distribution<double>(1, 2)(engine), -12 - static_cast<int>(engine() % 16));
+        for (double x : {huge, -huge, any, near, beside, tiny, cap, small}) {
             sin_arguments.push_back(x);
             cos_arguments.push_back(x);
         }

@@ -92,7 +92,8 @@ TEST(CorrectlyRounded, AMillionArgumentsMatchMpfr)
         const double near_quarter = std::nextafter(static_cast<double>(static_cast<long double>(engine() % (1u << 30)) * pi / 2),
                                                    (engine() & 1) ? 1e300 : -1e300);
         const double any = std::bit_cast<double>(engine());
-        for (double x : {static_cast<double>(heading), colour, huge, near_quarter, any})
+        const double small = std::ldexp(std::uniform_real_distribution<double>(1, 2)(engine), -12 - static_cast<int>(engine() % 16));
+        for (double x : {static_cast<double>(heading), colour, huge, near_quarter, any, small})
             expect_sin_cos_correct(x);
         const double dx = std::uniform_real_distribution<double>(-1000, 1000)(engine);
         const double dy = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(engine), -static_cast<int>(engine() % 60));
