@@ -62,6 +62,7 @@ struct command_memory {
 struct genome_files {
     std::string load_file_name;
     std::string save_file_name;
+    std::string read_at_startup;  // what start-up is still reading, for the title; empty once read
     browse_state browser;  // florama --browse FILE
 };
 

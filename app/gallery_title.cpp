@@ -9,6 +9,8 @@
 std::string gallery_title()
 {
     std::string title = "Florama  -  Click the images you like";
+    if (!app.files.read_at_startup.empty())
+        title += "  -  reading " + app.files.read_at_startup;
     if (app.files.browser.active)
         title += "  -  " + browse_page_label();
     title += breeding_controls_label();

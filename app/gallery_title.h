@@ -2,6 +2,9 @@
 //
 // "Florama  -  Click the images you like", followed, each only when it
 // applies, by
+//   "  -  reading datafile" while start-up reads the genome file (or "the
+//                           journal", for --resume), before the cells have
+//                           genomes to act on,
 //   "  -  lines A–B of N"   while a file is browsed (genome_browser.h),
 //   "  -  edits 8"          the mutation strength when it is not 2, and
 //   "  -  cycle 0.8 s"      the cycle time when it is not prefs.txt's

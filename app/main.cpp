@@ -75,6 +75,7 @@ void finish_startup(startup_reading& read)
 {
     app.windows.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
     app.cycle.busy = false;
+    app.files.read_at_startup.clear();
     if (!read.resume_failure.empty())
         std::fprintf(stderr, "florama: %s; starting afresh\n", read.resume_failure.c_str());
     bool order_resumed = false;
@@ -90,6 +91,7 @@ void finish_startup(startup_reading& read)
         app.cycle.replacement_position = 0;
         shuffle(app.windows.cells);
     }
+    show_gallery_title();
     Fl::add_timeout(0.0, replace_next_cell);
     start_resume_saves();
 }
@@ -165,6 +167,7 @@ int main(int argc, char** argv)
     session.seed = seed;
     session.shuffle_seed = shuffle_seed;
     session.genome_file = app.files.load_file_name;
+    app.files.read_at_startup = asked.resume ? "the journal" : app.files.load_file_name;
     open_journal(asked.no_journal ? std::string() : asked.journal_file.value_or(default_journal_path()), session);
     show_gallery_title();
     // The window comes at once, blank and busy, while the genome file (or

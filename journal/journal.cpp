@@ -95,15 +95,8 @@ constexpr std::size_t inline_genome_limit = std::size_t{64} << 10;
 resume_state state_of(sqlite3* db, const gallery_snapshot& snapshot, write_context& context, double saved)
 {
     resume_state state;
+    static_cast<gallery_settings&>(state) = snapshot;
     state.saved = saved;
-    state.columns = snapshot.columns;
-    state.rows = snapshot.rows;
-    state.pool_capacity = snapshot.pool_capacity;
-    state.cycle_time = snapshot.cycle_time;
-    state.edits_per_pass = snapshot.edits_per_pass;
-    state.paused = snapshot.paused;
-    state.replacement_position = snapshot.replacement_position;
-    state.replacement_order = snapshot.replacement_order;
     std::unordered_map<const lineage_node*, std::int64_t> slots;
     // The node's slot; a node new to the state gets one, and so do its
     // unstored ancestors, up the chain to a stored one.

@@ -35,15 +35,7 @@
 
 // What the gallery shows and holds, as nodes; the writer makes the
 // resume_state of it, genomes and their unstored ancestors inline.
-struct gallery_snapshot {
-    std::uint32_t columns = 0;
-    std::uint32_t rows = 0;
-    std::uint32_t pool_capacity = 0;
-    double cycle_time = 0;
-    int edits_per_pass = 0;
-    bool paused = false;
-    std::uint32_t replacement_position = 0;
-    std::vector<std::uint32_t> replacement_order;
+struct gallery_snapshot : gallery_settings {
     struct cell {
         lineage_ptr genome;
         bool selected = false;

@@ -158,8 +158,8 @@ struct resume_cell {
     bool locked = false;
     std::vector<std::int64_t> undo;    // oldest first
 };
-struct resume_state {
-    double saved = 0;
+// The gallery's shape and the cycle's settings, as saved and as resumed.
+struct gallery_settings {
     std::uint32_t columns = 0;
     std::uint32_t rows = 0;
     std::uint32_t pool_capacity = 0;
@@ -168,6 +168,9 @@ struct resume_state {
     bool paused = false;
     std::uint32_t replacement_position = 0;
     std::vector<std::uint32_t> replacement_order;  // creation indexes, in replacement order
+};
+struct resume_state : gallery_settings {
+    double saved = 0;
     std::vector<resume_genome> genomes;
     std::vector<resume_cell> cells;                // in creation order
     std::int64_t zoom = -1;                        // the zoom cell's genome

@@ -25,6 +25,7 @@ FLORAMA = os.environ.get("FLORAMA", "build/florama")
 FLORAMA_TOOL = os.environ.get("FLORAMA_TOOL", "build/florama-tool")
 GALLERY_TITLE = "Florama  -  Click the images you like"
 ZOOM_TITLE = "Zoom - Click to exit"
+READING = "  -  reading "  # in the gallery's title while start-up reads its genomes
 FRAME_GREEN = (100, 150, 100)
 
 
@@ -231,6 +232,10 @@ class Florama:
         self.gallery = wait_for(lambda: self.server.gallery() or self._check_alive(), timeout=window_timeout,
                                 what="the gallery window")
         self.startup_seconds = time.monotonic() - started
+        # The window shows before the genome file is read, and a cell takes
+        # no keys until it has a genome: the title tells when reading ends.
+        wait_for(lambda: READING not in (self.server.gallery_title() or READING) or self._check_alive(),
+                 timeout=window_timeout, what="the end of start-up's reading")
 
     def _check_alive(self):
         if self.process.poll() is not None:

@@ -58,15 +58,7 @@ class FailedSaves(FloramaTestCase):
         os.close(filler)
 
         program = self.start(directory=disk)
-        # The window shows before the genome file is read, and a cell takes
-        # no keys until it has a genome: S is pressed again until it is heard.
-        for _ in range(10):
-            self.server.key(*CELL_CENTRE, "s")
-            try:
-                wait_for(self.dialogs, timeout=2, what="the alert")
-                break
-            except AssertionError:
-                continue
+        self.server.key(*CELL_CENTRE, "s")
         self.expect_alert(ZOOM_CENTRE)
         with open(os.path.join(disk, "datafile"), "rb") as file:
             self.assertEqual(file.read(), saved)

@@ -72,20 +72,9 @@ class HeavyGalleries(FloramaTestCase):
         # replacement lands on every run.
         self.server.set_clipboard(b"not a genome")
         before = self.server.clipboard_owner()
-        # The window shows before the genome file is read, and a cell takes
-        # no keys until it has a genome: C is pressed again every half second.
         copy_at = (x + cell + cell // 2, y + cell // 2)
-        pressed = [time.monotonic()]
-
-        def copied():
-            if self.copied_genome(before, fetch):
-                return True
-            if time.monotonic() - pressed[0] > 0.5:
-                self.server.key(*copy_at, "c")
-                pressed[0] = time.monotonic()
-            return False
-
-        self.timed(name, "the copied genome", lambda: self.server.key(*copy_at, "c"), copied, 0.005)
+        self.timed(name, "the copied genome", lambda: self.server.key(*copy_at, "c"),
+                   lambda: self.copied_genome(before, fetch), 0.005)
         # A frame lasts until the cell is bred anew: the next cell is tried
         # when a replacement took it away before it was seen.
         for column in range(2, width // cell):
