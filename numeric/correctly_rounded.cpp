@@ -193,17 +193,18 @@ struct constants {
     }
 };
 
-// Built before main, as nothing calls these functions while static objects
-// are being built.
-const constants table;
-
-[[gnu::always_inline]] inline const constants& numbers() { return table; }
+// Built at the first call; each function fetches them once and hands them on.
+[[gnu::always_inline]] inline const constants& numbers()
+{
+    static const constants c;
+    return c;
+}
 
 // Bits number `first` .. first + 63 of 2/pi after the point (bit 1 the
 // first; bits at 0 and before are those of the integer part, zeros).
-std::uint64_t bits_of_two_over_pi(int first)
+std::uint64_t bits_of_two_over_pi(const constants& c, int first)
 {
-    const auto& words = numbers().two_over_pi;
+    const auto& words = c.two_over_pi;
     const int offset = first - 1;
     if (offset <= -64)
         return 0;
@@ -214,7 +215,10 @@ std::uint64_t bits_of_two_over_pi(int first)
     return shift == 0 ? words[k] : words[k] << shift | words[k + 1] >> (64 - shift);
 }
 
-[[gnu::always_inline]] inline double power_of_two(int exponent) { return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52); }
+[[gnu::always_inline]] inline double power_of_two(int exponent)
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
+}
 
 // x = q pi/2 + r, |r| <= pi/4 (and a hair), for finite x >= 0x1.8p-1: r to
 // a relative 2^-100, q modulo 4. Payne-Hanek: x = m 2^e with m an integer
@@ -222,13 +226,13 @@ std::uint64_t bits_of_two_over_pi(int first)
 // are skipped, the next 256 multiplied by m exactly, which leaves the
 // fraction of x 2/pi within 2^-202. False (for MPFR) when the fraction is
 // so small that this would not be 2^-108 of it; no double comes near.
-[[gnu::noinline]] bool reduce(double x, dd& r, unsigned& q)
+[[gnu::noinline]] bool reduce(const constants& c, double x, dd& r, unsigned& q)
 {
     const auto bits = std::bit_cast<std::uint64_t>(x);
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     const int e = static_cast<int>(bits >> 52) - 1075;
-    const std::uint64_t w[4] = {bits_of_two_over_pi(e - 1), bits_of_two_over_pi(e + 63), bits_of_two_over_pi(e + 127),
-                                bits_of_two_over_pi(e + 191)};
+    const std::uint64_t w[4] = {bits_of_two_over_pi(c, e - 1), bits_of_two_over_pi(c, e + 63),
+                                bits_of_two_over_pi(c, e + 127), bits_of_two_over_pi(c, e + 191)};
     // p = m W, 320 bits; x 2/pi = p 2^-254 (mod 4).
     std::uint64_t p[5];
     unsigned __int128 t = 0;
@@ -263,7 +267,7 @@ std::uint64_t bits_of_two_over_pi(int first)
     const double scale = power_of_two(-64 - zeros);
     const dd fraction = fast_two_sum(static_cast<double>(a & ~std::uint64_t{0x7ff}) * scale,
                                      (static_cast<double>(a & 0x7ff) + static_cast<double>(b) * 0x1p-64) * scale);
-    r = fraction * numbers().half_pi;
+    r = fraction * c.half_pi;
     if (negative)
         r = -r;
     return true;
@@ -301,9 +305,9 @@ struct reduced_angle {
 // within 2^-89 (q times the error of the three pieces, 2^-113 of pi/2,
 // and the last rounding). False when |r| < 2^-15, where that is not a
 // relative 2^-74.
-[[gnu::always_inline]] inline bool reduce_quickly(double x, dd& r, unsigned& q)
+[[gnu::always_inline]] inline bool reduce_quickly(const constants& c, double x, dd& r, unsigned& q)
 {
-    const auto& pieces = numbers().half_pi_pieces;
+    const auto& pieces = c.half_pi_pieces;
     // The nearest integer: adding 1.5 x 2^52 rounds it off.
     const double k = (x * 0x1.45f306dc9c883p-1 + 0x1.8p52) - 0x1.8p52;  // x 2/pi
     const dd first = two_sum(x - k * pieces[0], -(k * pieces[1]));
@@ -314,13 +318,13 @@ struct reduced_angle {
 
 // x = q pi/2 + j/64 + b; r within a relative 2^-70 (2^-100 when
 // `accurate`). False when x cannot be reduced (for MPFR).
-[[gnu::always_inline]] inline bool reduce_angle(double x, bool accurate, reduced_angle& out)
+[[gnu::always_inline]] inline bool reduce_angle(const constants& c, double x, bool accurate, reduced_angle& out)
 {
     out.x_negative = x < 0;
     const double ax = std::fabs(x);
     dd r{ax, 0};
     unsigned q = 0;
-    if (ax >= 0.75 && (accurate || !(ax < 0x1p23) || !reduce_quickly(ax, r, q)) && !reduce(ax, r, q))
+    if (ax >= 0.75 && (accurate || !(ax < 0x1p23) || !reduce_quickly(c, ax, r, q)) && !reduce(c, ax, r, q))
         return false;
     out.q = q & 3;
     out.r_negative = r.hi < 0;
@@ -334,9 +338,9 @@ struct reduced_angle {
 
 // sin |r| and cos r from the table and short double polynomials: within a
 // relative 2^-64 (docs/portable-arithmetic.md has the sum of the errors).
-[[gnu::always_inline]] inline void fast_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
+[[gnu::always_inline]] inline void fast_sine_cosine(const constants& c, const reduced_angle& a, dd& sine,
+                                                    dd& cosine)
 {
-    const constants& c = numbers();
     const dd S = c.sine[a.j], C = c.cosine[a.j];
     const dd S_split = c.sine_split[a.j], C_split = c.cosine_split[a.j];
     const double bh = a.b.hi, bl = a.b.lo;
@@ -369,9 +373,8 @@ struct reduced_angle {
 }
 
 // The same in double-double throughout: within a relative 2^-100.
-[[gnu::noinline]] void accurate_sine_cosine(const reduced_angle& a, dd& sine, dd& cosine)
+[[gnu::noinline]] void accurate_sine_cosine(const constants& c, const reduced_angle& a, dd& sine, dd& cosine)
 {
-    const constants& c = numbers();
     const dd S = c.sine[a.j], C = c.cosine[a.j];
     const dd z = a.b * a.b;
     const dd sin_b = a.b * polynomial(c.sine_series, z);
@@ -381,8 +384,9 @@ struct reduced_angle {
 }
 
 // sin x and cos x from sin r and cos r.
-[[gnu::always_inline]] inline sine_and_cosine unfold(const reduced_angle& a, dd sine, dd cosine, bool& decided_sine, bool& decided_cosine,
-                       double relative_error)
+[[gnu::always_inline]] inline sine_and_cosine unfold(const reduced_angle& a, dd sine, dd cosine,
+                                                     bool& decided_sine, bool& decided_cosine,
+                                                     double relative_error)
 {
     if (a.r_negative)
         sine = -sine;
@@ -412,16 +416,17 @@ sine_and_cosine sine_cosine(double x, bool want_sine, bool want_cosine)
     // gaps around x and 1.
     if (std::fabs(x) < 0x1p-27)
         return {x, 1.0};
+    const constants& c = numbers();
     reduced_angle a;
     bool sine_done = false, cosine_done = false;
     sine_and_cosine result{};
     dd sine, cosine;
-    if (reduce_angle(x, false, a)) {
-        fast_sine_cosine(a, sine, cosine);
+    if (reduce_angle(c, x, false, a)) {
+        fast_sine_cosine(c, a, sine, cosine);
         result = unfold(a, sine, cosine, sine_done, cosine_done, fast_path_error);
     }
-    if (((want_sine && !sine_done) || (want_cosine && !cosine_done)) && reduce_angle(x, true, a)) {
-        accurate_sine_cosine(a, sine, cosine);
+    if (((want_sine && !sine_done) || (want_cosine && !cosine_done)) && reduce_angle(c, x, true, a)) {
+        accurate_sine_cosine(c, a, sine, cosine);
         bool sine_now, cosine_now;
         const sine_and_cosine second = unfold(a, sine, cosine, sine_now, cosine_now, accurate_path_error);
         if (!sine_done && sine_now) {
@@ -455,7 +460,7 @@ struct reduced_quotient {
     bool negative; // y < 0
 };
 
-[[gnu::always_inline]] inline bool reduce_quotient(double y, double x, reduced_quotient& out)
+[[gnu::always_inline]] inline bool reduce_quotient(const constants& k, double y, double x, reduced_quotient& out)
 {
     const double ay = std::fabs(y), ax = std::fabs(x);
     const bool steep = ay > ax;
@@ -479,7 +484,6 @@ struct reduced_quotient {
         const dd denominator = fast_two_sum(one_plus.hi, one_plus.lo + (tc.lo + t.lo * c));
         out.u = numerator / denominator;
     }
-    const constants& k = numbers();
     out.negative = y < 0;
     if (x > 0) {
         out.octant = steep ? k.half_pi : dd{0, 0};
@@ -492,9 +496,9 @@ struct reduced_quotient {
 }
 
 // Within a relative 2^-64.
-[[gnu::always_inline]] inline dd fast_arc_tangent(const reduced_quotient& a)
+[[gnu::always_inline]] inline dd fast_arc_tangent(const constants& c, const reduced_quotient& a)
 {
-    const dd A = numbers().arc_tangent[a.j];
+    const dd A = c.arc_tangent[a.j];
     const double uh = a.u.hi;
     const double w = uh * uh;
     const double small = a.u.lo + uh * w * (-1.0 / 3 + w * (1.0 / 5 + w * (-1.0 / 7 + w * (1.0 / 9))));
@@ -507,9 +511,8 @@ struct reduced_quotient {
 }
 
 // Within a relative 2^-100.
-[[gnu::noinline]] dd accurate_arc_tangent(const reduced_quotient& a)
+[[gnu::noinline]] dd accurate_arc_tangent(const constants& c, const reduced_quotient& a)
 {
-    const constants& c = numbers();
     const dd atan_t = c.arc_tangent[a.j] + a.u * polynomial(c.arc_tangent_series, a.u * a.u);
     const dd angle = a.octant + (a.subtract ? -atan_t : atan_t);
     return a.negative ? -angle : angle;
@@ -526,12 +529,13 @@ double arc_tangent(double y, double x)
         return std::signbit(x) ? std::copysign(pi, y) : y;
     if (x == 0 && std::isfinite(y))
         return std::copysign(half_pi, y);
+    const constants& c = numbers();
     reduced_quotient a;
     double rounded;
-    if (reduce_quotient(y, x, a)) {
-        if (decide(fast_arc_tangent(a), fast_path_error, rounded))
+    if (reduce_quotient(c, y, x, a)) {
+        if (decide(fast_arc_tangent(c, a), fast_path_error, rounded))
             return rounded;
-        if (decide(accurate_arc_tangent(a), accurate_path_error, rounded))
+        if (decide(accurate_arc_tangent(c, a), accurate_path_error, rounded))
             return rounded;
     }
     return through_mpfr(function::atan2, y, x);
