@@ -51,6 +51,7 @@ struct dd {
     double hi, lo;
 };
 
+// a + b = hi + lo exactly, hi the rounded sum (Knuth).
 [[gnu::always_inline]] inline dd two_sum(double a, double b)
 {
     const double s = a + b;
@@ -58,7 +59,7 @@ struct dd {
     return {s, (a - (s - bb)) + (b - bb)};
 }
 
-// |a| >= |b| (or a == 0).
+// The same when |a| >= |b| or a == 0 (Dekker).
 [[gnu::always_inline]] inline dd fast_two_sum(double a, double b)
 {
     const double s = a + b;
@@ -84,6 +85,8 @@ template <int s = 27>
 
 [[gnu::always_inline]] inline dd operator-(dd a) { return {-a.hi, -a.lo}; }
 
+// Double-double sum, product and quotient, each within a few 2^-106 of the
+// result when the operands do not cancel.
 dd operator+(dd a, dd b)
 {
     const dd s = two_sum(a.hi, b.hi);
