@@ -18,13 +18,18 @@
 #                SOAK_SECONDS
 #   make bench - builds optimised (-O2) in BENCH_DIR with the benchmarks and
 #                prints one table of figures and ratios against the peers
+#   make test-cross - installs the aarch64 cross compiler, qemu-user and the
+#                arm64 libraries, builds florama-tool for aarch64 and checks
+#                that under qemu, natively without glibc's FMA code paths,
+#                and built with the software extended type, every genome of
+#                a table gives the same trace and raster as the native build
 # Packages come from Debian through apt-get (as root, or through sudo).
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev libsqlite3-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev libsqlite3-dev libmpfr-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300
@@ -32,12 +37,17 @@ SOAK_SECONDS ?= 1800
 SANITIZER ?= address
 BENCH_PACKAGES := libagg-dev libbenchmark-dev libcairo2-dev libgtest-dev python3
 BENCH_DIR ?= build-bench
+CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user python3 libc6-dev:arm64 libpng-dev:arm64 libcairo2-dev:arm64 \
+  libmpfr-dev:arm64 libgmp-dev:arm64 libsqlite3-dev:arm64
+CROSS_BUILD_DIR ?= build-aarch64
+SOFT_BUILD_DIR ?= build-soft-extended
+NO_FMA := GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX512F
 TEST_PACKAGES := libagg-dev libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
   librsvg2-bin poppler-utils \
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db groff-base
 DEB_PACKAGES := debhelper dpkg-dev
 
-.PHONY: run test build configure install uninstall deb fuzz bench deps-build deps-test deps-fuzz deps-bench deps-deb
+.PHONY: run test test-cross build configure install uninstall deb fuzz bench deps-build deps-test deps-fuzz deps-bench deps-deb deps-cross
 
 # florama lands in $(BUILD_DIR)/florama, florama-tool in $(BUILD_DIR)/florama-tool.
 run: deps-build configure
@@ -51,6 +61,19 @@ run: deps-build configure
 
 test: deps-build deps-test build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The whole table (make test runs every fifth corpus genome of it without
+# FMA, and a sample under qemu when the cross packages are there).
+test-cross: deps-build deps-cross configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target florama-tool
+	python3 tests/portable_pictures_test.py --environment $(NO_FMA) $(BUILD_DIR)/florama-tool $(BUILD_DIR)/florama-tool
+	cmake -S . -B $(SOFT_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_GUI=OFF -DFLORAMA_SOFT_EXTENDED=ON
+	cmake --build $(SOFT_BUILD_DIR) -j $(JOBS) --target florama-tool
+	python3 tests/portable_pictures_test.py $(BUILD_DIR)/florama-tool $(SOFT_BUILD_DIR)/florama-tool
+	cmake -S . -B $(CROSS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_GUI=OFF
+	cmake --build $(CROSS_BUILD_DIR) -j $(JOBS) --target florama-tool
+	python3 tests/portable_pictures_test.py --runner qemu-aarch64 $(BUILD_DIR)/florama-tool $(CROSS_BUILD_DIR)/florama-tool
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -101,6 +124,11 @@ deps-build:
 
 deps-test:
 	@tools/install-packages $(TEST_PACKAGES)
+
+# The arm64 packages come by multiarch: install-packages adds the arm64
+# architecture to dpkg first.
+deps-cross:
+	@tools/install-packages $(CROSS_PACKAGES)
 
 deps-fuzz:
 	@tools/install-packages $(FUZZ_PACKAGES)

@@ -30,8 +30,8 @@ void cairo_canvas::set_color(int r, int g, int b, int a)
     a_ = static_cast<std::uint8_t>(a);
 }
 
-void cairo_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
-                                  long double thickness, bool circular_caps)
+void cairo_canvas::stroke_segment(extended x0, extended y0, extended x1, extended y1,
+                                  extended thickness, bool circular_caps)
 {
     if (a_ == 0)
         return;

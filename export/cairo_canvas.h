@@ -25,7 +25,7 @@ public:
     // The low 8 bits of each become the fill colour; draws nothing.
     void set_color(int r, int g, int b, int a);
     // Fills the stroke's outline as one path in the fill colour.
-    void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
+    void stroke_segment(extended x0, extended y0, extended x1, extended y1, extended thickness,
                         bool circular_caps);
     // How many paths have been filled so far.
     std::uint64_t paths() const { return paths_; }

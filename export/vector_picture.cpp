@@ -71,7 +71,7 @@ void draw_vector_picture(const genome_record& record, cairo_t* context, int widt
         std::size_t path_limit;
         const std::function<void()>& on_stroke;
         void set_color(int r, int g, int b, int a) { canvas.set_color(r, g, b, a); }
-        void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
+        void stroke_segment(extended x0, extended y0, extended x1, extended y1, extended thickness,
                             bool circular_caps)
         {
             if (canvas.paths() < path_limit)

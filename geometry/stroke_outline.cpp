@@ -1,5 +1,7 @@
 #include "geometry/stroke_outline.h"
 
+#include "numeric/correctly_rounded.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,13 +14,13 @@ constexpr double three_half_pi = 4.71238898038469;
 constexpr double five_half_pi = 7.853981633974483;
 
 // static_cast<int>(v * 256), without the x87 rounding-mode switches that a
-// long double to int conversion costs: convert through double (nearest) and
+// extended to int conversion costs: convert through double (nearest) and
 // step back when that rounding went past an integer away from zero. Only a
 // double that is itself an integer can have come from past one, so the
 // extended comparison is needed for those alone.
-int to_subpixel(long double v)
+int to_subpixel(extended v)
 {
-    const long double scaled = v * 256;
+    const extended scaled = v * 256;
     const double nearest = static_cast<double>(scaled);
     int i = static_cast<int>(nearest);
     if (static_cast<double>(i) == nearest && (scaled >= 0 ? i > scaled : i < scaled))
@@ -29,7 +31,7 @@ int to_subpixel(long double v)
 // One Sutherland-Hodgman stage: keeps the part of `in` where
 // sign * (coordinate - bound) <= 0 on the chosen axis.
 template <class Point>
-void clip_stage(const std::vector<Point>& in, std::vector<Point>& out, bool on_x, long double bound, long double sign)
+void clip_stage(const std::vector<Point>& in, std::vector<Point>& out, bool on_x, extended bound, extended sign)
 {
     out.clear();
     const auto inside = [&](const Point& p) { return sign * ((on_x ? p.x : p.y) - bound) <= 0; };
@@ -41,7 +43,7 @@ void clip_stage(const std::vector<Point>& in, std::vector<Point>& out, bool on_x
         if (a_in)
             out.push_back(a);
         if (a_in != b_in) {
-            const long double t = on_x ? (bound - a.x) / (b.x - a.x) : (bound - a.y) / (b.y - a.y);
+            const extended t = on_x ? (bound - a.x) / (b.x - a.x) : (bound - a.y) / (b.y - a.y);
             out.push_back(on_x ? Point{bound, a.y + t * (b.y - a.y)} : Point{a.x + t * (b.x - a.x), bound});
         }
     }
@@ -62,7 +64,7 @@ void clip_stage(const std::vector<Point>& in, std::vector<Point>& out, bool on_x
 // changes. A long line of tiny strokes sits on one 1/256 column or row
 // nearly always, even where it runs along a pixel edge and straddles a row
 // of them.
-bool stroke_outline::on_one_subpixel_line(long double a0, long double a1, long double reach)
+bool stroke_outline::on_one_subpixel_line(extended a0, extended a1, extended reach)
 {
     return to_subpixel(std::min(a0, a1) - reach) == to_subpixel(std::max(a0, a1) + reach);
 }
@@ -71,14 +73,14 @@ bool stroke_outline::on_one_subpixel_line(long double a0, long double a1, long d
 // the one before, and with them every cap angle: the cosines and sines of
 // the last set of angles are kept and reused while (a, step) stays the same.
 template <class Vertex, class Convert>
-void stroke_outline::trace_vertices(long double x0, long double y0, long double x1, long double y1,
-                                  long double thickness, bool circular_caps, long double r, long double ox,
-                                  long double oy, long double dx, long double dy, cap_angles& caps,
+void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, extended y1,
+                                  extended thickness, bool circular_caps, extended r, extended ox,
+                                  extended oy, extended dx, extended dy, cap_angles& caps,
                                   std::vector<Vertex>& out, Convert&& convert)
 {
     // Room for the clipping stages too, which add a vertex each at most.
     constexpr std::size_t clip_room = 4;
-    const auto add = [&](long double x, long double y) { out.push_back(convert(x, y)); };
+    const auto add = [&](extended x, extended y) { out.push_back(convert(x, y)); };
     if (!circular_caps) {
         out.reserve(4 + clip_room);
         add(x0 - ox, y0 + oy);
@@ -87,17 +89,17 @@ void stroke_outline::trace_vertices(long double x0, long double y0, long double 
         add(x1 - ox, y1 + oy);
         return;
     }
-    // The direction comes from double-precision atan2; the cap angles are
-    // summed and compared in extended precision.
-    const long double a = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
-    long double step = pi / thickness;
+    // The direction comes from the correctly rounded double atan2; the cap
+    // angles are summed and compared in extended precision.
+    const extended a = correctly_rounded_atan2(static_cast<double>(dy), static_cast<double>(dx));
+    extended step = pi / thickness;
     if (step > quarter_pi)
         step = quarter_pi;
     // Thickness 0 or below gives the thinnest caps; a huge one is capped
     // in vertex count so the loops end.
     if (!(step > 0))
         step = quarter_pi;
-    step = std::max(step, static_cast<long double>(pi) / max_cap_vertices);
+    step = std::max(step, static_cast<extended>(pi) / max_cap_vertices);
     if (!(a == caps.a && step == caps.step)) {
         caps.start.clear();
         caps.end.clear();
@@ -106,15 +108,15 @@ void stroke_outline::trace_vertices(long double x0, long double y0, long double 
         const auto most_angles = static_cast<std::size_t>(pi / step) + 2;
         caps.start.reserve(most_angles);
         caps.end.reserve(most_angles);
-        const long double e1 = a + three_half_pi;
-        for (long double t = a + half_pi + step; t < e1; t = t + step) {
-            const double td = static_cast<double>(t);
-            caps.start.push_back({std::cos(td), std::sin(td)});
+        const extended e1 = a + three_half_pi;
+        for (extended t = a + half_pi + step; t < e1; t = t + step) {
+            const sine_and_cosine both = correctly_rounded_sin_cos(static_cast<double>(t));
+            caps.start.push_back({both.cos, both.sin});
         }
-        const long double e2 = a + five_half_pi;
-        for (long double t = e1 + step; t < e2; t = t + step) {
-            const double td = static_cast<double>(t);
-            caps.end.push_back({std::cos(td), std::sin(td)});
+        const extended e2 = a + five_half_pi;
+        for (extended t = e1 + step; t < e2; t = t + step) {
+            const sine_and_cosine both = correctly_rounded_sin_cos(static_cast<double>(t));
+            caps.end.push_back({both.cos, both.sin});
         }
         caps.a = a;
         caps.step = step;
@@ -128,37 +130,37 @@ void stroke_outline::trace_vertices(long double x0, long double y0, long double 
         add(x1 + r * d.cos, y1 + r * d.sin);
 }
 
-const std::vector<subpixel>& stroke_outline::trace(long double x0, long double y0, long double x1, long double y1,
-                                                   long double thickness, bool circular_caps)
+const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, extended x1, extended y1,
+                                                   extended thickness, bool circular_caps)
 {
     working_storage& storage = this_threads_storage();
     std::vector<subpixel>& contour = storage.contour;
     contour.clear();
-    const long double r = thickness * 0.5;
+    const extended r = thickness * 0.5;
     // Every vertex lies within |r| (and rounding) of an end point. When that
     // keeps the whole outline finite and inside the clip frame, which is
     // nearly always, the vertices go straight to the 1/256 grid.
-    const long double reach = std::fabs(r) + 1;
-    const bool near = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) &&
-                      std::isfinite(reach) && std::min(x0, x1) - reach >= -clip_margin &&
+    const extended reach = extended_fabs(r) + 1;
+    const bool near = extended_isfinite(x0) && extended_isfinite(y0) && extended_isfinite(x1) && extended_isfinite(y1) &&
+                      extended_isfinite(reach) && std::min(x0, x1) - reach >= -clip_margin &&
                       std::max(x0, x1) + reach <= width_ + clip_margin && std::min(y0, y1) - reach >= -clip_margin &&
                       std::max(y0, y1) + reach <= height_ + clip_margin;
-    if (near && (on_one_subpixel_line(x0, x1, 2 * std::fabs(r)) || on_one_subpixel_line(y0, y1, 2 * std::fabs(r))))
+    if (near && (on_one_subpixel_line(x0, x1, 2 * extended_fabs(r)) || on_one_subpixel_line(y0, y1, 2 * extended_fabs(r))))
         return contour;
-    const long double dx = x1 - x0;
-    const long double dy = y1 - y0;
+    const extended dx = x1 - x0;
+    const extended dy = y1 - y0;
     double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
     if (len == 0)
         len = 1e-100;
-    const long double ox = dy * r / len;
-    const long double oy = dx * r / len;
+    const extended ox = dy * r / len;
+    const extended oy = dx * r / len;
     if (near) {
         trace_vertices(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy, storage.caps, contour,
-                       [](long double x, long double y) { return subpixel{to_subpixel(x), to_subpixel(y)}; });
+                       [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; });
     } else {
         storage.outline.clear();
         trace_vertices(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy, storage.caps, storage.outline,
-                       [](long double x, long double y) { return point{x, y}; });
+                       [](extended x, extended y) { return point{x, y}; });
         clip_outline_to_contour(storage);
     }
     if (contour.size() < 2)
@@ -178,13 +180,13 @@ void stroke_outline::clip_outline_to_contour(working_storage& storage) const
 {
     std::vector<point>& outline = storage.outline;
     std::vector<point>& clipped = storage.clipped;
-    const long double left = -clip_margin;
-    const long double top = -clip_margin;
-    const long double right = width_ + clip_margin;
-    const long double bottom = height_ + clip_margin;
+    const extended left = -clip_margin;
+    const extended top = -clip_margin;
+    const extended right = width_ + clip_margin;
+    const extended bottom = height_ + clip_margin;
     bool far = false;
     for (const point& p : outline) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        if (!extended_isfinite(p.x) || !extended_isfinite(p.y))
             return;
         far = far || p.x < left || p.x > right || p.y < top || p.y > bottom;
     }

@@ -5,8 +5,8 @@
 // corners of the thickened segment, or for round caps one side corner, the
 // start cap's arc, the opposite corner and the end cap's arc, the cap angles
 // stepping by pi / thickness (at most pi / 4, at least pi / max_cap_vertices
-// of input_limits.h) from the direction's double-precision atan2, summed in
-// extended precision.
+// of input_limits.h) from the direction's correctly rounded double atan2,
+// summed in extended precision, with correctly rounded cosines and sines.
 // Vertices are truncated to 1/256 pixel.
 // The working storage (vertex lists, the last cap angles) belongs to the
 // calling thread and serves every outline traced on it, so outlines made and
@@ -40,7 +40,7 @@ struct subpixel {
 
 class stroke_outline {
 public:
-    static constexpr long double clip_margin = 4096;
+    static constexpr extended clip_margin = 4096;
 
     // For strokes on a width x height picture (pixels).
     stroke_outline(int width, int height) : width_(width), height_(height) {}
@@ -48,8 +48,8 @@ public:
     // The closed contour of the stroke (last vertex joined to the first), or
     // nothing when it fills no pixel; valid until the calling thread's next
     // trace.
-    const std::vector<subpixel>& trace(long double x0, long double y0, long double x1, long double y1,
-                                       long double thickness, bool circular_caps);
+    const std::vector<subpixel>& trace(extended x0, extended y0, extended x1, extended y1,
+                                       extended thickness, bool circular_caps);
     // Frees the calling thread's working storage; tracing goes on as
     // before, growing it again.
     static void release();
@@ -57,7 +57,7 @@ public:
     // About how many vertices one round cap of this thickness has: the
     // thickness itself, within 4 .. max_cap_vertices (what the angle step's
     // bounds allow).
-    static std::uint64_t cap_vertices(long double thickness)
+    static std::uint64_t cap_vertices(extended thickness)
     {
         if (!(thickness > 4))
             return 4;
@@ -66,15 +66,15 @@ public:
 
 private:
     struct point {
-        long double x, y;
+        extended x, y;
     };
     // The cosines and sines of the last cap angles, and what they came from.
     struct cap_angles {
         struct direction {
             double cos, sin;
         };
-        long double a = std::numeric_limits<long double>::quiet_NaN();
-        long double step = std::numeric_limits<long double>::quiet_NaN();
+        extended a = std::numeric_limits<extended>::quiet_NaN();
+        extended step = std::numeric_limits<extended>::quiet_NaN();
         std::vector<direction> start;
         std::vector<direction> end;
     };
@@ -88,13 +88,13 @@ private:
     static working_storage& this_threads_storage();
     // Appends the outline's vertices, each as convert(x, y), to `out`.
     template <class Vertex, class Convert>
-    static void trace_vertices(long double x0, long double y0, long double x1, long double y1, long double thickness,
-                               bool circular_caps, long double r, long double ox, long double oy, long double dx,
-                               long double dy, cap_angles& caps, std::vector<Vertex>& out, Convert&& convert);
+    static void trace_vertices(extended x0, extended y0, extended x1, extended y1, extended thickness,
+                               bool circular_caps, extended r, extended ox, extended oy, extended dx,
+                               extended dy, cap_angles& caps, std::vector<Vertex>& out, Convert&& convert);
     // Whether every vertex of an outline whose end points have the
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.
-    static bool on_one_subpixel_line(long double a0, long double a1, long double reach);
+    static bool on_one_subpixel_line(extended a0, extended a1, extended reach);
     // storage.outline, checked and clipped if need be, into storage.contour.
     void clip_outline_to_contour(working_storage& storage) const;
 

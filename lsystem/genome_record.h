@@ -21,6 +21,7 @@
 
 #include "limits/input_limits.h"
 #include "lsystem/heading_cache.h"
+#include "numeric/extended.h"
 
 #include <atomic>
 #include <cstddef>
@@ -36,10 +37,10 @@ inline constexpr unexpanded_t unexpanded{};
 struct genome_record {
     std::string genome;
     std::string expanded;
-    long double min_x;
-    long double max_x;
-    long double min_y;
-    long double max_y;
+    extended min_x;
+    extended max_x;
+    extended min_y;
+    extended max_y;
     bool expansion_released = false;
     heading_cache headings;  // the measuring walk's, for the drawing walks
 

@@ -2,9 +2,10 @@
 // measuring walk for the drawing walks.
 //
 // The turtle steps by the cosine and sine of its heading rounded to double,
-// computed in one place, direction_of. Headings of a long picture grow far
-// past 2 pi (to about 2e11 radians in a genome of a million strokes), where
-// every sine needs libm's slow argument reduction. The measuring walk and
+// computed in one place, direction_of, correctly rounded (so the same on
+// every machine). Headings of a long picture grow far past 2 pi (to about
+// 2e11 radians in a genome of a million strokes), where every sine needs a
+// slow argument reduction. The measuring walk and
 // each drawing walk meet the same headings in the same order, so the
 // measuring walk keeps every new heading with its direction, and a drawing
 // walk takes them back in that order. An entry is used only for a heading
@@ -15,10 +16,10 @@
 #pragma once
 
 #include "memory/large_block.h"
+#include "numeric/correctly_rounded.h"
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +32,11 @@ struct heading_direction {
 };
 
 // The cosine and sine the turtle steps by for `heading`.
-inline heading_direction direction_of(double heading) { return {std::cos(heading), std::sin(heading)}; }
+inline heading_direction direction_of(double heading)
+{
+    const sine_and_cosine both = correctly_rounded_sin_cos(heading);
+    return {both.cos, both.sin};
+}
 
 class heading_cache {
 public:

@@ -42,7 +42,7 @@ public:
 
     // Charges one stroke (pixels, as given to stroke_segment); false when it
     // does not fit, which spends the budget for good.
-    bool charge(long double x0, long double y0, long double x1, long double y1, long double thickness,
+    bool charge(extended x0, extended y0, extended x1, extended y1, extended thickness,
                 bool round_caps)
     {
         // Every stroke costs something, so an emptied budget fits none.
@@ -57,12 +57,12 @@ public:
 
     // What one stroke is charged on a width x height raster. Non-finite
     // values cost no more than a stroke over the whole raster.
-    static std::uint64_t cost_of(long double x0, long double y0, long double x1, long double y1,
-                                 long double thickness, bool round_caps, int width, int height)
+    static std::uint64_t cost_of(extended x0, extended y0, extended x1, extended y1,
+                                 extended thickness, bool round_caps, int width, int height)
     {
-        const long double r = std::fabs(thickness) * 0.5L;
+        const extended r = extended_fabs(thickness) * 0.5;
         std::uint64_t cost = stroke_charge + pixels_in_box(x0, x1, r, width) * pixels_in_box(y0, y1, r, height);
-        const long double perimeter = 2 * (walked_span(x0, x1, r, width) + walked_span(y0, y1, r, height));
+        const extended perimeter = 2 * (walked_span(x0, x1, r, width) + walked_span(y0, y1, r, height));
         // The perimeter lies within the walk frame: far below 2^53.
         cost += edge_charge * whole_to_integer(exact_ceil(perimeter));
         if (round_caps)
@@ -73,10 +73,10 @@ public:
 private:
     // Pixels along one axis that a stroke from a0 to a1 reaching r beyond
     // them may touch, within 0 .. size.
-    static std::uint64_t pixels_in_box(long double a0, long double a1, long double r, int size)
+    static std::uint64_t pixels_in_box(extended a0, extended a1, extended r, int size)
     {
-        const long double low = std::max(exact_floor(std::min(a0, a1) - r), 0.0L);
-        const long double high = std::min(exact_floor(std::max(a0, a1) + r), static_cast<long double>(size - 1));
+        const extended low = std::max(exact_floor(std::min(a0, a1) - r), extended(0));
+        const extended high = std::min(exact_floor(std::max(a0, a1) + r), static_cast<extended>(size - 1));
         if (!(high >= low))
             return 0;
         return whole_to_integer(high - low) + 1;
@@ -84,11 +84,11 @@ private:
 
     // The length along one axis of a stroke's box within the walk frame;
     // 0 for NaN.
-    static long double walked_span(long double a0, long double a1, long double r, int size)
+    static extended walked_span(extended a0, extended a1, extended r, int size)
     {
-        constexpr long double frame = stroke_outline::clip_margin;
-        const long double low = std::clamp(std::min(a0, a1) - r, -frame, size + frame);
-        const long double high = std::clamp(std::max(a0, a1) + r, -frame, size + frame);
+        constexpr extended frame = stroke_outline::clip_margin;
+        const extended low = std::clamp(std::min(a0, a1) - r, -frame, size + frame);
+        const extended high = std::clamp(std::max(a0, a1) + r, -frame, size + frame);
         return high > low ? high - low : 0;
     }
 

@@ -1,5 +1,7 @@
 #include "lsystem/turtle.h"
 
+#include "numeric/correctly_rounded.h"
+
 #include <algorithm>
 
 void measure_picture(genome_record& record)
@@ -14,15 +16,15 @@ void measure_picture(genome_record& record)
     if (record.expanded.find('*') == std::string::npos)
         return;
     record.headings.prepare(record.expanded);
-    const auto widen = [&record](long double px, long double py, long double half) {
+    const auto widen = [&record](extended px, extended py, extended half) {
         if (px + half > record.max_x) record.max_x = px + half;
         if (py + half > record.max_y) record.max_y = py + half;
         if (px - half < record.min_x) record.min_x = px - half;
         if (py - half < record.min_y) record.min_y = py - half;
     };
-    walk_turtle(record.expanded, [&](const turtle_state& s, long double next_x, long double next_y) {
-        const long double thickness = s.step * s.line_width;
-        const long double half = thickness * 0.5;
+    walk_turtle(record.expanded, [&](const turtle_state& s, extended next_x, extended next_y) {
+        const extended thickness = s.step * s.line_width;
+        const extended half = thickness * 0.5;
         widen(s.x, s.y, half);
         widen(next_x, next_y, half);
     }, [&record](double h) { return record.headings.measure(h); });
@@ -30,24 +32,25 @@ void measure_picture(genome_record& record)
 
 std::optional<picture_transform> fit_picture(const genome_record& record, int width, int height)
 {
-    const long double dx = record.max_x - record.min_x;
-    const long double dy = record.max_y - record.min_y;
-    const long double extent = std::max(dx, dy);
+    const extended dx = record.max_x - record.min_x;
+    const extended dy = record.max_y - record.min_y;
+    const extended extent = std::max(dx, dy);
     const int side = std::min(width, height);
-    const long double margin = 0.02 * std::max(width, height);
+    const extended margin = 0.02 * std::max(width, height);
     const int shift_x = width > height ? (width - height) / 2 : 0;
     const int shift_y = height >= width ? (height - width) / 2 : 0;
-    const long double scale = (side - margin) / extent;
-    const long double offset_x = margin / 2 + scale * ((extent - dx) / 2 - record.min_x) + shift_x;
-    const long double offset_y = margin / 2 + scale * ((extent - dy) / 2 - record.min_y) + shift_y;
-    if (!(extent > 0) || !std::isfinite(extent) || !std::isfinite(scale) || !std::isfinite(offset_x) || !std::isfinite(offset_y))
+    const extended scale = (side - margin) / extent;
+    const extended offset_x = margin / 2 + scale * ((extent - dx) / 2 - record.min_x) + shift_x;
+    const extended offset_y = margin / 2 + scale * ((extent - dy) / 2 - record.min_y) + shift_y;
+    if (!(extent > 0) || !extended_isfinite(extent) || !extended_isfinite(scale) ||
+        !extended_isfinite(offset_x) || !extended_isfinite(offset_y))
         return std::nullopt;
     return picture_transform{scale, scale, offset_x, offset_y};
 }
 
-int colour_byte(long double counter)
+int colour_byte(extended counter)
 {
     const double argument = static_cast<double>(counter * 6.283185307179586 / 1024);
-    const double v = (std::sin(argument) + 1) * 0.5;
+    const double v = (correctly_rounded_sin(argument) + 1) * 0.5;
     return static_cast<int>(v * 255);
 }

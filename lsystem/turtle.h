@@ -7,10 +7,11 @@
 //   centred, proportions kept) and calls, for every "*" until the painting
 //   budget is spent (painting_budget.h), canvas.set_color(r, g, b, a) then
 //   canvas.stroke_segment(x0, y0, x1, y1, thickness, round_caps), in pixels.
-// All geometry is 80-bit long double; headings are rounded to double for
-// sin/cos, as are the colour counters' sine arguments. The drawing pass
-// takes the headings' cosines and sines that the measuring pass kept
-// (heading_cache.h).
+// All geometry is extended (the x87 format, numeric/extended.h); headings
+// are rounded to double for sin/cos, as are the colour counters' sine
+// arguments, and those are correctly rounded (numeric/correctly_rounded.h).
+// The drawing pass takes the headings' cosines and sines that the measuring
+// pass kept (heading_cache.h).
 //
 // Symbols: "*" stroke and move, "%" move; "+" "-" change `turn` by
 // pi/turn_divisor (signed by "!"), "$" adds turn to the heading; "<" ">"
@@ -25,6 +26,7 @@
 #include "lsystem/branch_stack.h"
 #include "lsystem/genome_record.h"
 #include "lsystem/painting_budget.h"
+#include "numeric/correctly_rounded.h"
 
 #include <atomic>
 #include <bit>
@@ -34,30 +36,30 @@
 #include <string_view>
 #include <type_traits>
 
-inline constexpr long double size_factor = 1.189207115002721;  // double nearest 2^(1/4)
+inline constexpr extended size_factor = 1.189207115002721;  // double nearest 2^(1/4)
 inline constexpr double turtle_pi = 3.141592653589793;
 
 struct turtle_state {
-    long double x = 0;
-    long double y = 0;
-    long double heading = 0;
-    long double turn = 0;
-    long double turn_divisor = 4;
-    long double line_width = size_factor / 16;
-    long double step = 1;
-    long double red = 0;
-    long double green = 0;
-    long double blue = 0;
-    long double alpha = 256;
-    long double caps = 1;
+    extended x = 0;
+    extended y = 0;
+    extended heading = 0;
+    extended turn = 0;
+    extended turn_divisor = 4;
+    extended line_width = size_factor / 16;
+    extended step = 1;
+    extended red = 0;
+    extended green = 0;
+    extended blue = 0;
+    extended alpha = 256;
+    extended caps = 1;
 };
 
 // Pixel = offset + scale * turtle unit, per axis.
 struct picture_transform {
-    long double scale_x;
-    long double scale_y;
-    long double offset_x;
-    long double offset_y;
+    extended scale_x;
+    extended scale_y;
+    extended offset_x;
+    extended offset_y;
 };
 
 void measure_picture(genome_record& record);
@@ -67,7 +69,7 @@ void measure_picture(genome_record& record);
 std::optional<picture_transform> fit_picture(const genome_record& record, int width, int height);
 
 // Colour counter -> byte: (sin(k * 2pi / 1024) + 1) * 0.5 * 255, truncated.
-int colour_byte(long double counter);
+int colour_byte(extended counter);
 
 // Walks `text`, calling on_stroke(state, next_x, next_y) for every "*"
 // before the turtle moves to the next point. An on_stroke that returns bool
@@ -78,9 +80,9 @@ template <class OnStroke, class Direction>
 void walk_turtle(std::string_view text, OnStroke&& on_stroke, Direction&& direction)
 {
     constexpr bool may_stop =
-        std::is_same_v<std::invoke_result_t<OnStroke&, const turtle_state&, long double, long double>, bool>;
+        std::is_same_v<std::invoke_result_t<OnStroke&, const turtle_state&, extended, extended>, bool>;
     turtle_state s;
-    long double turn_sign = 1;
+    extended turn_sign = 1;
     branch_stack<turtle_state> stack(text);
     // Runs of steps share a heading; its cosine and sine are reused while
     // the rounded heading keeps the same bits.
@@ -97,8 +99,8 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke, Direction&& direct
                 last_h = h;
                 d = direction(h);
             }
-            const long double next_x = s.x + s.step * d.cos;
-            const long double next_y = s.y + s.step * d.sin;
+            const extended next_x = s.x + s.step * d.cos;
+            const extended next_y = s.y + s.step * d.sin;
             if (byte == '*') {
                 if constexpr (may_stop) {
                     if (!on_stroke(s, next_x, next_y))
@@ -150,9 +152,9 @@ void draw_picture(const genome_record& record, int width, int height, Canvas& ca
     const picture_transform t = *fit;
     // Most strokes keep the colour of the one before: four sines saved.
     struct remembered_colour {
-        long double counter;
+        extended counter;
         int byte;
-        int operator()(long double k)
+        int operator()(extended k)
         {
             if (k != counter) {
                 counter = k;
@@ -167,12 +169,12 @@ void draw_picture(const genome_record& record, int width, int height, Canvas& ca
     remembered_colour blue{initial.blue, colour_byte(initial.blue)};
     remembered_colour alpha{initial.alpha, colour_byte(initial.alpha)};
     painting_budget budget(width, height, budget_limit);
-    walk_turtle(record.expanded, [&](const turtle_state& s, long double next_x, long double next_y) {
-        const long double x0 = t.offset_x + t.scale_x * s.x;
-        const long double y0 = t.offset_y + t.scale_y * s.y;
-        const long double x1 = t.offset_x + t.scale_x * next_x;
-        const long double y1 = t.offset_y + t.scale_y * next_y;
-        const long double thickness = s.step * s.line_width * t.scale_x;
+    walk_turtle(record.expanded, [&](const turtle_state& s, extended next_x, extended next_y) {
+        const extended x0 = t.offset_x + t.scale_x * s.x;
+        const extended y0 = t.offset_y + t.scale_y * s.y;
+        const extended x1 = t.offset_x + t.scale_x * next_x;
+        const extended y1 = t.offset_y + t.scale_y * next_y;
+        const extended thickness = s.step * s.line_width * t.scale_x;
         if (abandon && abandon->load(std::memory_order_relaxed))
             return false;
         if (!budget.charge(x0, y0, x1, y1, thickness, s.caps > 0))

@@ -49,13 +49,13 @@ void raster_canvas::clear(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     cells_.sweep([](int) { return nothing{}; });
 }
 
-void raster_canvas::stroke_segment(long double x0, long double y0, long double x1, long double y1,
-                                   long double thickness, bool circular_caps)
+void raster_canvas::stroke_segment(extended x0, extended y0, extended x1, extended y1,
+                                   extended thickness, bool circular_caps)
 {
     // With alpha 0 every blend gives back the old pixel.
     if (fill_color_.a == 0)
         return;
-    if (misses_band(y0, y1, std::fabs(thickness) * 0.5L + 1))
+    if (misses_band(y0, y1, extended_fabs(thickness) * 0.5 + 1))
         return;
     const std::vector<subpixel>& contour = outline_.trace(x0, y0, x1, y1, thickness, circular_caps);
     if (contour.empty())
@@ -68,7 +68,7 @@ void raster_canvas::stroke_segment(long double x0, long double y0, long double x
 // of an end point, and clipping only cuts it; cells in rows outside the band
 // are dropped anyway, so a stroke that misses the band need not be traced.
 // NaN compares false and goes on to the outline, which rejects it.
-bool raster_canvas::misses_band(long double y0, long double y1, long double reach) const
+bool raster_canvas::misses_band(extended y0, extended y1, extended reach) const
 {
     return std::max(y0, y1) + reach < band_top_ || std::min(y0, y1) - reach >= band_top_ + band_rows_;
 }

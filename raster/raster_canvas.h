@@ -68,7 +68,7 @@ public:
     void clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     // Fills the segment thickened to `thickness` pixels, with square ends or
     // half-disc ends of that diameter, in the fill colour.
-    void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
+    void stroke_segment(extended x0, extended y0, extended x1, extended y1, extended thickness,
                         bool circular_caps);
     // Fills the pending path with the fill colour and empties it.
     void render();
@@ -84,7 +84,7 @@ private:
     void prefetch_pixels(int min_x, int min_y, int max_x, int max_y) const;
     // Whether a stroke reaching `reach` pixels beyond its end points' rows
     // misses every row of the band.
-    bool misses_band(long double y0, long double y1, long double reach) const;
+    bool misses_band(extended y0, extended y1, extended reach) const;
 
     int width_;
     int height_;

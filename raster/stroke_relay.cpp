@@ -15,8 +15,8 @@ void stroke_relay::set_color(int r, int g, int b, int a)
     colour_[3] = static_cast<std::uint8_t>(a);
 }
 
-void stroke_relay::stroke_segment(long double x0, long double y0, long double x1, long double y1,
-                                  long double thickness, bool round_caps)
+void stroke_relay::stroke_segment(extended x0, extended y0, extended x1, extended y1,
+                                  extended thickness, bool round_caps)
 {
     if (!slot_ready_)
         wait_for_free_slot();

@@ -13,6 +13,8 @@
 //     relay.read(i, [&](const relayed_stroke& s) { ... });     // reader i
 #pragma once
 
+#include "numeric/extended.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +22,7 @@
 #include <vector>
 
 struct relayed_stroke {
-    long double x0, y0, x1, y1, thickness;
+    extended x0, y0, x1, y1, thickness;
     std::uint8_t r, g, b, a;
     bool round_caps;
 };
@@ -34,7 +36,7 @@ public:
     // The walker's side, one thread. Throws std::bad_alloc when a chunk
     // cannot grow; finish() must still be called.
     void set_color(int r, int g, int b, int a);
-    void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
+    void stroke_segment(extended x0, extended y0, extended x1, extended y1, extended thickness,
                         bool round_caps);
     // No more strokes: readers return once they have read the rest.
     void finish();

@@ -10,6 +10,7 @@
 #include "genome/genome_file.h"
 #include "limits/input_limits.h"
 #include "lsystem/turtle.h"
+#include "numeric/extended.h"
 #include "tools/journal_commands.h"
 #include "tools/progress_bar.h"
 #include "export/sheet.h"
@@ -229,9 +230,9 @@ void expect_no_more(const arguments& args)
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // A coordinate as hex float (exact) or, for people, in decimal.
-void print_figure(long double value, bool decimal, const char* after)
+void print_figure(extended value, bool decimal, const char* after)
 {
-    std::printf(decimal ? "%.10Lg%s" : "%La%s", value, after);
+    std::printf("%s%s", (decimal ? extended_decimal(value, 10) : extended_hex(value)).c_str(), after);
 }
 
 // Records each stroke as the canvas would receive it.
@@ -245,11 +246,11 @@ struct stroke_printer {
         b = blue;
         a = alpha;
     }
-    void stroke_segment(long double x0, long double y0, long double x1, long double y1, long double thickness,
+    void stroke_segment(extended x0, extended y0, extended x1, extended y1, extended thickness,
                         bool circular_caps)
     {
         std::printf("%d %d %d %d ", r, g, b, a);
-        for (const long double figure : {x0, y0, x1, y1, thickness})
+        for (const extended figure : {x0, y0, x1, y1, thickness})
             print_figure(figure, decimal, " ");
         std::puts(circular_caps ? "round" : "flat");
     }
