@@ -105,7 +105,7 @@ void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, exten
         caps.end.clear();
         // Each cap has about pi / step angles; growing to them step by step
         // would copy a huge cap's many times.
-        const auto most_angles = static_cast<std::size_t>(pi / step) + 2;
+        const auto most_angles = static_cast<std::size_t>(static_cast<double>(pi / step)) + 2;
         caps.start.reserve(most_angles);
         caps.end.reserve(most_angles);
         const extended e1 = a + three_half_pi;
