@@ -11,7 +11,7 @@ import subprocess
 import time
 import unittest
 
-from florama_e2e import FLORAMA_TOOL, FRAME_GREEN, GALLERY_TITLE, FloramaTestCase, render_genome, wait_for
+from florama_e2e import FLORAMA_TOOL, FRAME_GREEN, GALLERY_TITLE, FloramaTestCase, wait_for
 
 GALLERY_X, GALLERY_Y, CELL, COLUMNS, ROWS = 7, 38, 131, 6, 4
 CALM_PREFS = "5 4 3 100000\n"   # after the first step nothing changes by itself
@@ -83,15 +83,13 @@ class Journal(FloramaTestCase):
     def test_a_shows_the_parent_of_a_bred_child(self):
         self.write("datafile", FLOWER + "\n")
         self.start(["--journal", "journal.sqlite"], prefs=CALM_PREFS)
-        self.settle()  # every cell shows the flower but the one the first step bred
+        self.settle()
         self.press(0, "p")
         self.title_becomes(PAUSED)
-        flower = render_genome(decoded(FLOWER).decode("latin-1"), CELL).pixels
-        shot = self.server.screenshot()
-        child = next(i for i in range(COLUMNS * ROWS)
-                     if shot.crop(GALLERY_X + (i % COLUMNS) * CELL, GALLERY_Y + (i // COLUMNS) * CELL,
-                                  CELL, CELL).pixels != flower)
-        child_genome = self.copy_genome(child)
+        # Every cell holds the flower but the one the first step bred, whose
+        # picture may look like the flower's: it is found by its genome.
+        child, child_genome = next((i, genome) for i, genome in
+                                   ((i, self.copy_genome(i)) for i in range(COLUMNS * ROWS)) if genome != FLOWER)
         self.press(child, "a")
         wait_for(lambda: (self.server.gallery_title() or "").startswith(GALLERY_TITLE + "  -  ancestors of "),
                  what="the ancestry")
