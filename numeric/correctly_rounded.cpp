@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 // The double tiers need doubles rounded once per operation, as SSE2 and
 // every 64-bit processor does; x87 double rounding would break their bounds.
@@ -119,8 +120,9 @@ dd polynomial(const std::array<dd, N>& c, dd z)
 // ---- constants, computed once by MPFR so no digits are copied by hand ----
 
 struct constants {
-    // The bits of 2/pi after the point, 64 to a word, the first bit highest.
-    std::array<std::uint64_t, 21> two_over_pi{};
+    // The bits of 2/pi, 64 to a word, the first bit highest: word 0 holds
+    // the 64 bits before the point (zeros), words 1 to 21 those after it.
+    std::array<std::uint64_t, 22> two_over_pi{};
     dd half_pi{}, pi{};
     // pi/2 in three pieces, the first two of 30 bits (so k times each is
     // exact for k < 2^23), the third the rest rounded.
@@ -158,7 +160,7 @@ struct constants {
         }
         mpfr_set_prec(w, 1500);
         mpfr_ui_div(v, 1, v, MPFR_RNDN);  // 2/pi
-        for (std::uint64_t& word : two_over_pi) {
+        for (std::uint64_t& word : std::span(two_over_pi).subspan(1)) {
             mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
             mpfr_floor(d, v);
             word = mpfr_get_ui(d, MPFR_RNDZ);
@@ -203,21 +205,6 @@ struct constants {
     return c;
 }
 
-// Bits number `first` .. first + 63 of 2/pi after the point (bit 1 the
-// first; bits at 0 and before are those of the integer part, zeros).
-std::uint64_t bits_of_two_over_pi(const constants& c, int first)
-{
-    const auto& words = c.two_over_pi;
-    const int offset = first - 1;
-    if (offset <= -64)
-        return 0;
-    if (offset < 0)
-        return words[0] >> -offset;
-    const auto k = static_cast<std::size_t>(offset / 64);
-    const int shift = offset % 64;
-    return shift == 0 ? words[k] : words[k] << shift | words[k + 1] >> (64 - shift);
-}
-
 [[gnu::always_inline]] inline double power_of_two(int exponent)
 {
     return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
@@ -234,8 +221,16 @@ std::uint64_t bits_of_two_over_pi(const constants& c, int first)
     const auto bits = std::bit_cast<std::uint64_t>(x);
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     const int e = static_cast<int>(bits >> 52) - 1075;
-    const std::uint64_t w[4] = {bits_of_two_over_pi(c, e - 1), bits_of_two_over_pi(c, e + 63),
-                                bits_of_two_over_pi(c, e + 127), bits_of_two_over_pi(c, e + 191)};
+    // w = the 256 bits of 2/pi from bit e - 1 after the point on (bit 1 the
+    // first; those at 0 and before are zeros), 64 to a word: bit e - 1
+    // is bit e + 62 >= 9 of the words (x >= 0.75 makes e >= -53).
+    const int first = e + 62;
+    const auto word = static_cast<std::size_t>(first / 64);
+    const int offset = first % 64;
+    const auto& words = c.two_over_pi;
+    std::uint64_t w[4];
+    for (std::size_t i = 0; i < 4; ++i)
+        w[i] = offset == 0 ? words[word + i] : words[word + i] << offset | words[word + i + 1] >> (64 - offset);
     // p = m W, 320 bits; x 2/pi = p 2^-254 (mod 4).
     std::uint64_t p[5];
     unsigned __int128 t = 0;
@@ -408,27 +403,15 @@ struct reduced_angle {
     return result;
 }
 
-// sin x and cos x, each when wanted (the other may be anything).
-sine_and_cosine sine_cosine(double x, bool want_sine, bool want_cosine)
+// Finishes sin x and cos x when the fast tier left a wanted one undecided:
+// the accurate tier, then MPFR. Kept out of line so the fast path stays
+// short.
+[[gnu::noinline]] sine_and_cosine decide_the_rest(const constants& c, double x, bool want_sine, bool want_cosine,
+                                                   sine_and_cosine result, bool sine_done, bool cosine_done)
 {
-    if (!std::isfinite(x)) {
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        return {nan, nan};
-    }
-    // |x - sin x| < |x|^3 / 6 and |1 - cos x| < x^2 / 2 lie below half the
-    // gaps around x and 1.
-    if (std::fabs(x) < 0x1p-27)
-        return {x, 1.0};
-    const constants& c = numbers();
     reduced_angle a;
-    bool sine_done = false, cosine_done = false;
-    sine_and_cosine result{};
-    dd sine, cosine;
-    if (reduce_angle(c, x, false, a)) {
-        fast_sine_cosine(c, a, sine, cosine);
-        result = unfold(a, sine, cosine, sine_done, cosine_done, fast_path_error);
-    }
-    if (((want_sine && !sine_done) || (want_cosine && !cosine_done)) && reduce_angle(c, x, true, a)) {
+    if (reduce_angle(c, x, true, a)) {
+        dd sine, cosine;
         accurate_sine_cosine(c, a, sine, cosine);
         bool sine_now, cosine_now;
         const sine_and_cosine second = unfold(a, sine, cosine, sine_now, cosine_now, accurate_path_error);
@@ -445,6 +428,32 @@ sine_and_cosine sine_cosine(double x, bool want_sine, bool want_cosine)
         result.sin = through_mpfr(function::sin, x, 0);
     if (want_cosine && !cosine_done)
         result.cos = through_mpfr(function::cos, x, 0);
+    return result;
+}
+
+// sin x and cos x, each when wanted (the other may be anything).
+template <bool want_sine, bool want_cosine>
+sine_and_cosine sine_cosine(double x)
+{
+    if (!std::isfinite(x)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
+    }
+    // |x - sin x| < |x|^3 / 6 and |1 - cos x| < x^2 / 2 lie below half the
+    // gaps around x and 1.
+    if (std::fabs(x) < 0x1p-27)
+        return {x, 1.0};
+    const constants& c = numbers();
+    reduced_angle a;
+    bool sine_done = false, cosine_done = false;
+    sine_and_cosine result{};
+    if (reduce_angle(c, x, false, a)) {
+        dd sine, cosine;
+        fast_sine_cosine(c, a, sine, cosine);
+        result = unfold(a, sine, cosine, sine_done, cosine_done, fast_path_error);
+    }
+    if ((want_sine && !sine_done) || (want_cosine && !cosine_done))
+        return decide_the_rest(c, x, want_sine, want_cosine, result, sine_done, cosine_done);
     return result;
 }
 
@@ -550,9 +559,9 @@ double canonical(double d) { return std::isnan(d) ? std::numeric_limits<double>:
 
 }  // namespace
 
-double correctly_rounded_sin(double x) { return sine_cosine(x, true, false).sin; }
-double correctly_rounded_cos(double x) { return sine_cosine(x, false, true).cos; }
-sine_and_cosine correctly_rounded_sin_cos(double x) { return sine_cosine(x, true, true); }
+double correctly_rounded_sin(double x) { return sine_cosine<true, false>(x).sin; }
+double correctly_rounded_cos(double x) { return sine_cosine<false, true>(x).cos; }
+sine_and_cosine correctly_rounded_sin_cos(double x) { return sine_cosine<true, true>(x); }
 double correctly_rounded_atan2(double y, double x) { return arc_tangent(y, x); }
 
 double mpfr_sin_nearest(double x) { return canonical(through_mpfr(function::sin, x, 0)); }
