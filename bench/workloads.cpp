@@ -92,19 +92,6 @@ std::string zoom_genome() { return "*|" + repeated("*+$R", 140); }
 // Each generation widens the lines again, and the branches lengthen theirs.
 std::string large_genome() { return "*|(((" + repeated("*+$R{{*}}[-$G*]{{{{*B}}}}", 35); }
 
-std::string heavy_genome()
-{
-    // Turns of pi/4 accumulate into a heading that keeps curling; the colour
-    // counters drift so neighbouring strokes differ.
-    const char between[] = "+$R$-$G$>$<$B$a$+$";
-    std::string replacement;
-    for (int i = 0; i < 1000; ++i) {
-        replacement += '*';
-        replacement += between[i % (sizeof between - 1)];
-    }
-    return "*|*" + replacement;
-}
-
 void outline_polygon(const bench_stroke& s, std::vector<outline_point>& out)
 {
     constexpr double pi = 3.141592653589793;

@@ -7,6 +7,8 @@
 // affordable; our canvas gets them widened to long double, exactly.
 #pragma once
 
+#include "bench/heavy_genome.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,9 +43,6 @@ std::string zoom_genome();
 // 952 px, in many colours.
 std::string large_genome();
 
-// A genome that draws just over a million strokes: one rule "*" -> R where
-// R holds 1000 "*" among turns and colour changes.
-std::string heavy_genome();
 
 // The outline polygon that raster_canvas fills for `s` (before clipping),
 // in double precision: what the Cairo peer fills.

@@ -12,6 +12,7 @@
 // (must be 0) and how many the C library's double function rounds
 // differently.
 #include "numeric/correctly_rounded.h"
+#include "bench/heavy_genome.h"
 
 #include "genome/codec.h"
 #include "lsystem/genome_record.h"
@@ -42,17 +43,6 @@ namespace {
 std::vector<double> sin_arguments;
 std::vector<double> cos_arguments;
 std::vector<std::pair<double, double>> atan2_arguments;
-
-std::string heavy_genome()
-{
-    const char between[] = "+$R$-$G$>$<$B$a$+$";
-    std::string replacement;
-    for (int i = 0; i < 1000; ++i) {
-        replacement += '*';
-        replacement += between[i % (sizeof between - 1)];
-    }
-    return "*|*" + replacement;
-}
 
 bool same(double a, double b)
 {
