@@ -28,6 +28,41 @@ int to_subpixel(extended v)
     return i;
 }
 
+// The 1/256 value of a cap vertex, to_subpixel(p + r c) with p and r in
+// extended precision and c a correctly rounded cosine or sine, from doubles
+// alone: p + r c' in double, c' within cap_enclosure::error of c, lies
+// within `slack` / 256 of the extended result (4 units of 2^-53 of |p| + |r|
+// for the conversions and roundings, |r| times the enclosure's error, both
+// doubled against the roundings of the bound itself). When no multiple of
+// 1/256 lies that close, both truncate alike.
+class grid_estimate {
+public:
+    grid_estimate(extended x0, extended y0, extended x1, extended y1, extended r)
+        : r_(static_cast<double>(r))
+    {
+        const double farthest = static_cast<double>(
+            std::max(std::max(extended_fabs(x0), extended_fabs(x1)), std::max(extended_fabs(y0), extended_fabs(y1))));
+        slack_ = 256 * ((farthest + std::fabs(r_)) * 0x1p-50 + std::fabs(r_) * (2 * cap_enclosure::error));
+    }
+
+    // Whether p + r c truncates to a 1/256 value that c' decides; if so, it
+    // goes to `out`.
+    bool decides(extended p, double c, int& out) const
+    {
+        const double scaled = (static_cast<double>(p) + r_ * c) * 256;
+        // The nearest integer, |scaled| being far below 2^51.
+        const double nearest = (scaled + 0x1.8p52) - 0x1.8p52;
+        if (!(std::fabs(scaled - nearest) > slack_))
+            return false;
+        out = static_cast<int>(scaled);
+        return true;
+    }
+
+private:
+    double r_;
+    double slack_;
+};
+
 // One Sutherland-Hodgman stage: keeps the part of `in` where
 // sign * (coordinate - bound) <= 0 on the chosen axis.
 template <class Point>
@@ -69,29 +104,40 @@ bool stroke_outline::on_one_subpixel_line(extended a0, extended a1, extended rea
     return to_subpixel(std::min(a0, a1) - reach) == to_subpixel(std::max(a0, a1) + reach);
 }
 
+void stroke_outline::cap_angles::direction::make_exact()
+{
+    if (exact)
+        return;
+    const sine_and_cosine both = correctly_rounded_sin_cos(angle);
+    cos = both.cos;
+    sin = both.sin;
+    exact = true;
+}
+
 // Strokes of a turtle picture mostly repeat the direction and thickness of
 // the one before, and with them every cap angle: the cosines and sines of
 // the last set of angles are kept and reused while (a, step) stays the same.
-template <class Vertex, class Convert>
+template <class Vertex, class Corner, class Cap>
 void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, extended y1,
-                                  extended thickness, bool circular_caps, extended r, extended ox,
-                                  extended oy, extended dx, extended dy, cap_angles& caps,
-                                  std::vector<Vertex>& out, Convert&& convert)
+                                    extended thickness, bool circular_caps, extended ox, extended oy,
+                                    extended dx, extended dy, cap_angles& caps, std::vector<Vertex>& out,
+                                    Corner&& corner, Cap&& cap)
 {
     // Room for the clipping stages too, which add a vertex each at most.
     constexpr std::size_t clip_room = 4;
-    const auto add = [&](extended x, extended y) { out.push_back(convert(x, y)); };
     if (!circular_caps) {
         out.reserve(4 + clip_room);
-        add(x0 - ox, y0 + oy);
-        add(x0 + ox, y0 - oy);
-        add(x1 + ox, y1 - oy);
-        add(x1 - ox, y1 + oy);
+        out.push_back(corner(x0 - ox, y0 + oy));
+        out.push_back(corner(x0 + ox, y0 - oy));
+        out.push_back(corner(x1 + ox, y1 - oy));
+        out.push_back(corner(x1 - ox, y1 + oy));
         return;
     }
     // The direction comes from the correctly rounded double atan2; the cap
     // angles are summed and compared in extended precision.
-    const extended a = correctly_rounded_atan2(static_cast<double>(dy), static_cast<double>(dx));
+    const double dx_double = static_cast<double>(dx);
+    const double dy_double = static_cast<double>(dy);
+    const extended a = correctly_rounded_atan2(dy_double, dx_double);
     extended step = pi / thickness;
     if (step > quarter_pi)
         step = quarter_pi;
@@ -103,31 +149,34 @@ void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, exten
     if (!(a == caps.a && step == caps.step)) {
         caps.start.clear();
         caps.end.clear();
+        caps.enclosure.set_direction(dx_double, dy_double, a, step);
         // Each cap has about pi / step angles; growing to them step by step
         // would copy a huge cap's many times.
         const auto most_angles = static_cast<std::size_t>(static_cast<double>(pi / step)) + 2;
         caps.start.reserve(most_angles);
         caps.end.reserve(most_angles);
+        const auto add_angle = [&](std::vector<cap_angles::direction>& angles, bool end_cap, extended t) {
+            cap_angles::direction d{static_cast<double>(t), 0, 0, false};
+            if (!caps.enclosure.enclose(d.angle, end_cap, angles.size(), d.cos, d.sin))
+                d.make_exact();
+            angles.push_back(d);
+        };
         const extended e1 = a + three_half_pi;
-        for (extended t = a + half_pi + step; t < e1; t = t + step) {
-            const sine_and_cosine both = correctly_rounded_sin_cos(static_cast<double>(t));
-            caps.start.push_back({both.cos, both.sin});
-        }
+        for (extended t = a + half_pi + step; t < e1; t = t + step)
+            add_angle(caps.start, false, t);
         const extended e2 = a + five_half_pi;
-        for (extended t = e1 + step; t < e2; t = t + step) {
-            const sine_and_cosine both = correctly_rounded_sin_cos(static_cast<double>(t));
-            caps.end.push_back({both.cos, both.sin});
-        }
+        for (extended t = e1 + step; t < e2; t = t + step)
+            add_angle(caps.end, true, t);
         caps.a = a;
         caps.step = step;
     }
     out.reserve(caps.start.size() + caps.end.size() + 2 + clip_room);
-    add(x0 - ox, y0 + oy);
-    for (const cap_angles::direction& d : caps.start)
-        add(x0 + r * d.cos, y0 + r * d.sin);
-    add(x1 + ox, y1 - oy);
-    for (const cap_angles::direction& d : caps.end)
-        add(x1 + r * d.cos, y1 + r * d.sin);
+    out.push_back(corner(x0 - ox, y0 + oy));
+    for (cap_angles::direction& d : caps.start)
+        out.push_back(cap(x0, y0, d));
+    out.push_back(corner(x1 + ox, y1 - oy));
+    for (cap_angles::direction& d : caps.end)
+        out.push_back(cap(x1, y1, d));
 }
 
 const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, extended x1, extended y1,
@@ -155,12 +204,25 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
     const extended ox = dy * r / len;
     const extended oy = dx * r / len;
     if (near) {
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy, storage.caps, contour,
-                       [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; });
+        const auto on_grid = [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; };
+        const grid_estimate estimate(x0, y0, x1, y1, r);
+        const auto cap_on_grid = [&](extended x, extended y, cap_angles::direction& d) {
+            subpixel v;
+            if (estimate.decides(x, d.cos, v.x) && estimate.decides(y, d.sin, v.y))
+                return v;
+            d.make_exact();
+            return on_grid(x + r * d.cos, y + r * d.sin);
+        };
+        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, contour, on_grid,
+                       cap_on_grid);
     } else {
         storage.outline.clear();
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, r, ox, oy, dx, dy, storage.caps, storage.outline,
-                       [](extended x, extended y) { return point{x, y}; });
+        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, storage.outline,
+                       [](extended x, extended y) { return point{x, y}; },
+                       [&](extended x, extended y, cap_angles::direction& d) {
+                           d.make_exact();
+                           return point{x + r * d.cos, y + r * d.sin};
+                       });
         clip_outline_to_contour(storage);
     }
     if (contour.size() < 2)

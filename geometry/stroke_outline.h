@@ -7,7 +7,12 @@
 // stepping by pi / thickness (at most pi / 4, at least pi / max_cap_vertices
 // of input_limits.h) from the direction's correctly rounded double atan2,
 // summed in extended precision, with correctly rounded cosines and sines.
-// Vertices are truncated to 1/256 pixel.
+// Vertices are truncated to 1/256 pixel. A cap vertex inside the clip frame
+// needs its cosine and sine only to the 1/256 grid: it comes from a close
+// enclosure of them (cap_enclosure.h) whenever both ends of the enclosure
+// truncate to the same 1/256 value, which is what the correctly rounded
+// value would give; only the rare vertex whose enclosure straddles a grid
+// line pays for the correctly rounded cosine and sine.
 // The working storage (vertex lists, the last cap angles) belongs to the
 // calling thread and serves every outline traced on it, so outlines made and
 // dropped one after another (a band's, a small picture's) start with what
@@ -27,6 +32,7 @@
 //     for (const subpixel& v : outline.trace(x0, y0, x1, y1, 3, true)) ...
 #pragma once
 
+#include "geometry/cap_enclosure.h"
 #include "geometry/exact_floor.h"
 #include "limits/input_limits.h"
 
@@ -71,12 +77,18 @@ private:
     // The cosines and sines of the last cap angles, and what they came from.
     struct cap_angles {
         struct direction {
+            double angle;
+            // Correctly rounded when `exact`, else within cap_enclosure::error.
             double cos, sin;
+            bool exact;
+            // Makes cos and sin the correctly rounded ones.
+            void make_exact();
         };
         extended a = std::numeric_limits<extended>::quiet_NaN();
         extended step = std::numeric_limits<extended>::quiet_NaN();
         std::vector<direction> start;
         std::vector<direction> end;
+        cap_enclosure enclosure;
     };
     // What tracing grows, kept from outline to outline on one thread.
     struct working_storage {
@@ -86,11 +98,12 @@ private:
         cap_angles caps;
     };
     static working_storage& this_threads_storage();
-    // Appends the outline's vertices, each as convert(x, y), to `out`.
-    template <class Vertex, class Convert>
+    // Appends the outline's vertices to `out`: a side corner as
+    // corner(x, y), a cap vertex as cap(x, y, d) for the point (x, y) + r d.
+    template <class Vertex, class Corner, class Cap>
     static void trace_vertices(extended x0, extended y0, extended x1, extended y1, extended thickness,
-                               bool circular_caps, extended r, extended ox, extended oy, extended dx,
-                               extended dy, cap_angles& caps, std::vector<Vertex>& out, Convert&& convert);
+                               bool circular_caps, extended ox, extended oy, extended dx, extended dy,
+                               cap_angles& caps, std::vector<Vertex>& out, Corner&& corner, Cap&& cap);
     // Whether every vertex of an outline whose end points have the
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.

@@ -3,6 +3,7 @@
 #include "numeric/correctly_rounded.h"
 
 #include <algorithm>
+#include <cmath>
 
 void measure_picture(genome_record& record)
 {
@@ -48,9 +49,18 @@ std::optional<picture_transform> fit_picture(const genome_record& record, int wi
     return picture_transform{scale, scale, offset_x, offset_y};
 }
 
+// The byte needs the sine only to 1/510: every step of byte_of is monotonic,
+// so when both ends of the enclosure give one byte, the correctly rounded
+// sine between them gives it too.
 int colour_byte(extended counter)
 {
+    const auto byte_of = [](double sine) { return static_cast<int>((sine + 1) * 0.5 * 255); };
     const double argument = static_cast<double>(counter * 6.283185307179586 / 1024);
-    const double v = (correctly_rounded_sin(argument) + 1) * 0.5;
-    return static_cast<int>(v * 255);
+    if (std::isfinite(argument)) {
+        const double near = enclosed_sin(argument);
+        const int low = byte_of(near - 2 * enclosed_sin_error);
+        if (low == byte_of(near + 2 * enclosed_sin_error))
+            return low;
+    }
+    return byte_of(correctly_rounded_sin(argument));
 }

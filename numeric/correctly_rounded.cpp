@@ -457,6 +457,28 @@ sine_and_cosine sine_cosine(double x)
     return result;
 }
 
+// sin |r| (q even) or cos r (q odd) for |r| <= pi/4 + 2^-28, r = h + l:
+// Taylor to r^15 and r^16 in double, which truncate below 2^-54.
+[[gnu::always_inline]] inline double quick_sine_or_cosine(double h, double l, unsigned q)
+{
+    const double z = h * h;
+    if (q % 2 == 0) {
+        const double p =
+            -1.0 / 6 +
+            z * (1.0 / 120 +
+                 z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 +
+                                                             z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000))))));
+        return h + (l + h * z * p);
+    }
+    const double p =
+        -0.5 + z * (1.0 / 24 +
+                    z * (-1.0 / 720 +
+                         z * (1.0 / 40320 +
+                              z * (-1.0 / 3628800 +
+                                   z * (1.0 / 479001600 + z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000)))))));
+    return 1 + (z * p - h * l);
+}
+
 // ---- arc tangent ----
 
 // atan2 of finite y, x with 2^-500 <= |y|, |x| <= 2^500 and a quotient of
@@ -563,6 +585,29 @@ double correctly_rounded_sin(double x) { return sine_cosine<true, false>(x).sin;
 double correctly_rounded_cos(double x) { return sine_cosine<false, true>(x).cos; }
 sine_and_cosine correctly_rounded_sin_cos(double x) { return sine_cosine<true, true>(x); }
 double correctly_rounded_atan2(double y, double x) { return arc_tangent(y, x); }
+
+double enclosed_sin(double x)
+{
+    if (!std::isfinite(x))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double ax = std::fabs(x);
+    dd r{ax, 0};
+    unsigned q = 0;
+    if (ax >= 0.75) {
+        const constants& c = numbers();
+        // Cody-Waite leaves r within 2^-89 even where it is too small for
+        // the relative bound the fast tier wants.
+        if (ax < 0x1p23)
+            reduce_quickly(c, ax, r, q);
+        else if (!reduce(c, ax, r, q))
+            return mpfr_sin_nearest(x);
+    }
+    const bool r_negative = r.hi < 0;
+    const double v = quick_sine_or_cosine(std::fabs(r.hi), r_negative ? -r.lo : r.lo, q);
+    // sin(q pi/2 + r): sin r, cos r, -sin r, -cos r; sin |r| changes sign with r.
+    const bool negative = ((q & 2) != 0) != (q % 2 == 0 && r_negative);
+    return (negative != (x < 0)) ? -v : v;
+}
 
 double mpfr_sin_nearest(double x) { return canonical(through_mpfr(function::sin, x, 0)); }
 double mpfr_cos_nearest(double x) { return canonical(through_mpfr(function::cos, x, 0)); }

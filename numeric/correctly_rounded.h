@@ -29,6 +29,13 @@ double correctly_rounded_cos(double x);
 sine_and_cosine correctly_rounded_sin_cos(double x);
 double correctly_rounded_atan2(double y, double x);
 
+// sin x within `enclosed_sin_error` of the true value (absolute), in plain
+// double arithmetic, for callers that only need to know on which side of a
+// boundary sin x lies, and round correctly when it lies too close to tell.
+// The reduction is the fast tier's; the rest one Taylor polynomial. NaN for
+// NaN and infinities.
+double enclosed_sin(double x);
+
 // The same functions through MPFR alone: the reference for tests.
 double mpfr_sin_nearest(double x);
 double mpfr_cos_nearest(double x);
@@ -38,3 +45,6 @@ double mpfr_atan2_nearest(double y, double x);
 // bound of its error analysis (docs/portable-arithmetic.md).
 inline constexpr double fast_path_error = 0x1p-62;
 inline constexpr double accurate_path_error = 0x1p-95;
+// Bound of enclosed_sin: four times its error analysis
+// (docs/portable-arithmetic.md).
+inline constexpr double enclosed_sin_error = 0x1p-50;

@@ -105,6 +105,28 @@ TEST(CorrectlyRounded, AMillionArgumentsMatchMpfr)
     }
 }
 
+// enclosed_sin keeps its bound on hard, huge, tiny and everyday arguments.
+TEST(CorrectlyRounded, EnclosedSineStaysWithinItsBound)
+{
+    std::vector<double> arguments;
+    for (double x : hard_angles)
+        for (double v : {x, std::nextafter(x, 0.0), std::nextafter(x, x + 1)})
+            if (std::isfinite(v))
+                arguments.push_back(v);
+    std::mt19937_64 engine(50);
+    for (int i = 0; i < 200000; ++i) {
+        arguments.push_back(std::uniform_real_distribution<double>(-8, 8)(engine));
+        arguments.push_back(static_cast<double>(static_cast<long double>(engine() % 4000000) * 6.283185307179586 / 1024));
+        arguments.push_back(std::ldexp(std::uniform_real_distribution<double>(1, 2)(engine), static_cast<int>(engine() % 100) - 40));
+    }
+    double worst = 0;
+    for (double x : arguments)
+        worst = std::max(worst, std::fabs(enclosed_sin(x) - mpfr_sin_nearest(x)));
+    // The correctly rounded value is within half a unit (2^-54) of the true one.
+    EXPECT_LE(worst, enclosed_sin_error + 0x1p-54);
+    EXPECT_TRUE(std::isnan(enclosed_sin(std::numeric_limits<double>::infinity())));
+}
+
 // MPFR's exponent range is per thread; the functions leave it as found.
 TEST(CorrectlyRounded, LeavesMpfrExponentRangeAlone)
 {

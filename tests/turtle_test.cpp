@@ -1,4 +1,5 @@
 #include "lsystem/turtle.h"
+#include "numeric/correctly_rounded.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,15 @@ TEST(Turtle, ColourBytes)
                                                  {256, 255},  {768, 0},    {-256, 0}, {1280, 255}};
     for (const auto& [counter, byte] : cases)
         EXPECT_EQ(colour_byte(counter), byte) << counter;
+    // The shortcut through an enclosure of the sine gives the bytes of the
+    // correctly rounded one.
+    const auto byte_of_counter = [](long double k) {
+        return static_cast<int>((correctly_rounded_sin(static_cast<double>(k * 6.283185307179586 / 1024)) + 1) * 0.5 * 255);
+    };
+    for (long double k = -40000; k < 40000; k += 0.75L)
+        ASSERT_EQ(colour_byte(k), byte_of_counter(k)) << k;
+    for (long double k : {1e9L, -3e12L, 1e18L, 1e300L})
+        EXPECT_EQ(colour_byte(k), byte_of_counter(k)) << k;
 }
 
 TEST(Turtle, CountersCapsAndWidthReachTheStrokes)

@@ -1,0 +1,60 @@
+#include "geometry/cap_enclosure.h"
+
+#include "numeric/correctly_rounded.h"
+
+#include <algorithm>
+#include <cmath>
+
+void cap_enclosure::set_direction(double dx, double dy, extended a, extended step)
+{
+    if (!(steps_[0].step == step)) {
+        std::size_t found = 1;
+        while (found < steps_kept && !(steps_[found].step == step))
+            ++found;
+        if (found == steps_kept) {
+            found = steps_kept - 1;
+            step_references& oldest = steps_[found];
+            oldest.step = step;
+            oldest.start.clear();
+            oldest.end.clear();
+        }
+        std::rotate(steps_, steps_ + found, steps_ + found + 1);
+    }
+    a_ = a;
+    // Within these bounds the squares neither overflow nor lose their sum
+    // to underflow, so dx / |d| errs by a few units in the last place.
+    const double largest = std::max(std::fabs(dx), std::fabs(dy));
+    direction_known_ = largest >= 0x1p-450 && largest <= 0x1p450;
+    if (direction_known_) {
+        const double length = std::sqrt(dx * dx + dy * dy);
+        cos_a_ = dx / length;
+        sin_a_ = dy / length;
+    }
+}
+
+bool cap_enclosure::enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin)
+{
+    if (!direction_known_)
+        return false;
+    std::vector<reference>& references = end_cap ? steps_[0].end : steps_[0].start;
+    // Exact but for the extended rounding of the difference of two doubles.
+    const extended offset = static_cast<extended>(angle) - a_;
+    if (index > references.size())
+        return false;
+    if (index == references.size()) {
+        const double first = static_cast<double>(offset);
+        const sine_and_cosine both = correctly_rounded_sin_cos(first);
+        references.push_back({first, both.cos, both.sin});
+    }
+    const reference& near = references[index];
+    const double delta = static_cast<double>(offset - near.offset);
+    // Offsets of one index differ by roundings, far below this; the bound
+    // keeps the dropped second-order terms below 2^-61.
+    if (!(std::fabs(delta) <= 0x1p-30))
+        return false;
+    const double cos_offset = near.cos - near.sin * delta;
+    const double sin_offset = near.sin + near.cos * delta;
+    cos = cos_a_ * cos_offset - sin_a_ * sin_offset;
+    sin = sin_a_ * cos_offset + cos_a_ * sin_offset;
+    return true;
+}

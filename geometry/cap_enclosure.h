@@ -1,0 +1,65 @@
+// cap_enclosure.h - the cosine and sine of a round cap's angles, each
+// enclosed within cap_enclosure::error of its correctly rounded value, at a
+// few operations a vertex instead of a correctly rounded evaluation.
+//
+// A stroke's cap angles are double(t) for t = a + pi/2 + k step (start cap)
+// and t = a + 3 pi/2 + k step (end cap), summed in extended precision, where
+// a is the correctly rounded atan2 of the stroke's direction (dy, dx). Each
+// angle is a plus an offset that, for one step, is nearly the same for every
+// stroke. So:
+// - cos a and sin a come from the direction itself, dx / |d| and dy / |d|
+//   in double (|d| by a double square root);
+// - the cosine and sine of each offset come from a reference offset of the
+//   same cap and index, whose correctly rounded cosine and sine are kept
+//   for the last few steps met (a picture's strokes come in a few
+//   thicknesses, often alternating), moved to this stroke's offset by its
+//   first-order term (the offsets differ by a few units in the last place);
+// - the angle's cosine and sine follow by the angle-sum formulas.
+// The error budget (docs/portable-arithmetic.md, "Cap vertices on the
+// grid") sums to under 2.5e-15; `error` allows ten times that.
+//
+// Usage, per stroke:
+//     enclosure.set_direction(dx, dy, a, step);
+//     if (enclosure.enclose(double(t), false, k, cos, sin)) ...  // else round correctly
+#pragma once
+
+#include "numeric/extended.h"
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+class cap_enclosure {
+public:
+    // Bound on |enclosed value - correctly rounded value|, for cosines and
+    // sines alike.
+    static constexpr double error = 0x1p-45;
+
+    // The stroke's direction as doubles, a = correctly_rounded_atan2(dy, dx),
+    // and its cap angle step (what trace uses).
+    void set_direction(double dx, double dy, extended a, extended step);
+    // The cosine and sine of `angle`, the index-th angle (0 the first) of
+    // the start cap or of the end cap, within `error`; false when this
+    // angle has no enclosure (its offset is not near the reference one, or
+    // the direction is too small or large to normalise in double).
+    bool enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin);
+
+private:
+    // A cap angle's offset from a, and its correctly rounded cosine and sine.
+    struct reference {
+        double offset;
+        double cos, sin;
+    };
+    struct step_references {
+        extended step = std::numeric_limits<extended>::quiet_NaN();
+        std::vector<reference> start, end;
+    };
+    // How many steps keep their references, the one in use first and the
+    // least recently used last.
+    static constexpr std::size_t steps_kept = 8;
+
+    bool direction_known_ = false;
+    double cos_a_ = 0, sin_a_ = 0;
+    extended a_ = 0;
+    step_references steps_[steps_kept];
+};
