@@ -15,17 +15,22 @@ void cap_enclosure::set_direction(double dx, double dy, extended a, extended ste
             found = steps_kept - 1;
             step_references& oldest = steps_[found];
             oldest.step = step;
+            oldest.strokes = 0;
             oldest.start.clear();
             oldest.end.clear();
         }
         std::rotate(steps_, steps_ + found, steps_ + found + 1);
     }
+    if (steps_[0].strokes < 2)
+        ++steps_[0].strokes;
     a_ = a;
     // Within these bounds the squares neither overflow nor lose their sum
     // to underflow, so dx / |d| errs by a few units in the last place.
+    // Outside them, and for a step's first stroke, every angle is rounded
+    // correctly.
     const double largest = std::max(std::fabs(dx), std::fabs(dy));
-    direction_known_ = largest >= 0x1p-450 && largest <= 0x1p450;
-    if (direction_known_) {
+    enclosing_ = steps_[0].strokes >= 2 && largest >= 0x1p-450 && largest <= 0x1p450;
+    if (enclosing_) {
         const double length = std::sqrt(dx * dx + dy * dy);
         cos_a_ = dx / length;
         sin_a_ = dy / length;
@@ -34,7 +39,7 @@ void cap_enclosure::set_direction(double dx, double dy, extended a, extended ste
 
 bool cap_enclosure::enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin)
 {
-    if (!direction_known_)
+    if (!enclosing_)
         return false;
     std::vector<reference>& references = end_cap ? steps_[0].end : steps_[0].start;
     // Exact but for the extended rounding of the difference of two doubles.

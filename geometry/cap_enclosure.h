@@ -12,7 +12,7 @@
 // - the cosine and sine of each offset come from a reference offset of the
 //   same cap and index, whose correctly rounded cosine and sine are kept
 //   for the last few steps met (a picture's strokes come in a few
-//   thicknesses, often alternating), moved to this stroke's offset by its
+//   thicknesses, often alternating) from a step's second stroke on, moved to this stroke's offset by its
 //   first-order term (the offsets differ by a few units in the last place);
 // - the angle's cosine and sine follow by the angle-sum formulas.
 // The error budget (docs/portable-arithmetic.md, "Cap vertices on the
@@ -40,8 +40,9 @@ public:
     void set_direction(double dx, double dy, extended a, extended step);
     // The cosine and sine of `angle`, the index-th angle (0 the first) of
     // the start cap or of the end cap, within `error`; false when this
-    // angle has no enclosure (its offset is not near the reference one, or
-    // the direction is too small or large to normalise in double).
+    // angle has no enclosure (the step is new, its offset is not near the
+    // reference one, or the direction is too small or large to normalise in
+    // double).
     bool enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin);
 
 private:
@@ -52,13 +53,18 @@ private:
     };
     struct step_references {
         extended step = std::numeric_limits<extended>::quiet_NaN();
+        // Strokes seen with this step; the references are made from the
+        // second on, so a step met once costs no more than rounding its
+        // angles correctly.
+        unsigned strokes = 0;
         std::vector<reference> start, end;
     };
     // How many steps keep their references, the one in use first and the
     // least recently used last.
     static constexpr std::size_t steps_kept = 8;
 
-    bool direction_known_ = false;
+    // Whether this stroke's angles get enclosures.
+    bool enclosing_ = false;
     double cos_a_ = 0, sin_a_ = 0;
     extended a_ = 0;
     step_references steps_[steps_kept];

@@ -120,8 +120,8 @@ void stroke_outline::cap_angles::direction::make_exact()
 template <class Vertex, class Corner, class Cap>
 void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, extended y1,
                                     extended thickness, bool circular_caps, extended ox, extended oy,
-                                    extended dx, extended dy, cap_angles& caps, std::vector<Vertex>& out,
-                                    Corner&& corner, Cap&& cap)
+                                    extended dx, extended dy, cap_angles& caps, bool enclose,
+                                    std::vector<Vertex>& out, Corner&& corner, Cap&& cap)
 {
     // Room for the clipping stages too, which add a vertex each at most.
     constexpr std::size_t clip_room = 4;
@@ -157,7 +157,7 @@ void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, exten
         caps.end.reserve(most_angles);
         const auto add_angle = [&](std::vector<cap_angles::direction>& angles, bool end_cap, extended t) {
             cap_angles::direction d{static_cast<double>(t), 0, 0, false};
-            if (!caps.enclosure.enclose(d.angle, end_cap, angles.size(), d.cos, d.sin))
+            if (!(enclose && caps.enclosure.enclose(d.angle, end_cap, angles.size(), d.cos, d.sin)))
                 d.make_exact();
             angles.push_back(d);
         };
@@ -213,11 +213,11 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
             d.make_exact();
             return on_grid(x + r * d.cos, y + r * d.sin);
         };
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, contour, on_grid,
-                       cap_on_grid);
+        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, true, contour,
+                       on_grid, cap_on_grid);
     } else {
         storage.outline.clear();
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, storage.outline,
+        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, false, storage.outline,
                        [](extended x, extended y) { return point{x, y}; },
                        [&](extended x, extended y, cap_angles::direction& d) {
                            d.make_exact();

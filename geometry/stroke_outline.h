@@ -100,10 +100,13 @@ private:
     static working_storage& this_threads_storage();
     // Appends the outline's vertices to `out`: a side corner as
     // corner(x, y), a cap vertex as cap(x, y, d) for the point (x, y) + r d.
+    // New cap directions are enclosed when `enclose`, else rounded
+    // correctly (for outlines that are clipped in floating point).
     template <class Vertex, class Corner, class Cap>
     static void trace_vertices(extended x0, extended y0, extended x1, extended y1, extended thickness,
                                bool circular_caps, extended ox, extended oy, extended dx, extended dy,
-                               cap_angles& caps, std::vector<Vertex>& out, Corner&& corner, Cap&& cap);
+                               cap_angles& caps, bool enclose, std::vector<Vertex>& out, Corner&& corner,
+                               Cap&& cap);
     // Whether every vertex of an outline whose end points have the
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.

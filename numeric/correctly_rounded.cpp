@@ -18,10 +18,23 @@ namespace {
 
 enum class function { sin, cos, atan2 };
 
+// MPFR keeps caches (pi and the like) per thread, which it would leave
+// behind when a thread that used it ends (a painting thread, say); such a
+// thread frees them as it ends.
+void free_mpfr_caches_at_thread_exit()
+{
+    struct cache_release {
+        ~cache_release() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+    };
+    thread_local const cache_release release;
+    static_cast<void>(release);
+}
+
 // MPFR at 53 bits in the exponent range of double, subnormals included, so
 // the one rounding it does is the rounding to double.
 [[gnu::noinline]] double through_mpfr(function f, double y, double x)
 {
+    free_mpfr_caches_at_thread_exit();
     const mpfr_exp_t emin = mpfr_get_emin();
     const mpfr_exp_t emax = mpfr_get_emax();
     mpfr_set_emin(-1073);
@@ -140,6 +153,7 @@ struct constants {
     constants()
     {
         static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
+        free_mpfr_caches_at_thread_exit();
         mpfr_t v, w, d;
         mpfr_inits2(1500, v, w, d, static_cast<mpfr_ptr>(nullptr));
         const auto as_dd = [&](mpfr_srcptr value) {
