@@ -10,13 +10,15 @@
 // - cos a and sin a come from the direction itself, dx / |d| and dy / |d|
 //   in double (|d| by a double square root);
 // - the cosine and sine of each offset come from a reference offset of the
-//   same cap and index, whose correctly rounded cosine and sine are kept
-//   for the last few steps met (a picture's strokes come in a few
-//   thicknesses, often alternating) from a step's second stroke on, moved to this stroke's offset by its
-//   first-order term (the offsets differ by a few units in the last place);
+//   same cap and index, made at a step's second stroke, whose correctly
+//   rounded cosine and sine are kept for the last few steps met (a
+//   picture's strokes come in a few thicknesses, often alternating), moved
+//   to this stroke's offset by its first-order term (the offsets differ by
+//   a few units in the last place);
 // - the angle's cosine and sine follow by the angle-sum formulas.
-// The error budget (docs/portable-arithmetic.md, "Cap vertices on the
-// grid") sums to under 2.5e-15; `error` allows ten times that.
+// The error budget (docs/portable-arithmetic.md, "Round caps and colours
+// decided on their grids") sums to under 2.5e-15; `error` allows ten times
+// that.
 //
 // Usage, per stroke:
 //     enclosure.set_direction(dx, dy, a, step);
