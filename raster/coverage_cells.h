@@ -20,7 +20,8 @@
 // - cells left of it are folded into one extra column, whose cover still
 //   flows into the row;
 // - rows above and below the raster (or the band of rows it was given) are
-//   dropped;
+//   dropped, and an edge's walk skips them (its state where it enters the
+//   rows computed at once);
 // - after the last touched column of a row, a non-zero running cover still
 //   fills the rest of the row (the polygon's right edge lies outside).
 // Each row remembers its touched columns, so a sweep reads only those and
@@ -30,7 +31,7 @@
 // Usage:
 //     coverage_cells cells(width, first_row, end_row);  // rows first..end-1
 //     cells.begin(min_x, min_y, max_x, max_y);  // pixel box of the vertices
-//     cells.line(x1, y1, x2, y2);  ...  // closed contours, 1/256 pixel units
+//     cells.contour(vertices);  // a closed contour, 1/256 pixel units
 //     // or, for a contour inside one pixel, cells.one_cell(x, y, area)
 //     cells.sweep([&](int y) {  // once per row that has coverage
 //         return row_blender{...};  // .varying(x, n, coverages) and
@@ -65,6 +66,7 @@ public:
         top_ = std::max(min_y, first_row_);
         const int bottom = std::min(max_y, end_row_ - 1);
         rows_ = std::max(bottom - top_ + 1, 0);
+        rows_cut_ = top_ != min_y || bottom != max_y;
         stride_ = std::max(right_ - left_ + 2, 1) + cell_row_block - 1;
         const auto size = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(rows_);
         if (cells_.size() < size)
@@ -76,7 +78,7 @@ public:
         current_x_ = INT_MIN;
     }
 
-    // Instead of begin() and line(): a closed contour whose vertices all lie
+    // Instead of begin() and contour(): a closed contour whose vertices all lie
     // in the one pixel (x, y), given as the sum over its edges of
     // (fx1 + fx2) * (fy2 - fy1), the coordinates taken within the pixel.
     // That is exactly what AGG's walk gives such a contour: every edge stays
@@ -89,96 +91,16 @@ public:
         has_one_cell_ = true;
     }
 
-    void line(int x1, int y1, int x2, int y2)
+    // The closed contour through `vertices` (each with int x and y, 1/256
+    // pixel), the last joined to the first, as AGG's move_to, line_to...
+    // and auto-close draw it.
+    template <class Vertices>
+    void contour(const Vertices& vertices)
     {
-        const long long dx = static_cast<long long>(x2) - static_cast<long long>(x1);
-        if (dx >= dx_limit || dx <= -dx_limit) {
-            // AGG 2.6 walks both halves and then falls through to walk the
-            // whole edge as well; so do we.
-            const int cx = static_cast<int>((static_cast<long long>(x1) + static_cast<long long>(x2)) >> 1);
-            const int cy = static_cast<int>((static_cast<long long>(y1) + static_cast<long long>(y2)) >> 1);
-            line(x1, y1, cx, cy);
-            line(cx, cy, x2, y2);
-        }
-        long long dy = static_cast<long long>(y2) - static_cast<long long>(y1);
-        const int ex1 = x1 >> shift;
-        int ey1 = y1 >> shift;
-        const int ey2 = y2 >> shift;
-        const int fy1 = y1 & mask;
-        const int fy2 = y2 & mask;
-
-        set_cell(ex1, ey1);
-        if (ey1 == ey2) {
-            hline(ey1, x1, fy1, x2, fy2);
-            return;
-        }
-        int incr = 1;
-        if (dx == 0) {
-            const int ex = x1 >> shift;
-            const int two_fx = (x1 - (ex << shift)) << 1;
-            int first = scale;
-            if (dy < 0) {
-                first = 0;
-                incr = -1;
-            }
-            int delta = first - fy1;
-            add(delta, two_fx * delta);
-            ey1 += incr;
-            set_cell(ex, ey1);
-            delta = first + first - scale;
-            const int area = two_fx * delta;
-            while (ey1 != ey2) {
-                add(delta, area);
-                ey1 += incr;
-                set_cell(ex, ey1);
-            }
-            delta = fy2 - scale + first;
-            add(delta, two_fx * delta);
-            return;
-        }
-
-        long long p = (scale - fy1) * dx;
-        int first = scale;
-        if (dy < 0) {
-            p = fy1 * dx;
-            first = 0;
-            incr = -1;
-            dy = -dy;
-        }
-        int delta = static_cast<int>(p / dy);
-        int mod = static_cast<int>(p % dy);
-        if (mod < 0) {
-            --delta;
-            mod += static_cast<int>(dy);
-        }
-        int x_from = x1 + delta;
-        hline(ey1, x1, fy1, x_from, first);
-        ey1 += incr;
-        set_cell(x_from >> shift, ey1);
-        if (ey1 != ey2) {
-            p = scale * dx;
-            int lift = static_cast<int>(p / dy);
-            int rem = static_cast<int>(p % dy);
-            if (rem < 0) {
-                --lift;
-                rem += static_cast<int>(dy);
-            }
-            mod -= static_cast<int>(dy);
-            while (ey1 != ey2) {
-                delta = lift;
-                mod += rem;
-                if (mod >= 0) {
-                    mod -= static_cast<int>(dy);
-                    ++delta;
-                }
-                const int x_to = x_from + delta;
-                hline(ey1, x_from, scale - first, x_to, first);
-                x_from = x_to;
-                ey1 += incr;
-                set_cell(x_from >> shift, ey1);
-            }
-        }
-        hline(ey1, x_from, scale - first, x2, fy2);
+        if (rows_cut_)
+            walk_contour<true>(vertices);
+        else
+            walk_contour<false>(vertices);
     }
 
     // Zero coverage bytes that follow the n of every varying run, so a
@@ -290,6 +212,184 @@ private:
         }
     }
 
+    // Every edge of a closed contour; the choice of walk is made once for
+    // the polygon.
+    template <bool cut_rows, class Vertices>
+    void walk_contour(const Vertices& v)
+    {
+        for (std::size_t i = 1; i < v.size(); ++i)
+            walk<cut_rows>(v[i - 1].x, v[i - 1].y, v[i].x, v[i].y);
+        walk<cut_rows>(v.back().x, v.back().y, v[0].x, v[0].y);
+    }
+
+    // One edge, as AGG walks it. With cut_rows (the polygon reaches past
+    // the table's rows, as a band's strokes and strokes beyond the
+    // picture's top and bottom do), the walk leaves out the rows outside
+    // the table, whose cells would be dropped: an edge with none inside is
+    // not walked at all, and one that enters late starts at its first row
+    // inside (the walk's state there computed at once) and stops past its
+    // last.
+    template <bool cut_rows>
+    void walk(int x1, int y1, int x2, int y2)
+    {
+        const long long dx = static_cast<long long>(x2) - static_cast<long long>(x1);
+        if (dx >= dx_limit || dx <= -dx_limit) {
+            // AGG 2.6 walks both halves and then falls through to walk the
+            // whole edge as well; so do we.
+            const int cx = static_cast<int>((static_cast<long long>(x1) + static_cast<long long>(x2)) >> 1);
+            const int cy = static_cast<int>((static_cast<long long>(y1) + static_cast<long long>(y2)) >> 1);
+            walk<cut_rows>(x1, y1, cx, cy);
+            walk<cut_rows>(cx, cy, x2, y2);
+        }
+        long long dy = static_cast<long long>(y2) - static_cast<long long>(y1);
+        const int ex1 = x1 >> shift;
+        int ey1 = y1 >> shift;
+        const int ey2 = y2 >> shift;
+        const int fy1 = y1 & mask;
+        const int fy2 = y2 & mask;
+
+        set_cell(ex1, ey1);
+        if (ey1 == ey2) {
+            hline(ey1, x1, fy1, x2, fy2);
+            return;
+        }
+        [[maybe_unused]] const int top_row = top_;
+        [[maybe_unused]] const int bottom_row = top_ + rows_ - 1;
+        if constexpr (cut_rows) {
+            if (std::max(ey1, ey2) < top_row || std::min(ey1, ey2) > bottom_row)
+                return;
+        }
+        int incr = 1;
+        if (dx == 0) {
+            const int ex = x1 >> shift;
+            const int two_fx = (x1 - (ex << shift)) << 1;
+            int first = scale;
+            if (dy < 0) {
+                first = 0;
+                incr = -1;
+            }
+            int delta = first - fy1;
+            add(delta, two_fx * delta);
+            delta = first + first - scale;
+            const int area = two_fx * delta;
+            if constexpr (cut_rows) {
+                // The rows between the end rows, as far as they lie inside.
+                int from = ey1 + incr;
+                int to = ey2 - incr;
+                if (incr > 0) {
+                    from = std::max(from, top_row);
+                    to = std::min(to, bottom_row);
+                } else {
+                    from = std::min(from, bottom_row);
+                    to = std::max(to, top_row);
+                }
+                if ((to - from) * incr >= 0) {
+                    for (int row = from;; row += incr) {
+                        set_cell(ex, row);
+                        add(delta, area);
+                        if (row == to)
+                            break;
+                    }
+                }
+                set_cell(ex, ey2);
+            } else {
+                ey1 += incr;
+                set_cell(ex, ey1);
+                while (ey1 != ey2) {
+                    add(delta, area);
+                    ey1 += incr;
+                    set_cell(ex, ey1);
+                }
+            }
+            delta = fy2 - scale + first;
+            add(delta, two_fx * delta);
+            return;
+        }
+
+        long long p = (scale - fy1) * dx;
+        int first = scale;
+        if (dy < 0) {
+            p = fy1 * dx;
+            first = 0;
+            incr = -1;
+            dy = -dy;
+        }
+        [[maybe_unused]] const long long p_first = p;
+        int delta = static_cast<int>(p / dy);
+        int mod = static_cast<int>(p % dy);
+        if (mod < 0) {
+            --delta;
+            mod += static_cast<int>(dy);
+        }
+        int x_from = x1 + delta;
+        hline(ey1, x1, fy1, x_from, first);
+        ey1 += incr;
+        // The walk stops at ey2, or with cut_rows at the first row past the
+        // table when ey2 lies beyond it.
+        bool ends_inside = true;
+        int end_row = ey2;
+        if constexpr (cut_rows) {
+            ends_inside = incr > 0 ? ey2 <= bottom_row : ey2 >= top_row;
+            if (!ends_inside)
+                end_row = incr > 0 ? bottom_row + 1 : top_row - 1;
+        }
+        if (ey1 != end_row) {
+            p = scale * dx;
+            int lift = static_cast<int>(p / dy);
+            int rem = static_cast<int>(p % dy);
+            if (rem < 0) {
+                --lift;
+                rem += static_cast<int>(dy);
+            }
+            mod -= static_cast<int>(dy);
+            if constexpr (cut_rows) {
+                // Rows before the table: the steps of lift and rem add up
+                // to walk_ahead's closed form.
+                const int before = incr > 0 ? top_row - ey1 : ey1 - bottom_row;
+                if (before > 0) {
+                    walk_ahead(x1, p_first, p, dy, before, x_from, mod);
+                    ey1 += before * incr;
+                }
+            }
+            set_cell(x_from >> shift, ey1);
+            while (ey1 != end_row) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= static_cast<int>(dy);
+                    ++delta;
+                }
+                const int x_to = x_from + delta;
+                hline(ey1, x_from, scale - first, x_to, first);
+                x_from = x_to;
+                ey1 += incr;
+                set_cell(x_from >> shift, ey1);
+            }
+        } else {
+            set_cell(x_from >> shift, ey1);
+        }
+        if (ends_inside)
+            hline(ey1, x_from, scale - first, x2, fy2);
+    }
+
+    // The walk's x_from and mod after `rows` rows of its loop: x1 +
+    // floor((p_first + rows step) / dy) and that quotient's remainder less dy
+    // (step = scale dx, dy > 0). Out of line: it runs only for edges that
+    // enter the table late.
+    [[gnu::noinline]] static void walk_ahead(int x1, long long p_first, long long step, long long dy, int rows,
+                                             int& x_from, int& mod)
+    {
+        const __int128 moved = static_cast<__int128>(p_first) + static_cast<__int128>(rows) * step;
+        __int128 quotient = moved / dy;
+        __int128 remainder = moved % dy;
+        if (remainder < 0) {
+            --quotient;
+            remainder += dy;
+        }
+        x_from = x1 + static_cast<int>(quotient);
+        mod = static_cast<int>(remainder) - static_cast<int>(dy);
+    }
+
     // Inlined: it runs once per row an edge crosses.
     __attribute__((always_inline)) void hline(int ey, int x1, int y1, int x2, int y2)
     {
@@ -363,6 +463,8 @@ private:
     int right_ = -1;
     int top_ = 0;
     int rows_ = 0;
+    // Whether the polygon reaches rows outside the table.
+    bool rows_cut_ = false;
     int stride_ = 1;
     std::vector<cell> cells_;
     std::vector<int> row_first_;  // touched columns of each row

@@ -103,10 +103,7 @@ void raster_canvas::add_contour_to_path(const std::vector<subpixel>& contour)
     }
     cells_.begin(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
     prefetch_pixels(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
-    // One closed contour, as AGG's move_to, line_to... and auto-close.
-    for (std::size_t i = 1; i < contour.size(); ++i)
-        cells_.line(contour[i - 1].x, contour[i - 1].y, contour[i].x, contour[i].y);
-    cells_.line(contour.back().x, contour.back().y, contour[0].x, contour[0].y);
+    cells_.contour(contour);
 }
 
 // A short stroke lands somewhere in a raster far larger than the cache, so
