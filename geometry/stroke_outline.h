@@ -8,11 +8,12 @@
 // of input_limits.h) from the direction's correctly rounded double atan2,
 // summed in extended precision, with correctly rounded cosines and sines.
 // Vertices are truncated to 1/256 pixel. A cap vertex inside the clip frame
-// needs its cosine and sine only to the 1/256 grid: it comes from a close
-// enclosure of them (cap_enclosure.h) whenever both ends of the enclosure
-// truncate to the same 1/256 value, which is what the correctly rounded
-// value would give; only the rare vertex whose enclosure straddles a grid
-// line pays for the correctly rounded cosine and sine.
+// needs its cosine and sine only to the 1/256 grid: it is estimated in
+// double from close enclosures of them (cap_enclosure.h), and taken from the
+// estimate whenever no 1/256 line lies within the estimate's proven error,
+// which is what the correctly rounded values would give; only the rare
+// vertex that close to a grid line pays for the correctly rounded cosine
+// and sine.
 // The working storage (vertex lists, the last cap angles) belongs to the
 // calling thread and serves every outline traced on it, so outlines made and
 // dropped one after another (a band's, a small picture's) start with what
