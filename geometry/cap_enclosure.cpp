@@ -26,8 +26,8 @@ void cap_enclosure::set_direction(double dx, double dy, extended a, extended ste
     a_ = a;
     // Within these bounds the squares neither overflow nor lose their sum
     // to underflow, so dx / |d| errs by a few units in the last place.
-    // Outside them, and for a step's first stroke, every angle is rounded
-    // correctly.
+    // Outside them, and for a step's first stroke, angles have no
+    // enclosure here (enclose_alone serves them).
     const double largest = std::max(std::fabs(dx), std::fabs(dy));
     enclosing_ = steps_[0].strokes >= 2 && largest >= 0x1p-450 && largest <= 0x1p450;
     if (enclosing_) {
@@ -62,4 +62,16 @@ bool cap_enclosure::enclose(double angle, bool end_cap, std::size_t index, doubl
     cos = cos_a_ * cos_offset - sin_a_ * sin_offset;
     sin = sin_a_ * cos_offset + cos_a_ * sin_offset;
     return true;
+}
+
+// The sine within enclosed_sin_error; the cosine as the sine of
+// angle + pi/2, whose double sum errs by at most half a unit at 16 (2^-49)
+// and whose double pi/2 by 2^-53. With the correctly rounded value's own
+// half unit (2^-54) both stay within `error`.
+static_assert(enclosed_sin_error + 0x1p-49 + 0x1p-53 + 0x1p-54 <= cap_enclosure::error);
+
+void cap_enclosure::enclose_alone(double angle, double& cos, double& sin)
+{
+    sin = enclosed_sin(angle);
+    cos = enclosed_sin(angle + 1.5707963267948966);
 }

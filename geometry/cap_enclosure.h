@@ -16,13 +16,17 @@
 //   to this stroke's offset by its first-order term (the offsets differ by
 //   a few units in the last place);
 // - the angle's cosine and sine follow by the angle-sum formulas.
+// An angle with no such enclosure (a step's first stroke, a direction too
+// small or large to normalise) is enclosed by enclose_alone: two polynomial
+// sines, still far cheaper than rounding correctly.
 // The error budget (docs/portable-arithmetic.md, "Round caps and colours
 // decided on their grids") sums to under 2.5e-15; `error` allows ten times
 // that.
 //
 // Usage, per stroke:
 //     enclosure.set_direction(dx, dy, a, step);
-//     if (enclosure.enclose(double(t), false, k, cos, sin)) ...  // else round correctly
+//     if (!enclosure.enclose(double(t), false, k, cos, sin))
+//         cap_enclosure::enclose_alone(double(t), cos, sin);
 #pragma once
 
 #include "numeric/extended.h"
@@ -46,6 +50,9 @@ public:
     // reference one, or the direction is too small or large to normalise in
     // double).
     bool enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin);
+    // The cosine and sine of any cap angle (|angle| <= 16) within `error`,
+    // from enclosed_sin alone.
+    static void enclose_alone(double angle, double& cos, double& sin);
 
 private:
     // A cap angle's offset from a, and its correctly rounded cosine and sine.
@@ -55,9 +62,9 @@ private:
     };
     struct step_references {
         extended step = std::numeric_limits<extended>::quiet_NaN();
-        // Strokes seen with this step; the references are made from the
-        // second on, so a step met once costs no more than rounding its
-        // angles correctly.
+        // Strokes seen with this step; the references, which are rounded
+        // correctly, are made from the second on, so a step met once costs
+        // no correctly rounded angle.
         unsigned strokes = 0;
         std::vector<reference> start, end;
     };

@@ -120,8 +120,8 @@ void stroke_outline::cap_angles::direction::make_exact()
 template <class Vertex, class Corner, class Cap>
 void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, extended y1,
                                     extended thickness, bool circular_caps, extended ox, extended oy,
-                                    extended dx, extended dy, cap_angles& caps, bool enclose,
-                                    std::vector<Vertex>& out, Corner&& corner, Cap&& cap)
+                                    extended dx, extended dy, cap_angles& caps, std::vector<Vertex>& out,
+                                    Corner&& corner, Cap&& cap)
 {
     // Room for the clipping stages too, which add a vertex each at most.
     constexpr std::size_t clip_room = 4;
@@ -157,8 +157,8 @@ void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, exten
         caps.end.reserve(most_angles);
         const auto add_angle = [&](std::vector<cap_angles::direction>& angles, bool end_cap, extended t) {
             cap_angles::direction d{static_cast<double>(t), 0, 0, false};
-            if (!(enclose && caps.enclosure.enclose(d.angle, end_cap, angles.size(), d.cos, d.sin)))
-                d.make_exact();
+            if (!caps.enclosure.enclose(d.angle, end_cap, angles.size(), d.cos, d.sin))
+                cap_enclosure::enclose_alone(d.angle, d.cos, d.sin);
             angles.push_back(d);
         };
         const extended e1 = a + three_half_pi;
@@ -213,16 +213,19 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
             d.make_exact();
             return on_grid(x + r * d.cos, y + r * d.sin);
         };
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, true, contour,
-                       on_grid, cap_on_grid);
+        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, contour, on_grid,
+                       cap_on_grid);
     } else {
         storage.outline.clear();
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, false, storage.outline,
+        storage.loose.clear();
+        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, storage.outline,
                        [](extended x, extended y) { return point{x, y}; },
                        [&](extended x, extended y, cap_angles::direction& d) {
-                           d.make_exact();
+                           if (!d.exact)
+                               storage.loose.push_back({storage.outline.size(), x, y, &d});
                            return point{x + r * d.cos, y + r * d.sin};
                        });
+        settle_loose_vertices(storage, r);
         clip_outline_to_contour(storage);
     }
     if (contour.size() < 2)
@@ -237,6 +240,99 @@ stroke_outline::working_storage& stroke_outline::this_threads_storage()
 }
 
 void stroke_outline::release() { this_threads_storage() = working_storage{}; }
+
+// A loose vertex, fl(x + fl(r c')) with c' within 2^-45 of the correctly
+// rounded c, lies within |r| 2^-44 + (|x| + |r|) 2^-60 of fl(x + fl(r c))
+// (the difference of the products, and one rounding of 2^-64 for each
+// product and sum); `error` doubles that, plus a floor for underflow, which
+// also covers rounding the loose value plus or minus `error`. A vertex is
+// then on one side of a frame line, whichever it turns out to be, when its
+// loose value minus or plus `error` is strictly there.
+// The clip (clip_outline_to_contour) takes the frame's sides one after
+// another. A loose vertex may keep its loose value when
+// - it lies, with both neighbours, clearly within the sides before one side
+//   and clearly beyond that side: it comes to that side beside the same
+//   neighbours and leaves with no crossing computed from it, only its side
+//   ever asked of it; or
+// - it lies, with both neighbours, clearly within every side, and both ends
+//   of its error truncate to one 1/256 value on each axis: it comes through
+//   as it is, and only its grid value is taken.
+void stroke_outline::settle_loose_vertices(working_storage& storage, extended r) const
+{
+    if (storage.loose.empty())
+        return;
+    std::vector<point>& outline = storage.outline;
+    const std::size_t n = outline.size();
+    // Per vertex: bit s set when clearly within side s, bit 4 + s when
+    // clearly beyond it (side 0 keeps x >= left, 1 x <= right, 2 y >= top,
+    // 3 y <= bottom); worked out only for loose vertices and their
+    // neighbours.
+    constexpr std::uint8_t unknown = 0x11;  // within and beyond side 0: never so
+    std::vector<std::uint8_t>& sides = storage.vertex_sides;
+    sides.assign(n, unknown);
+    const extended left = -clip_margin, right = width_ + clip_margin;
+    const extended top = -clip_margin, bottom = height_ + clip_margin;
+    const auto sides_of = [&](const point& p, extended error) {
+        const extended x_low = p.x - error, x_high = p.x + error;
+        const extended y_low = p.y - error, y_high = p.y + error;
+        return static_cast<std::uint8_t>((x_low > left) | (x_high < right) << 1 | (y_low > top) << 2 |
+                                         (y_high < bottom) << 3 | (x_high < left) << 4 | (x_low > right) << 5 |
+                                         (y_high < top) << 6 | (y_low > bottom) << 7);
+    };
+    const extended r_magnitude = extended_fabs(r);
+    // Vertices beyond half the extended range (2^16383 of 2^16384) are
+    // rounded correctly: there, that might overflow where the loose value
+    // does not.
+    static const extended finite_room = [] {
+        extended room = 0x1p1000;
+        for (int squaring = 0; squaring < 4; ++squaring)
+            room = room * room;
+        return room * 0x1p383;
+    }();
+    const auto error_of = [&](const loose_vertex& v) {
+        return r_magnitude * 0x1p-43 + (std::max(extended_fabs(v.x), extended_fabs(v.y)) + r_magnitude) * 0x1p-59 +
+               0x1p-1000;
+    };
+    for (const loose_vertex& v : storage.loose) {
+        const point& p = outline[v.index];
+        const extended error = error_of(v);
+        sides[v.index] = extended_fabs(p.x) + error < finite_room && extended_fabs(p.y) + error < finite_room
+                             ? sides_of(p, error)
+                             : 0;
+    }
+    const auto sides_at = [&](std::size_t i) {
+        if (sides[i] == unknown)
+            sides[i] = sides_of(outline[i], 0);
+        return sides[i];
+    };
+    const auto keeps_loose_value = [&](const loose_vertex& v) {
+        if (n < 3)
+            return false;
+        const std::size_t i = v.index;
+        const std::uint8_t around = sides_at((i + n - 1) % n) & sides[i] & sides_at((i + 1) % n);
+        for (int side = 0; side < 4; ++side) {
+            const std::uint8_t within_before = static_cast<std::uint8_t>((1 << side) - 1);
+            if ((around & within_before) == within_before && (around & (16 << side)) != 0)
+                return true;
+        }
+        if ((around & 15) != 15)
+            return false;
+        const point& p = outline[i];
+        const extended error = error_of(v);
+        return to_subpixel(p.x - error) == to_subpixel(p.x + error) &&
+               to_subpixel(p.y - error) == to_subpixel(p.y + error);
+    };
+    // Decide every vertex on the loose values first, then round correctly.
+    std::size_t kept = 0;
+    for (const loose_vertex& v : storage.loose)
+        if (!keeps_loose_value(v))
+            storage.loose[kept++] = v;
+    storage.loose.resize(kept);
+    for (const loose_vertex& v : storage.loose) {
+        v.d->make_exact();
+        outline[v.index] = {v.x + r * v.d->cos, v.y + r * v.d->sin};
+    }
+}
 
 void stroke_outline::clip_outline_to_contour(working_storage& storage) const
 {

@@ -7,13 +7,20 @@
 // stepping by pi / thickness (at most pi / 4, at least pi / max_cap_vertices
 // of input_limits.h) from the direction's correctly rounded double atan2,
 // summed in extended precision, with correctly rounded cosines and sines.
-// Vertices are truncated to 1/256 pixel. A cap vertex inside the clip frame
-// needs its cosine and sine only to the 1/256 grid: it is estimated in
-// double from close enclosures of them (cap_enclosure.h), and taken from the
-// estimate whenever no 1/256 line lies within the estimate's proven error,
-// which is what the correctly rounded values would give; only the rare
-// vertex that close to a grid line pays for the correctly rounded cosine
-// and sine.
+// Vertices are truncated to 1/256 pixel. A cap vertex needs its cosine and
+// sine only as far as they can change the outline, so each starts from
+// close enclosures of them (cap_enclosure.h), and pays for the correctly
+// rounded values only when the enclosure cannot tell:
+// - inside the clip frame, the vertex is estimated in double and taken from
+//   the estimate whenever no 1/256 line lies within its proven error, which
+//   is what the correctly rounded values would give;
+// - in an outline clipped in floating point, a vertex that clipping drops
+//   unseen (it and both its neighbours lie clearly beyond one side of the
+//   frame, and clearly within the sides clipped before) keeps its
+//   enclosure, and so does one that comes through the clip as it is (it
+//   and both neighbours lie clearly within the frame) when its enclosure
+//   decides its 1/256 values; every other one is rounded correctly, since
+//   the clip's crossings are computed from it.
 // The working storage (vertex lists, the last cap angles) belongs to the
 // calling thread and serves every outline traced on it, so outlines made and
 // dropped one after another (a band's, a small picture's) start with what
@@ -91,27 +98,37 @@ private:
         std::vector<direction> end;
         cap_enclosure enclosure;
     };
+    // A cap vertex of an outline to be clipped, made from an enclosed
+    // direction: outline[index] is (x, y) + r d.
+    struct loose_vertex {
+        std::size_t index;
+        extended x, y;
+        cap_angles::direction* d;
+    };
     // What tracing grows, kept from outline to outline on one thread.
     struct working_storage {
         std::vector<point> outline;
         std::vector<point> clipped;
         std::vector<subpixel> contour;
+        std::vector<loose_vertex> loose;
+        std::vector<std::uint8_t> vertex_sides;
         cap_angles caps;
     };
     static working_storage& this_threads_storage();
     // Appends the outline's vertices to `out`: a side corner as
     // corner(x, y), a cap vertex as cap(x, y, d) for the point (x, y) + r d.
-    // New cap directions are enclosed when `enclose`, else rounded
-    // correctly (for outlines that are clipped in floating point).
+    // New cap directions are enclosed, not yet rounded correctly.
     template <class Vertex, class Corner, class Cap>
     static void trace_vertices(extended x0, extended y0, extended x1, extended y1, extended thickness,
                                bool circular_caps, extended ox, extended oy, extended dx, extended dy,
-                               cap_angles& caps, bool enclose, std::vector<Vertex>& out, Corner&& corner,
-                               Cap&& cap);
+                               cap_angles& caps, std::vector<Vertex>& out, Corner&& corner, Cap&& cap);
     // Whether every vertex of an outline whose end points have the
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.
     static bool on_one_subpixel_line(extended a0, extended a1, extended reach);
+    // Rounds correctly every loose vertex of storage.outline that clipping
+    // might not drop unseen.
+    void settle_loose_vertices(working_storage& storage, extended r) const;
     // storage.outline, checked and clipped if need be, into storage.contour.
     void clip_outline_to_contour(working_storage& storage) const;
 

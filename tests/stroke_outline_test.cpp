@@ -1,11 +1,13 @@
 // Round caps decided on the 1/256 grid from enclosures of their cosines and
-// sines must give exactly the vertices of correctly rounded ones.
+// sines, and clipped outlines whose far cap vertices keep their enclosures,
+// must give exactly the vertices of correctly rounded ones.
 #include "geometry/stroke_outline.h"
 #include "numeric/correctly_rounded.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -15,10 +17,37 @@ constexpr long double pi = 3.141592653589793;
 
 int on_grid(extended v) { return static_cast<int>(v * 256); }
 
-// The outline of a stroke inside the frame, every cap angle's cosine and
-// sine correctly rounded.
-std::vector<subpixel> correctly_rounded_outline(extended x0, extended y0, extended x1, extended y1,
-                                                extended thickness)
+constexpr int picture_size = 400;
+
+struct point {
+    extended x, y;
+};
+
+// Keeps the part of a convex polygon on one side of a line x = bound or
+// y = bound (the side `keep` says), crossings on the line.
+std::vector<point> clip_side(const std::vector<point>& in, bool on_x, extended bound, bool keep_greater)
+{
+    const auto kept = [&](const point& p) {
+        const extended c = on_x ? p.x : p.y;
+        return keep_greater ? c >= bound : c <= bound;
+    };
+    std::vector<point> out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const point& a = in[i];
+        const point& b = in[(i + 1) % in.size()];
+        if (kept(a))
+            out.push_back(a);
+        if (kept(a) != kept(b)) {
+            const extended t = on_x ? (bound - a.x) / (b.x - a.x) : (bound - a.y) / (b.y - a.y);
+            out.push_back(on_x ? point{bound, a.y + t * (b.y - a.y)} : point{a.x + t * (b.x - a.x), bound});
+        }
+    }
+    return out;
+}
+
+// The vertices of a stroke's outline, every cap angle's cosine and sine
+// correctly rounded.
+std::vector<point> correctly_rounded_vertices(extended x0, extended y0, extended x1, extended y1, extended thickness)
 {
     const extended dx = x1 - x0, dy = y1 - y0, r = thickness * 0.5;
     double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
@@ -29,8 +58,9 @@ std::vector<subpixel> correctly_rounded_outline(extended x0, extended y0, extend
     extended step = pi / thickness;
     if (step > pi / 4 || !(step > 0))
         step = 0.7853981633974483;
-    std::vector<subpixel> out;
-    const auto add = [&](extended x, extended y) { out.push_back({on_grid(x), on_grid(y)}); };
+    step = std::max(step, pi / max_cap_vertices);
+    std::vector<point> vertices;
+    const auto add = [&](extended x, extended y) { vertices.push_back({x, y}); };
     const auto add_cap = [&](extended x, extended y, extended t) {
         const sine_and_cosine d = correctly_rounded_sin_cos(static_cast<double>(t));
         add(x + r * d.cos, y + r * d.sin);
@@ -42,6 +72,28 @@ std::vector<subpixel> correctly_rounded_outline(extended x0, extended y0, extend
     add(x1 + ox, y1 - oy);
     for (extended t = e1 + step; t < a + 7.853981633974483; t = t + step)
         add_cap(x1, y1, t);
+    return vertices;
+}
+
+// Those vertices clipped to the frame when they reach beyond it, on the
+// 1/256 grid; a contour of fewer than two vertices is none.
+std::vector<subpixel> correctly_rounded_outline(extended x0, extended y0, extended x1, extended y1,
+                                                extended thickness)
+{
+    std::vector<point> vertices = correctly_rounded_vertices(x0, y0, x1, y1, thickness);
+    const extended low = -stroke_outline::clip_margin, high = picture_size + stroke_outline::clip_margin;
+    const bool far = std::any_of(vertices.begin(), vertices.end(), [&](const point& p) {
+        return p.x < low || p.x > high || p.y < low || p.y > high;
+    });
+    if (far) {
+        vertices = clip_side(clip_side(vertices, true, low, true), true, high, false);
+        vertices = clip_side(clip_side(vertices, false, low, true), false, high, false);
+    }
+    std::vector<subpixel> out;
+    for (const point& p : vertices)
+        out.push_back({on_grid(std::clamp(p.x, low, high)), on_grid(std::clamp(p.y, low, high))});
+    if (out.size() < 2)
+        out.clear();
     return out;
 }
 
@@ -58,14 +110,16 @@ struct stroke {
     extended x0, y0, x1, y1, thickness;
 };
 
-void expect_correctly_rounded_caps(const char* family, const std::vector<stroke>& strokes)
+// Strokes near the picture may be given no outline when all their vertices
+// share one 1/256 line; clipped ones, `far`, must match vertex for vertex.
+void expect_correctly_rounded_caps(const char* family, const std::vector<stroke>& strokes, bool far = false)
 {
-    stroke_outline outline(400, 400);
+    stroke_outline outline(picture_size, picture_size);
     int compared = 0;
     for (const stroke& s : strokes) {
         const std::vector<subpixel>& traced = outline.trace(s.x0, s.y0, s.x1, s.y1, s.thickness, true);
         const std::vector<subpixel> expected = correctly_rounded_outline(s.x0, s.y0, s.x1, s.y1, s.thickness);
-        if (traced.empty()) {
+        if (traced.empty() && !far) {
             EXPECT_TRUE(on_one_line(expected)) << family;
             continue;
         }
@@ -114,23 +168,115 @@ TEST(StrokeOutline, RoundCapsAsIfCorrectlyRounded)
         alternating[i].thickness = 4.5L + 3 * static_cast<long double>(i % 11) + (i % 4 == 0 ? 0 : 1);
     expect_correctly_rounded_caps("alternating thicknesses", alternating);
 
+    // A stroke of this thickness in a random direction from (x0, y0), and
+    // where its start cap's first vertex lies from there.
+    const auto random_direction = [&](extended thickness, point& first_cap_vertex) {
+        const extended dx = uniform(-10, 10), dy = uniform(-10, 10);
+        const extended a = correctly_rounded_atan2(static_cast<double>(dy), static_cast<double>(dx));
+        const double angle =
+            static_cast<double>(a + 1.5707963267948966 + std::min<extended>(pi / thickness, 0.7853981633974483L));
+        const extended r = thickness * 0.5;
+        first_cap_vertex = {r * correctly_rounded_cos(angle), r * correctly_rounded_sin(angle)};
+        return stroke{0, 0, dx, dy, thickness};
+    };
+    const auto placed = [](stroke s, extended x0, extended y0) {
+        return stroke{x0, y0, x0 + s.x1, y0 + s.y1, s.thickness};
+    };
+
     // Every stroke placed so that one cap vertex falls on a 1/256 line or
     // within a rounding of one, where only the correctly rounded cosine or
     // sine can tell which side it lies on.
     std::vector<stroke> on_lines;
     for (int i = 0; i < 3000; ++i) {
-        stroke s{0, uniform(20, 380), 0, 0, uniform(0.5L, 40)};
-        const extended dx = uniform(-10, 10), dy = uniform(-10, 10);
-        const extended a = correctly_rounded_atan2(static_cast<double>(dy), static_cast<double>(dx));
-        const double first_cap_angle = static_cast<double>(a + 1.5707963267948966 + std::min<extended>(pi / s.thickness, 0.7853981633974483L));
-        const extended r = s.thickness * 0.5;
+        point offset;
+        const stroke s = random_direction(uniform(0.5L, 40), offset);
         const extended line = std::floor(uniform(40, 360) * 256) / 256;
-        s.x0 = line - r * correctly_rounded_cos(first_cap_angle) + (i % 3 - 1) * 0x1p-60L;
-        s.x1 = s.x0 + dx;
-        s.y1 = s.y0 + dy;
-        on_lines.push_back(s);
+        on_lines.push_back(placed(s, line - offset.x + (i % 3 - 1) * 0x1p-60L, uniform(20, 380)));
     }
     expect_correctly_rounded_caps("cap vertices on grid lines", on_lines);
+
+    // Outlines clipped in floating point: caps far wider than the frame, and
+    // strokes from far away; the cap vertices that the clip drops keep
+    // their enclosures.
+    std::vector<stroke> huge_caps;
+    for (int i = 0; i < 60; ++i) {
+        const extended x0 = uniform(-300, 700), y0 = uniform(-300, 700);
+        huge_caps.push_back({x0, y0, x0 + uniform(-50, 50), y0 + uniform(-50, 50), std::pow(10.0L, uniform(3.5L, 14))});
+    }
+    expect_correctly_rounded_caps("huge caps", huge_caps, true);
+    std::vector<stroke> from_afar;
+    for (int i = 0; i < 300; ++i)
+        from_afar.push_back({uniform(-1e6L, 1e6L), uniform(-1e6L, 1e6L), uniform(-100, 500), uniform(-100, 500),
+                             uniform(1, 3000)});
+    expect_correctly_rounded_caps("strokes from afar", from_afar, true);
+
+    // Caps whose first vertex lies on a side of the frame or within a
+    // rounding of it, where only the correctly rounded value tells whether
+    // the clip keeps it.
+    std::vector<stroke> on_frame;
+    for (int i = 0; i < 400; ++i) {
+        point offset;
+        const stroke s = random_direction(uniform(200, 3000), offset);
+        const extended nudge = (i % 3 - 1) * 0x1p-50L;
+        on_frame.push_back(i % 2 == 0 ? placed(s, -stroke_outline::clip_margin - offset.x + nudge, uniform(0, picture_size))
+                                      : placed(s, uniform(0, picture_size),
+                                               picture_size + stroke_outline::clip_margin - offset.y + nudge));
+    }
+    expect_correctly_rounded_caps("cap vertices on the frame", on_frame, true);
+
+    // Caps too wide for the frame whose first vertex, inside it, lies on a
+    // 1/256 line or within a rounding of one.
+    std::vector<stroke> clipped_on_lines;
+    for (int i = 0; i < 400; ++i) {
+        point offset;
+        const stroke s = random_direction(uniform(8300, 20000), offset);
+        const extended line = std::floor(uniform(-3000, 3000) * 256) / 256;
+        clipped_on_lines.push_back(
+            placed(s, line - offset.x + (i % 3 - 1) * 0x1p-50L, uniform(-2000, 2000) - offset.y));
+    }
+    expect_correctly_rounded_caps("clipped caps with vertices on grid lines", clipped_on_lines, true);
+
+    // Outlines lying beyond the frame's left or top side that touch it with
+    // their outermost cap vertex, or come within a rounding of it: the clip
+    // keeps a sliver on the side or nothing, and only the correctly rounded
+    // vertex tells which.
+    std::vector<stroke> touching;
+    for (int i = 0; i < 400; ++i) {
+        stroke s{0, 0, uniform(-10, 10), uniform(-10, 10), uniform(200, 3000)};
+        const bool on_x = i % 2 == 0;
+        const std::vector<point> vertices = correctly_rounded_vertices(s.x0, s.y0, s.x1, s.y1, s.thickness);
+        const point& outermost = *std::max_element(vertices.begin(), vertices.end(), [&](const point& p, const point& q) {
+            return on_x ? p.x < q.x : p.y < q.y;
+        });
+        const extended shift = -stroke_outline::clip_margin - (on_x ? outermost.x : outermost.y) + (i % 3 - 1) * 0x1p-50L;
+        (on_x ? s.x0 : s.y0) += shift;
+        (on_x ? s.x1 : s.y1) += shift;
+        (on_x ? s.y0 : s.x0) += picture_size / 2;
+        (on_x ? s.y1 : s.x1) += picture_size / 2;
+        touching.push_back(s);
+    }
+    expect_correctly_rounded_caps("outlines touching the frame", touching, true);
+
+    // Caps crossing the frame's left side where the crossing lands on a
+    // 1/256 line or within a rounding of it: the crossing is computed from
+    // the cap vertex beyond the side, whose correctly rounded value decides
+    // the crossing's grid value.
+    std::vector<stroke> crossings_on_lines;
+    for (int i = 0; i < 300; ++i) {
+        const extended x0 = uniform(0, picture_size), y0 = uniform(0, picture_size);
+        stroke s{x0, y0, x0 + uniform(-10, 10), y0 + uniform(-10, 10), uniform(9000, 30000)};
+        const std::vector<point> kept = clip_side(correctly_rounded_vertices(s.x0, s.y0, s.x1, s.y1, s.thickness),
+                                                  true, -stroke_outline::clip_margin, true);
+        const auto crossing = std::find_if(kept.begin(), kept.end(),
+                                           [](const point& p) { return p.x == -stroke_outline::clip_margin; });
+        if (crossing == kept.end())
+            continue;
+        const extended off_line = crossing->y * 256 - std::floor(crossing->y * 256);
+        s.y0 -= off_line / 256 + (i % 3 - 1) * 0x1p-50L;
+        s.y1 -= off_line / 256 + (i % 3 - 1) * 0x1p-50L;
+        crossings_on_lines.push_back(s);
+    }
+    expect_correctly_rounded_caps("crossings on grid lines", crossings_on_lines, true);
 
     // Directions too small to normalise in double.
     std::vector<stroke> tiny;
