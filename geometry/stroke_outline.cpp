@@ -3,6 +3,7 @@
 #include "numeric/correctly_rounded.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -217,15 +218,13 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
                        cap_on_grid);
     } else {
         storage.outline.clear();
-        storage.loose.clear();
         trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, storage.outline,
                        [](extended x, extended y) { return point{x, y}; },
-                       [&](extended x, extended y, cap_angles::direction& d) {
-                           if (!d.exact)
-                               storage.loose.push_back({storage.outline.size(), x, y, &d});
+                       [&](extended x, extended y, const cap_angles::direction& d) {
                            return point{x + r * d.cos, y + r * d.sin};
                        });
-        settle_loose_vertices(storage, r);
+        if (circular_caps)
+            settle_loose_vertices(storage, x0, y0, x1, y1, r);
         clip_outline_to_contour(storage);
     }
     if (contour.size() < 2)
@@ -244,8 +243,9 @@ void stroke_outline::release() { this_threads_storage() = working_storage{}; }
 // A loose vertex, fl(x + fl(r c')) with c' within 2^-45 of the correctly
 // rounded c, lies within |r| 2^-44 + (|x| + |r|) 2^-60 of fl(x + fl(r c))
 // (the difference of the products, and one rounding of 2^-64 for each
-// product and sum); `error` doubles that, plus a floor for underflow, which
-// also covers rounding the loose value plus or minus `error`. A vertex is
+// product and sum); `error` doubles that for the largest |x| of the stroke,
+// plus a floor for underflow, which also covers rounding the loose value
+// plus or minus `error`. A vertex is
 // then on one side of a frame line, whichever it turns out to be, when its
 // loose value minus or plus `error` is strictly there.
 // The clip (clip_outline_to_contour) takes the frame's sides one after
@@ -257,12 +257,17 @@ void stroke_outline::release() { this_threads_storage() = working_storage{}; }
 // - it lies, with both neighbours, clearly within every side, and both ends
 //   of its error truncate to one 1/256 value on each axis: it comes through
 //   as it is, and only its grid value is taken.
-void stroke_outline::settle_loose_vertices(working_storage& storage, extended r) const
+void stroke_outline::settle_loose_vertices(working_storage& storage, extended x0, extended y0, extended x1,
+                                           extended y1, extended r) const
 {
-    if (storage.loose.empty())
-        return;
     std::vector<point>& outline = storage.outline;
+    std::vector<cap_angles::direction>& start_cap = storage.caps.start;
+    std::vector<cap_angles::direction>& end_cap = storage.caps.end;
     const std::size_t n = outline.size();
+    const std::size_t first_start = 1, first_end = start_cap.size() + 2;
+    const extended farthest =
+        std::max(std::max(extended_fabs(x0), extended_fabs(x1)), std::max(extended_fabs(y0), extended_fabs(y1)));
+    const extended error = extended_fabs(r) * 0x1p-43 + (farthest + extended_fabs(r)) * 0x1p-59 + 0x1p-1000;
     // Per vertex: bit s set when clearly within side s, bit 4 + s when
     // clearly beyond it (side 0 keeps x >= left, 1 x <= right, 2 y >= top,
     // 3 y <= bottom); worked out only for loose vertices and their
@@ -272,14 +277,13 @@ void stroke_outline::settle_loose_vertices(working_storage& storage, extended r)
     sides.assign(n, unknown);
     const extended left = -clip_margin, right = width_ + clip_margin;
     const extended top = -clip_margin, bottom = height_ + clip_margin;
-    const auto sides_of = [&](const point& p, extended error) {
-        const extended x_low = p.x - error, x_high = p.x + error;
-        const extended y_low = p.y - error, y_high = p.y + error;
+    const auto sides_of = [&](const point& p, extended margin) {
+        const extended x_low = p.x - margin, x_high = p.x + margin;
+        const extended y_low = p.y - margin, y_high = p.y + margin;
         return static_cast<std::uint8_t>((x_low > left) | (x_high < right) << 1 | (y_low > top) << 2 |
                                          (y_high < bottom) << 3 | (x_high < left) << 4 | (x_low > right) << 5 |
                                          (y_high < top) << 6 | (y_low > bottom) << 7);
     };
-    const extended r_magnitude = extended_fabs(r);
     // Vertices beyond half the extended range (2^16383 of 2^16384) are
     // rounded correctly: there, that might overflow where the loose value
     // does not.
@@ -289,49 +293,48 @@ void stroke_outline::settle_loose_vertices(working_storage& storage, extended r)
             room = room * room;
         return room * 0x1p383;
     }();
-    const auto error_of = [&](const loose_vertex& v) {
-        return r_magnitude * 0x1p-43 + (std::max(extended_fabs(v.x), extended_fabs(v.y)) + r_magnitude) * 0x1p-59 +
-               0x1p-1000;
+    const auto mark_loose = [&](const std::vector<cap_angles::direction>& cap, std::size_t first) {
+        for (std::size_t k = 0; k < cap.size(); ++k) {
+            const point& p = outline[first + k];
+            if (!cap[k].exact)
+                sides[first + k] = extended_fabs(p.x) + error < finite_room && extended_fabs(p.y) + error < finite_room
+                                       ? sides_of(p, error)
+                                       : 0;
+        }
     };
-    for (const loose_vertex& v : storage.loose) {
-        const point& p = outline[v.index];
-        const extended error = error_of(v);
-        sides[v.index] = extended_fabs(p.x) + error < finite_room && extended_fabs(p.y) + error < finite_room
-                             ? sides_of(p, error)
-                             : 0;
-    }
+    mark_loose(start_cap, first_start);
+    mark_loose(end_cap, first_end);
     const auto sides_at = [&](std::size_t i) {
         if (sides[i] == unknown)
             sides[i] = sides_of(outline[i], 0);
         return sides[i];
     };
-    const auto keeps_loose_value = [&](const loose_vertex& v) {
-        if (n < 3)
-            return false;
-        const std::size_t i = v.index;
-        const std::uint8_t around = sides_at((i + n - 1) % n) & sides[i] & sides_at((i + 1) % n);
-        for (int side = 0; side < 4; ++side) {
-            const std::uint8_t within_before = static_cast<std::uint8_t>((1 << side) - 1);
-            if ((around & within_before) == within_before && (around & (16 << side)) != 0)
-                return true;
-        }
-        if ((around & 15) != 15)
+    const auto keeps_loose_value = [&](std::size_t i) {
+        const unsigned around = sides_at(i == 0 ? n - 1 : i - 1) & sides[i] & sides_at(i + 1 == n ? 0 : i + 1);
+        // The sides all three lie clearly within, counted from the first:
+        // dropped unseen at any side up to the next one they lie beyond.
+        const int within = std::countr_one(around & 15);
+        if ((around >> 4 & ((2u << within) - 1)) != 0)
+            return true;
+        if (within != 4)
             return false;
         const point& p = outline[i];
-        const extended error = error_of(v);
         return to_subpixel(p.x - error) == to_subpixel(p.x + error) &&
                to_subpixel(p.y - error) == to_subpixel(p.y + error);
     };
-    // Decide every vertex on the loose values first, then round correctly.
-    std::size_t kept = 0;
-    for (const loose_vertex& v : storage.loose)
-        if (!keeps_loose_value(v))
-            storage.loose[kept++] = v;
-    storage.loose.resize(kept);
-    for (const loose_vertex& v : storage.loose) {
-        v.d->make_exact();
-        outline[v.index] = {v.x + r * v.d->cos, v.y + r * v.d->sin};
-    }
+    // A vertex rounded correctly keeps the sides found from its loose value
+    // and error, which hold for it too, so its neighbours decide alike
+    // before and after.
+    const auto settle = [&](std::vector<cap_angles::direction>& cap, std::size_t first, extended x, extended y) {
+        for (std::size_t k = 0; k < cap.size(); ++k) {
+            if (cap[k].exact || (n >= 3 && keeps_loose_value(first + k)))
+                continue;
+            cap[k].make_exact();
+            outline[first + k] = {x + r * cap[k].cos, y + r * cap[k].sin};
+        }
+    };
+    settle(start_cap, first_start, x0, y0);
+    settle(end_cap, first_end, x1, y1);
 }
 
 void stroke_outline::clip_outline_to_contour(working_storage& storage) const

@@ -98,19 +98,11 @@ private:
         std::vector<direction> end;
         cap_enclosure enclosure;
     };
-    // A cap vertex of an outline to be clipped, made from an enclosed
-    // direction: outline[index] is (x, y) + r d.
-    struct loose_vertex {
-        std::size_t index;
-        extended x, y;
-        cap_angles::direction* d;
-    };
     // What tracing grows, kept from outline to outline on one thread.
     struct working_storage {
         std::vector<point> outline;
         std::vector<point> clipped;
         std::vector<subpixel> contour;
-        std::vector<loose_vertex> loose;
         std::vector<std::uint8_t> vertex_sides;
         cap_angles caps;
     };
@@ -126,9 +118,11 @@ private:
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.
     static bool on_one_subpixel_line(extended a0, extended a1, extended reach);
-    // Rounds correctly every loose vertex of storage.outline that clipping
-    // might not drop unseen.
-    void settle_loose_vertices(working_storage& storage, extended r) const;
+    // Rounds correctly every cap vertex of storage.outline (a round-capped
+    // stroke's, traced with enclosed directions) whose value the clip might
+    // use.
+    void settle_loose_vertices(working_storage& storage, extended x0, extended y0, extended x1, extended y1,
+                               extended r) const;
     // storage.outline, checked and clipped if need be, into storage.contour.
     void clip_outline_to_contour(working_storage& storage) const;
 
