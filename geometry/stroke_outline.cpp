@@ -245,9 +245,9 @@ void stroke_outline::release() { this_threads_storage() = working_storage{}; }
 // (the difference of the products, and one rounding of 2^-64 for each
 // product and sum); `error` doubles that for the largest |x| of the stroke,
 // plus a floor for underflow, which also covers rounding the loose value
-// plus or minus `error`. A vertex is
-// then on one side of a frame line, whichever it turns out to be, when its
-// loose value minus or plus `error` is strictly there.
+// plus or minus `error`. A vertex is then on one side of a frame line,
+// whichever it turns out to be, when its loose value minus or plus `error`
+// is strictly there.
 // The clip (clip_outline_to_contour) takes the frame's sides one after
 // another. A loose vertex may keep its loose value when
 // - it lies, with both neighbours, clearly within the sides before one side
