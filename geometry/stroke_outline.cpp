@@ -64,6 +64,19 @@ private:
     double slack_;
 };
 
+// The angle between a round cap's vertices: pi / thickness, at most pi / 4
+// (also for thickness 0 or below) and at least pi / max_cap_vertices, so a
+// huge thickness still gives a bounded polygon.
+extended cap_step(extended thickness)
+{
+    extended step = pi / thickness;
+    if (step > quarter_pi)
+        step = quarter_pi;
+    if (!(step > 0))
+        step = quarter_pi;
+    return std::max(step, static_cast<extended>(pi) / max_cap_vertices);
+}
+
 // One Sutherland-Hodgman stage: keeps the part of `in` where
 // sign * (coordinate - bound) <= 0 on the chosen axis.
 template <class Point>
@@ -139,14 +152,7 @@ void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, exten
     const double dx_double = static_cast<double>(dx);
     const double dy_double = static_cast<double>(dy);
     const extended a = correctly_rounded_atan2(dy_double, dx_double);
-    extended step = pi / thickness;
-    if (step > quarter_pi)
-        step = quarter_pi;
-    // Thickness 0 or below gives the thinnest caps; a huge one is capped
-    // in vertex count so the loops end.
-    if (!(step > 0))
-        step = quarter_pi;
-    step = std::max(step, static_cast<extended>(pi) / max_cap_vertices);
+    const extended step = cap_step(thickness);
     if (!(a == caps.a && step == caps.step)) {
         caps.start.clear();
         caps.end.clear();
@@ -216,15 +222,14 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
         };
         trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, contour, on_grid,
                        cap_on_grid);
+    } else if (circular_caps) {
+        if (trace_far_round_caps(storage, x0, y0, x1, y1, thickness, ox, oy, dx, dy))
+            clip_outline_to_contour(storage);
     } else {
         storage.outline.clear();
         trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, storage.outline,
                        [](extended x, extended y) { return point{x, y}; },
-                       [&](extended x, extended y, const cap_angles::direction& d) {
-                           return point{x + r * d.cos, y + r * d.sin};
-                       });
-        if (circular_caps)
-            settle_loose_vertices(storage, x0, y0, x1, y1, r);
+                       [](extended x, extended y, const cap_angles::direction&) { return point{x, y}; });
         clip_outline_to_contour(storage);
     }
     if (contour.size() < 2)
@@ -240,101 +245,154 @@ stroke_outline::working_storage& stroke_outline::this_threads_storage()
 
 void stroke_outline::release() { this_threads_storage() = working_storage{}; }
 
-// A loose vertex, fl(x + fl(r c')) with c' within 2^-45 of the correctly
-// rounded c, lies within |r| 2^-44 + (|x| + |r|) 2^-60 of fl(x + fl(r c))
-// (the difference of the products, and one rounding of 2^-64 for each
-// product and sum); `error` doubles that for the largest |x| of the stroke,
-// plus a floor for underflow, which also covers rounding the loose value
-// plus or minus `error`. A vertex is then on one side of a frame line,
-// whichever it turns out to be, when its loose value minus or plus `error`
-// is strictly there.
-// The clip (clip_outline_to_contour) takes the frame's sides one after
-// another. A loose vertex may keep its loose value when
-// - it lies, with both neighbours, clearly within the sides before one side
-//   and clearly beyond that side: it comes to that side beside the same
-//   neighbours and leaves with no crossing computed from it, only its side
-//   ever asked of it; or
-// - it lies, with both neighbours, clearly within every side, and both ends
-//   of its error truncate to one 1/256 value on each axis: it comes through
-//   as it is, and only its grid value is taken.
-void stroke_outline::settle_loose_vertices(working_storage& storage, extended x0, extended y0, extended x1,
-                                           extended y1, extended r) const
+// An outline reaching beyond the clip frame is clipped one frame side after
+// another (clip_outline_to_contour), and only some of its vertices can
+// change the result. A vertex that lies, with both neighbours, within the
+// sides before one side and beyond that side comes to that side beside the
+// same neighbours and leaves with no crossing computed from it: only its
+// side is ever asked of it. Dropping such vertices from the polygon changes
+// nothing either (its neighbours, joined, lie beyond that side too, so no
+// stage computes a crossing on the joining edge), and a huge cap far outside
+// the picture is mostly such vertices. So a round cap is traced in three
+// tiers, each with a bound on its distance from the correctly rounded
+// vertex, and a vertex moves to the next tier only while its side, or its
+// 1/256 value, is not yet certain within that bound:
+// - rough: cosines and sines by rotating the first angle's enclosure by the
+//   step's, within 2^-32 after the at most 16,384 steps of a cap (each
+//   rotation adds the step's enclosure error, 2^-46, and a few roundings;
+//   the extended angle sums drift from the rotated angle by under 2^-40),
+//   taken as 2^-24;
+// - loose: enclose_alone, within cap_enclosure::error (2^-45), taken as
+//   2^-44;
+// - correctly rounded.
+// A vertex fl(x + fl(r c')) lies within |r| times the cosine's bound plus
+// (|x| + |r|) 2^-60 of fl(x + fl(r c)) (one rounding of 2^-64 for each
+// product and sum); the bounds below double that second term for the
+// stroke's largest |x|, and add a floor for underflow, which also covers
+// rounding the vertex plus or minus the bound. A vertex is on one side of a
+// frame line, whichever value it turns out to have, when its value minus or
+// plus the bound is strictly there.
+// Rough vertices dropped unseen leave the polygon. Loose ones keep their
+// value when dropped unseen from what is left, or when they and both
+// neighbours lie within all four sides and both ends of the bound truncate
+// alike on each axis (they come through as they are, and only their 1/256
+// values are taken). Vertices beyond half the extended range (2^16383 of
+// 2^16384) go straight to the correctly rounded tier: there, that might
+// overflow where a loose value does not.
+bool stroke_outline::trace_far_round_caps(working_storage& storage, extended x0, extended y0, extended x1,
+                                          extended y1, extended thickness, extended ox, extended oy, extended dx,
+                                          extended dy) const
 {
-    std::vector<point>& outline = storage.outline;
-    std::vector<cap_angles::direction>& start_cap = storage.caps.start;
-    std::vector<cap_angles::direction>& end_cap = storage.caps.end;
-    const std::size_t n = outline.size();
-    const std::size_t first_start = 1, first_end = start_cap.size() + 2;
+    const point corners[2] = {{x0 - ox, y0 + oy}, {x1 + ox, y1 - oy}};
+    // A non-finite corner empties the outline, as clip_outline_to_contour
+    // would.
+    for (const point& corner : corners)
+        if (!extended_isfinite(corner.x) || !extended_isfinite(corner.y))
+            return false;
+    const extended r = thickness * 0.5;
+    const extended r_magnitude = extended_fabs(r);
     const extended farthest =
         std::max(std::max(extended_fabs(x0), extended_fabs(x1)), std::max(extended_fabs(y0), extended_fabs(y1)));
-    const extended error = extended_fabs(r) * 0x1p-43 + (farthest + extended_fabs(r)) * 0x1p-59 + 0x1p-1000;
-    // Per vertex: bit s set when clearly within side s, bit 4 + s when
-    // clearly beyond it (side 0 keeps x >= left, 1 x <= right, 2 y >= top,
-    // 3 y <= bottom); worked out only for loose vertices and their
-    // neighbours.
-    constexpr std::uint8_t unknown = 0x11;  // within and beyond side 0: never so
-    std::vector<std::uint8_t>& sides = storage.vertex_sides;
-    sides.assign(n, unknown);
-    const extended left = -clip_margin, right = width_ + clip_margin;
-    const extended top = -clip_margin, bottom = height_ + clip_margin;
-    const auto sides_of = [&](const point& p, extended margin) {
-        const extended x_low = p.x - margin, x_high = p.x + margin;
-        const extended y_low = p.y - margin, y_high = p.y + margin;
-        return static_cast<std::uint8_t>((x_low > left) | (x_high < right) << 1 | (y_low > top) << 2 |
-                                         (y_high < bottom) << 3 | (x_high < left) << 4 | (x_low > right) << 5 |
-                                         (y_high < top) << 6 | (y_low > bottom) << 7);
-    };
-    // Vertices beyond half the extended range (2^16383 of 2^16384) are
-    // rounded correctly: there, that might overflow where the loose value
-    // does not.
+    const extended rounding = (farthest + r_magnitude) * 0x1p-59 + 0x1p-1000;
+    const extended rough_error = r_magnitude * 0x1p-23 + rounding;
+    const extended loose_error = r_magnitude * 0x1p-43 + rounding;
     static const extended finite_room = [] {
         extended room = 0x1p1000;
         for (int squaring = 0; squaring < 4; ++squaring)
             room = room * room;
         return room * 0x1p383;
     }();
-    const auto mark_loose = [&](const std::vector<cap_angles::direction>& cap, std::size_t first) {
-        for (std::size_t k = 0; k < cap.size(); ++k) {
-            const point& p = outline[first + k];
-            if (!cap[k].exact)
-                sides[first + k] = extended_fabs(p.x) + error < finite_room && extended_fabs(p.y) + error < finite_room
-                                       ? sides_of(p, error)
-                                       : 0;
-        }
+    const extended left = -clip_margin, right = width_ + clip_margin;
+    const extended top = -clip_margin, bottom = height_ + clip_margin;
+    // Bit s set when clearly within side s, bit 4 + s when clearly beyond it
+    // (side 0 keeps x >= left, 1 x <= right, 2 y >= top, 3 y <= bottom).
+    const auto sides_of = [&](const point& p, extended error) {
+        if (!(extended_fabs(p.x) + error < finite_room && extended_fabs(p.y) + error < finite_room))
+            return std::uint8_t{0};
+        const extended x_low = p.x - error, x_high = p.x + error;
+        const extended y_low = p.y - error, y_high = p.y + error;
+        return static_cast<std::uint8_t>((x_low > left) | (x_high < right) << 1 | (y_low > top) << 2 |
+                                         (y_high < bottom) << 3 | (x_high < left) << 4 | (x_low > right) << 5 |
+                                         (y_high < top) << 6 | (y_low > bottom) << 7);
     };
-    mark_loose(start_cap, first_start);
-    mark_loose(end_cap, first_end);
-    const auto sides_at = [&](std::size_t i) {
-        if (sides[i] == unknown)
-            sides[i] = sides_of(outline[i], 0);
-        return sides[i];
-    };
-    const auto keeps_loose_value = [&](std::size_t i) {
-        const unsigned around = sides_at(i == 0 ? n - 1 : i - 1) & sides[i] & sides_at(i + 1 == n ? 0 : i + 1);
-        // The sides all three lie clearly within, counted from the first:
-        // dropped unseen at any side up to the next one they lie beyond.
+    // Whether a vertex whose sides, and-ed with both neighbours', are
+    // `around` is dropped unseen: the sides all three lie clearly within,
+    // counted from the first, end at one they lie beyond.
+    const auto dropped_unseen = [](unsigned around) {
         const int within = std::countr_one(around & 15);
-        if ((around >> 4 & ((2u << within) - 1)) != 0)
-            return true;
-        if (within != 4)
-            return false;
-        const point& p = outline[i];
-        return to_subpixel(p.x - error) == to_subpixel(p.x + error) &&
-               to_subpixel(p.y - error) == to_subpixel(p.y + error);
+        return (around >> 4 & ((2u << within) - 1)) != 0;
     };
-    // A vertex rounded correctly keeps the sides found from its loose value
-    // and error, which hold for it too, so its neighbours decide alike
-    // before and after.
-    const auto settle = [&](std::vector<cap_angles::direction>& cap, std::size_t first, extended x, extended y) {
-        for (std::size_t k = 0; k < cap.size(); ++k) {
-            if (cap[k].exact || (n >= 3 && keeps_loose_value(first + k)))
-                continue;
-            cap[k].make_exact();
-            outline[first + k] = {x + r * cap[k].cos, y + r * cap[k].sin};
+
+    // Every vertex in order, the corners exact and the cap vertices rough.
+    const double dx_double = static_cast<double>(dx);
+    const double dy_double = static_cast<double>(dy);
+    const extended a = correctly_rounded_atan2(dy_double, dx_double);
+    const extended step = cap_step(thickness);
+    std::vector<far_vertex>& all = storage.far_vertices;
+    all.clear();
+    // Each cap has about pi / step angles; growing to them step by step
+    // would copy a huge cap's many times.
+    all.reserve(2 * (static_cast<std::size_t>(static_cast<double>(pi / step)) + 2) + 2);
+    const auto add_cap = [&](extended first, extended end, int centre) {
+        double c, s, step_cos, step_sin;
+        cap_enclosure::enclose_alone(static_cast<double>(first), c, s);
+        cap_enclosure::enclose_alone(static_cast<double>(step), step_cos, step_sin);
+        const point& p = centre == 0 ? point{x0, y0} : point{x1, y1};
+        for (extended t = first; t < end; t = t + step) {
+            all.push_back({static_cast<double>(t), sides_of({p.x + r * c, p.y + r * s}, rough_error), centre});
+            const double next_c = c * step_cos - s * step_sin;
+            s = s * step_cos + c * step_sin;
+            c = next_c;
         }
     };
-    settle(start_cap, first_start, x0, y0);
-    settle(end_cap, first_end, x1, y1);
+    const extended e1 = a + three_half_pi;
+    const extended e2 = a + five_half_pi;
+    all.push_back({0, sides_of(corners[0], 0), -1});
+    add_cap(a + half_pi + step, e1, 0);
+    all.push_back({0, sides_of(corners[1], 0), -2});
+    add_cap(e1 + step, e2, 1);
+
+    // What is left, the cap vertices loose.
+    std::vector<point>& outline = storage.outline;
+    std::vector<loose_vertex>& loose = storage.loose;
+    std::vector<std::uint8_t>& sides = storage.vertex_sides;
+    outline.clear();
+    loose.clear();
+    sides.clear();
+    const std::size_t n = all.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const far_vertex& v = all[i];
+        if (v.centre < 0) {
+            outline.push_back(corners[-1 - v.centre]);
+            sides.push_back(v.sides);
+            continue;
+        }
+        if (dropped_unseen(all[i == 0 ? n - 1 : i - 1].sides & v.sides & all[i + 1 == n ? 0 : i + 1].sides))
+            continue;
+        loose_vertex l{outline.size(), v.centre == 0 ? x0 : x1, v.centre == 0 ? y0 : y1, v.angle, 0, 0};
+        cap_enclosure::enclose_alone(v.angle, l.cos, l.sin);
+        outline.push_back({l.x + r * l.cos, l.y + r * l.sin});
+        sides.push_back(sides_of(outline.back(), loose_error));
+        loose.push_back(l);
+    }
+
+    // Then correctly rounded where still needed. A vertex rounded correctly
+    // keeps the sides found from its loose value and bound, which hold for
+    // it too, so its neighbours decide alike before and after.
+    const std::size_t m = outline.size();
+    for (const loose_vertex& l : loose) {
+        const std::size_t i = l.index;
+        const unsigned around = sides[i == 0 ? m - 1 : i - 1] & sides[i] & sides[i + 1 == m ? 0 : i + 1];
+        if (dropped_unseen(around))
+            continue;
+        const point& p = outline[i];
+        if ((around & 15) == 15 && to_subpixel(p.x - loose_error) == to_subpixel(p.x + loose_error) &&
+            to_subpixel(p.y - loose_error) == to_subpixel(p.y + loose_error))
+            continue;
+        const sine_and_cosine exact = correctly_rounded_sin_cos(l.angle);
+        outline[i] = {l.x + r * exact.cos, l.y + r * exact.sin};
+    }
+    return true;
 }
 
 void stroke_outline::clip_outline_to_contour(working_storage& storage) const

@@ -16,11 +16,12 @@
 //   is what the correctly rounded values would give;
 // - in an outline clipped in floating point, a vertex that clipping drops
 //   unseen (it and both its neighbours lie clearly beyond one side of the
-//   frame, and clearly within the sides clipped before) keeps its
-//   enclosure, and so does one that comes through the clip as it is (it
-//   and both neighbours lie clearly within the frame) when its enclosure
-//   decides its 1/256 values; every other one is rounded correctly, since
-//   the clip's crossings are computed from it.
+//   frame, and clearly within the sides clipped before) is left out, found
+//   from a rough rotation of the cap's first direction, and one that comes
+//   through the clip as it is (it and both neighbours lie clearly within
+//   the frame) keeps its enclosure when that decides its 1/256 values;
+//   every other one is rounded correctly, since the clip's crossings are
+//   computed from it.
 // The working storage (vertex lists, the last cap angles) belongs to the
 // calling thread and serves every outline traced on it, so outlines made and
 // dropped one after another (a band's, a small picture's) start with what
@@ -98,11 +99,29 @@ private:
         std::vector<direction> end;
         cap_enclosure enclosure;
     };
+    // A vertex of an outline to be clipped, as first traced: a corner
+    // (centre -1, -2 for the first and second) or a cap vertex of the start
+    // (centre 0) or end cap (1), with the frame sides it clearly lies
+    // within and beyond.
+    struct far_vertex {
+        double angle;
+        std::uint8_t sides;
+        int centre;
+    };
+    // A cap vertex outline[index] = (x, y) + r (cos, sin) of an outline to
+    // be clipped, cos and sin within cap_enclosure::error.
+    struct loose_vertex {
+        std::size_t index;
+        extended x, y;
+        double angle, cos, sin;
+    };
     // What tracing grows, kept from outline to outline on one thread.
     struct working_storage {
         std::vector<point> outline;
         std::vector<point> clipped;
         std::vector<subpixel> contour;
+        std::vector<far_vertex> far_vertices;
+        std::vector<loose_vertex> loose;
         std::vector<std::uint8_t> vertex_sides;
         cap_angles caps;
     };
@@ -118,11 +137,12 @@ private:
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.
     static bool on_one_subpixel_line(extended a0, extended a1, extended reach);
-    // Rounds correctly every cap vertex of storage.outline (a round-capped
-    // stroke's, traced with enclosed directions) whose value the clip might
-    // use.
-    void settle_loose_vertices(working_storage& storage, extended x0, extended y0, extended x1, extended y1,
-                               extended r) const;
+    // storage.outline for a round-capped stroke that reaches beyond the
+    // clip frame, holding only the vertices that can change the clipped
+    // outline, each as correctly rounded cosines and sines would place it;
+    // false when the outline has a non-finite corner (it is then empty).
+    bool trace_far_round_caps(working_storage& storage, extended x0, extended y0, extended x1, extended y1,
+                              extended thickness, extended ox, extended oy, extended dx, extended dy) const;
     // storage.outline, checked and clipped if need be, into storage.contour.
     void clip_outline_to_contour(working_storage& storage) const;
 
