@@ -1,6 +1,7 @@
 // Round caps decided on the 1/256 grid from enclosures of their cosines and
-// sines, and clipped outlines whose far cap vertices keep their enclosures,
-// must give exactly the vertices of correctly rounded ones.
+// sines, and clipped outlines that leave out or keep loose the cap vertices
+// the clip cannot see, must give exactly the vertices of correctly rounded
+// ones.
 #include "geometry/stroke_outline.h"
 #include "numeric/correctly_rounded.h"
 
@@ -196,8 +197,8 @@ TEST(StrokeOutline, RoundCapsAsIfCorrectlyRounded)
     expect_correctly_rounded_caps("cap vertices on grid lines", on_lines);
 
     // Outlines clipped in floating point: caps far wider than the frame, and
-    // strokes from far away; the cap vertices that the clip drops keep
-    // their enclosures.
+    // strokes from far away; the cap vertices that the clip drops unseen are
+    // left out or keep their enclosures.
     std::vector<stroke> huge_caps;
     for (int i = 0; i < 60; ++i) {
         const extended x0 = uniform(-300, 700), y0 = uniform(-300, 700);
