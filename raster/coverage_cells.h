@@ -315,12 +315,7 @@ private:
             dy = -dy;
         }
         [[maybe_unused]] const long long p_first = p;
-        int delta = static_cast<int>(p / dy);
-        int mod = static_cast<int>(p % dy);
-        if (mod < 0) {
-            --delta;
-            mod += static_cast<int>(dy);
-        }
+        auto [delta, mod] = floor_divide(p, dy);
         int x_from = x1 + delta;
         hline(ey1, x1, fy1, x_from, first);
         ey1 += incr;
@@ -335,12 +330,7 @@ private:
         }
         if (ey1 != end_row) {
             p = scale * dx;
-            int lift = static_cast<int>(p / dy);
-            int rem = static_cast<int>(p % dy);
-            if (rem < 0) {
-                --lift;
-                rem += static_cast<int>(dy);
-            }
+            const auto [lift, rem] = floor_divide(p, dy);
             mod -= static_cast<int>(dy);
             if constexpr (cut_rows) {
                 // Rows before the table: the steps of lift and rem add up
@@ -380,14 +370,27 @@ private:
                                              int& x_from, int& mod)
     {
         const __int128 moved = static_cast<__int128>(p_first) + static_cast<__int128>(rows) * step;
-        __int128 quotient = moved / dy;
-        __int128 remainder = moved % dy;
+        const auto [quotient, remainder] = floor_divide(moved, static_cast<__int128>(dy));
+        x_from = x1 + quotient;
+        mod = remainder - static_cast<int>(dy);
+    }
+
+    // The quotient and remainder of n / d rounded down (d > 0, so the
+    // remainder lies in 0 .. d - 1), as AGG's walk steps: both fit an int
+    // for every edge the walk is given.
+    struct floored {
+        int quotient, remainder;
+    };
+    template <class Integer>
+    __attribute__((always_inline)) static floored floor_divide(Integer n, Integer d)
+    {
+        Integer quotient = n / d;
+        Integer remainder = n % d;
         if (remainder < 0) {
             --quotient;
-            remainder += dy;
+            remainder += d;
         }
-        x_from = x1 + static_cast<int>(quotient);
-        mod = static_cast<int>(remainder) - static_cast<int>(dy);
+        return {static_cast<int>(quotient), static_cast<int>(remainder)};
     }
 
     // Inlined: it runs once per row an edge crosses.
@@ -416,24 +419,14 @@ private:
             incr = -1;
             dx = -dx;
         }
-        int delta = static_cast<int>(p / dx);
-        int mod = static_cast<int>(p % dx);
-        if (mod < 0) {
-            --delta;
-            mod += static_cast<int>(dx);
-        }
+        auto [delta, mod] = floor_divide(static_cast<long long>(p), dx);
         add(delta, (fx1 + first) * delta);
         ex1 += incr;
         set_cell(ex1, ey);
         y1 += delta;
         if (ex1 != ex2) {
             p = scale * (y2 - y1 + delta);
-            int lift = static_cast<int>(p / dx);
-            int rem = static_cast<int>(p % dx);
-            if (rem < 0) {
-                --lift;
-                rem += static_cast<int>(dx);
-            }
+            const auto [lift, rem] = floor_divide(static_cast<long long>(p), dx);
             mod -= static_cast<int>(dx);
             while (ex1 != ex2) {
                 delta = lift;
