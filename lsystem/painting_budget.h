@@ -61,8 +61,9 @@ public:
                                  extended thickness, bool round_caps, int width, int height)
     {
         const extended r = extended_fabs(thickness) * 0.5;
-        std::uint64_t cost = stroke_charge + pixels_in_box(x0, x1, r, width) * pixels_in_box(y0, y1, r, height);
-        const extended perimeter = 2 * (walked_span(x0, x1, r, width) + walked_span(y0, y1, r, height));
+        const axis_reach across = reach_of(x0, x1, r), down = reach_of(y0, y1, r);
+        std::uint64_t cost = stroke_charge + pixels_in_box(across, width) * pixels_in_box(down, height);
+        const extended perimeter = 2 * (walked_span(across, width) + walked_span(down, height));
         // The perimeter lies within the walk frame: far below 2^53.
         cost += edge_charge * whole_to_integer(exact_ceil(perimeter));
         if (round_caps)
@@ -71,12 +72,22 @@ public:
     }
 
 private:
-    // Pixels along one axis that a stroke from a0 to a1 reaching r beyond
-    // them may touch, within 0 .. size.
-    static std::uint64_t pixels_in_box(extended a0, extended a1, extended r, int size)
+    // How far a stroke from a0 to a1 reaches along one axis, r beyond its
+    // ends.
+    struct axis_reach {
+        extended low, high;
+    };
+    static axis_reach reach_of(extended a0, extended a1, extended r)
     {
-        const extended low = std::max(exact_floor(std::min(a0, a1) - r), extended(0));
-        const extended high = std::min(exact_floor(std::max(a0, a1) + r), static_cast<extended>(size - 1));
+        return {std::min(a0, a1) - r, std::max(a0, a1) + r};
+    }
+
+    // Pixels along one axis that a stroke reaching `reach` may touch,
+    // within 0 .. size.
+    static std::uint64_t pixels_in_box(axis_reach reach, int size)
+    {
+        const extended low = std::max(exact_floor(reach.low), extended(0));
+        const extended high = std::min(exact_floor(reach.high), static_cast<extended>(size - 1));
         if (!(high >= low))
             return 0;
         return whole_to_integer(high - low) + 1;
@@ -84,11 +95,11 @@ private:
 
     // The length along one axis of a stroke's box within the walk frame;
     // 0 for NaN.
-    static extended walked_span(extended a0, extended a1, extended r, int size)
+    static extended walked_span(axis_reach reach, int size)
     {
         constexpr extended frame = stroke_outline::clip_margin;
-        const extended low = std::clamp(std::min(a0, a1) - r, -frame, size + frame);
-        const extended high = std::clamp(std::max(a0, a1) + r, -frame, size + frame);
+        const extended low = std::clamp(reach.low, -frame, size + frame);
+        const extended high = std::clamp(reach.high, -frame, size + frame);
         return high > low ? high - low : 0;
     }
 

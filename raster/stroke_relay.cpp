@@ -22,7 +22,7 @@ void stroke_relay::stroke_segment(extended x0, extended y0, extended x1, extende
         wait_for_free_slot();
     std::vector<relayed_stroke>& slot = slots_[published_ % slot_count];
     slot.push_back({x0, y0, x1, y1, thickness, colour_[0], colour_[1], colour_[2], colour_[3], round_caps});
-    if (slot.size() == chunk_strokes)
+    if (slot.size() == chunk_strokes_)
         publish();
 }
 
@@ -45,7 +45,11 @@ void stroke_relay::reader_stopped(int reader)
 bool stroke_relay::wait_for_chunk(std::size_t chunk)
 {
     std::unique_lock lock(mutex_);
-    readers_wake_.wait(lock, [&] { return published_ > chunk || finished_; });
+    const auto there = [&] { return published_ > chunk || finished_; };
+    if (!there()) {
+        reader_waited_ = true;
+        readers_wake_.wait(lock, there);
+    }
     return published_ > chunk;
 }
 
@@ -74,5 +78,8 @@ void stroke_relay::publish()
     const std::lock_guard lock(mutex_);
     ++published_;
     slot_ready_ = false;
+    if (reader_waited_)
+        chunk_strokes_ = std::min(2 * chunk_strokes_, most_chunk_strokes);
+    reader_waited_ = false;
     readers_wake_.notify_all();
 }

@@ -4,8 +4,11 @@
 // the strokes are kept in chunks, and every reader gets every stroke in the
 // walk's order, each reader at its own pace. Only a few chunks are held at
 // once: the walker waits while the oldest is still being read, so memory
-// stays bounded however many strokes the walk makes. A reader that stops
-// early (it failed) says so, and is no longer waited for.
+// stays bounded however many strokes the walk makes (at most slot_count
+// chunks of most_chunk_strokes strokes each). Chunks grow while the
+// readers keep catching up with the walker, so readers that outpace a long
+// walk are put to sleep and woken seldom. A reader that stops early
+// (it failed) says so, and is no longer waited for.
 //
 // Usage, with the walk on one thread and reader i on another:
 //     stroke_relay relay(readers);
@@ -59,7 +62,11 @@ public:
 
 private:
     static constexpr std::size_t slot_count = 8;
-    static constexpr std::size_t chunk_strokes = 512;
+    // Chunks start at first_chunk_strokes, so that painting starts early,
+    // and double, up to most_chunk_strokes, each time a reader had to wait
+    // for one.
+    static constexpr std::size_t first_chunk_strokes = 512;
+    static constexpr std::size_t most_chunk_strokes = 8192;
     static constexpr std::size_t stopped = SIZE_MAX;
 
     // Whether chunk `chunk` is there to read (false: the walk ended before).
@@ -75,6 +82,8 @@ private:
     std::vector<std::vector<relayed_stroke>> slots_;
     std::vector<std::size_t> chunks_read_;  // per reader; `stopped` once it stopped
     std::size_t published_ = 0;             // chunks readers may read
+    std::size_t chunk_strokes_ = first_chunk_strokes;  // of the chunk being filled
+    bool reader_waited_ = false;            // since the last chunk was published
     bool finished_ = false;
     bool slot_ready_ = false;               // the walker's slot is free to fill
     std::uint8_t colour_[4] = {0, 0, 0, 0};

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int stroke_count = 20000;  // many times what the relay holds at once
+constexpr int stroke_count = 200000;  // several times what the relay holds at once
 
 // Stroke i carries i in its start point and its colour.
 void walk(stroke_relay& relay)
