@@ -1,29 +1,29 @@
 // florama [GENOME_FILE] - the gallery: pictures bred by eye.
 // florama --browse GENOME_FILE - the same, showing the file page by page,
-// paused (genome_browser.h). Options: command_line.h.
+// paused. Options: settings/command_line.h.
 // florama --pictures-folder ...: any of these, in the user's pictures
-// folder, as the menu entry starts it (pictures_folder.h).
+// folder, as the menu entry starts it (settings/pictures_folder.h).
 //
 // Loads genomes from GENOME_FILE (default "datafile"), reads "prefs.txt" from
 // the working directory, and runs until the gallery window is closed.
 // Pictures are bred and painted by FLORAMA_THREADS worker threads (default:
 // one per core); the GUI thread orders and shows them.
-#include "app/application.h"
-#include "app/cell_commands.h"
-#include "app/cell_pictures.h"
-#include "app/command_line.h"
-#include "app/gallery_cycle.h"
-#include "app/gallery_title.h"
-#include "app/genome_browser.h"
-#include "app/genome_loader.h"
-#include "app/grid_geometry.h"
-#include "app/incremental_paste_guard.h"
-#include "app/journal_glue.h"
-#include "app/picture_workers.h"
-#include "app/pictures_folder.h"
-#include "app/prefs.h"
-#include "app/resume_state.h"
-#include "app/startup_reader.h"
+//
+// Here the program is put together: the windows (ui/), the gallery's logic
+// (gallery/gallery.h) with the view, timers and poster it works through,
+// and the journal. Everything lives until the process ends.
+#include "app/gallery/gallery.h"
+#include "app/settings/command_line.h"
+#include "app/settings/grid_geometry.h"
+#include "app/settings/pictures_folder.h"
+#include "app/settings/prefs.h"
+#include "app/ui/cell_input.h"
+#include "app/ui/fltk_poster.h"
+#include "app/ui/fltk_timer.h"
+#include "app/ui/fltk_view.h"
+#include "app/ui/gallery_windows.h"
+#include "app/ui/incremental_paste_guard.h"
+#include "app/workers/picture_workers.h"
 #include "journal/journal_path.h"
 #include "variation/rnd2.h"
 
@@ -34,69 +34,6 @@
 #include <ctime>
 
 #include <unistd.h>
-
-namespace {
-
-// On a worker thread: the toolkit runs the installing on the GUI thread.
-void wake_gallery() { Fl::awake(on_pictures_finished); }
-
-// How start-up was asked to fill the gallery.
-struct startup_choice {
-    bool browse = false;
-    bool named = false;  // the genome file was named on the command line
-};
-startup_choice startup;
-
-// Fills the gallery from the genome file's lines: browsed when asked, else
-// loaded. A file named on the command line that cannot be read, or a
-// browsed file without a genome line, is told of; random genomes fill the
-// gallery then.
-void fill_gallery(startup_reading& read)
-{
-    const char* name = app.files.load_file_name.c_str();
-    if (startup.browse) {
-        if (browse_genome_lines(std::move(read.lines)))
-            return;
-        if (!read.why)
-            std::fprintf(stderr, "florama: %s holds no genome to browse; every picture starts from a random genome\n",
-                         name);
-        load_genome_lines({}, app.files.load_file_name);
-    } else {
-        load_genome_lines(std::move(read.lines), app.files.load_file_name);
-    }
-    if (read.why && startup.named)
-        std::fprintf(stderr, "florama: cannot read the genome file %s: %s; every picture starts from a random genome\n",
-                     name, read.why.message().c_str());
-}
-
-// Start-up once the reading is done: the gallery filled (or resumed), the
-// cells shuffled, the cycle armed.
-void finish_startup(startup_reading& read)
-{
-    app.windows.gallery->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
-    app.cycle.busy = false;
-    app.files.read_at_startup.clear();
-    if (!read.resume_failure.empty())
-        std::fprintf(stderr, "florama: %s; starting afresh\n", read.resume_failure.c_str());
-    bool order_resumed = false;
-    if (read.resumed) {
-        app.breeding.pool_capacity = read.resumed->pool_capacity;
-        if (read.resumed->cycle_time > 0 && !app.windows.cells.empty())
-            app.cycle.cell_interval = read.resumed->cycle_time / static_cast<double>(app.windows.cells.size());
-        order_resumed = resume_gallery(*read.resumed);
-    } else {
-        fill_gallery(read);
-    }
-    if (!order_resumed) {
-        app.cycle.replacement_position = 0;
-        shuffle(app.windows.cells);
-    }
-    show_gallery_title();
-    Fl::add_timeout(0.0, replace_next_cell);
-    start_resume_saves();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -114,18 +51,16 @@ int main(int argc, char** argv)
     case command_line::request::run:
         break;
     }
+    gallery_settings_at_start settings;
     if (asked.pictures_folder)
-        enter_pictures_folder();
+        settings.pictures_folder = enter_pictures_folder();
     const auto shuffle_seed = static_cast<unsigned>(std::time(nullptr));
     std::srand(shuffle_seed);
     const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
     random_seed(seed);
-    // Pictures are made on worker threads and come back through Fl::awake,
-    // which needs the toolkit's lock taken once, here.
+    // Results come back from other threads through Fl::awake, which needs
+    // the toolkit's lock taken once, here.
     Fl::lock();
-    app.cycle.picture_threads = picture_workers::thread_count_from_environment();
-    start_cell_pictures(app.cycle.picture_threads, wake_gallery);
-    Boton::command_handler = handle_cell_event;
 
     const prefs values = read_prefs_file("prefs.txt");
     if (!values.not_a_number.empty())
@@ -133,59 +68,46 @@ int main(int argc, char** argv)
     const grid_geometry grid = plan_grid(values, Fl::w(), Fl::h());
     for (const std::string& correction : grid.corrections)
         std::fprintf(stderr, "florama: prefs.txt: %s\n", correction.c_str());
-    app.windows.columns = grid.columns;
-    app.windows.rows = grid.rows;
-    app.breeding.pool_capacity = values.pool_capacity;
-    app.cycle.cell_interval = grid.cell_interval;
-    app.cycle.prefs_cell_interval = grid.cell_interval;
-    app.files.save_file_name = "datafile";
-    app.files.load_file_name = asked.genome_file.value_or("datafile");
+    settings.picture_threads = picture_workers::thread_count_from_environment();
+    settings.pool_capacity = values.pool_capacity;
+    settings.cell_interval = grid.cell_interval;
+    settings.load_file = asked.genome_file.value_or("datafile");
 
-    const int size = static_cast<int>(grid.cell_size);
-    app.windows.gallery =
-        new Fl_Double_Window(grid.window_width, grid.window_height, "Florama  -  Click the images you like");
-    for (std::uint32_t i = 0; i < grid.rows; ++i)
-        for (std::uint32_t j = 0; j < grid.columns; ++j)
-            app.windows.cells.push_back(new Boton(static_cast<int>(j) * size, static_cast<int>(i) * size, size, size));
-    app.windows.gallery->end();
-
-    app.windows.zoom_window = new Fl_Window(grid.zoom_size, grid.zoom_size, "Zoom - Click to exit");
-    app.windows.zoom_window->color(FL_WHITE);
-    app.windows.zoom_cell = new Boton(0, 0, grid.zoom_size, grid.zoom_size);
-    app.windows.zoom_cell->zoom = true;
-    app.windows.zoom_window->end();
-
-    app.windows.gallery->callback(on_gallery_close);
-    app.windows.gallery->position(grid.window_x, grid.window_y);
+    gallery_windows windows(grid);
+    fltk_view view(windows);
+    fltk_timer step_timer, message_timer, save_timer;
+    fltk_poster poster;
+    gallery shown({view, step_timer, message_timer, save_timer, poster}, settings);
+    cell_input input(shown);
+    for (Boton* cell : windows.cells) {
+        cell->input = &input;
+        shown.add_cell(*cell);
+    }
+    windows.zoom_cell->input = &input;
+    shown.set_zoom_cell(*windows.zoom_cell);
+    shown.set_grid_size(grid.columns, grid.rows);
+    windows.gallery->callback(on_gallery_close, &shown);
     Fl::visual(FL_DOUBLE | FL_INDEX);
 
     session_info session;
     session.started = static_cast<double>(std::time(nullptr));
     session.pid = getpid();
     session.prefs = std::to_string(grid.columns) + " " + std::to_string(grid.rows) + " " +
-                    std::to_string(values.pool_capacity) + " " + std::to_string(grid.cell_interval * grid.columns * grid.rows);
+                    std::to_string(values.pool_capacity) + " " +
+                    std::to_string(grid.cell_interval * grid.columns * grid.rows);
     session.seed = seed;
     session.shuffle_seed = shuffle_seed;
-    session.genome_file = app.files.load_file_name;
-    app.files.read_at_startup = asked.resume ? "the journal" : app.files.load_file_name;
-    open_journal(asked.no_journal ? std::string() : asked.journal_file.value_or(default_journal_path()), session);
-    show_gallery_title();
-    // The window comes at once, blank and busy, while the genome file (or
-    // the journal, for --resume) is read.
-    app.cycle.busy = true;
-    app.windows.gallery->show();
-    app.windows.gallery->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
+    session.genome_file = settings.load_file;
+    shown.open_journal(asked.no_journal ? std::string() : asked.journal_file.value_or(default_journal_path()),
+                       session);
+    shown.announce_reading(asked.resume);
+    windows.gallery->show();
     Fl::flush();
     Fl::add_handler(shortcut_filter);
-    install_incremental_paste_guard();
-    startup.browse = asked.browse;
-    startup.named = asked.genome_file.has_value();
-    startup_reading reading;
-    reading.genome_file = app.files.load_file_name;
-    reading.journal_path = gallery_journal() ? gallery_journal()->path() : std::string();
-    reading.resume = asked.resume;
-    read_for_startup(std::move(reading), finish_startup);
+    incremental_paste_guard paste_guard;
+    paste_guard.install();
+    shown.start_reading({asked.resume, asked.browse, asked.genome_file.has_value()});
     const int status = Fl::run();
-    close_journal();
+    shown.close();
     return status;
 }

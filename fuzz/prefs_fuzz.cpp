@@ -8,8 +8,8 @@
 // how many cells there are), a gallery that fits the screen, and a cell
 // interval that is a finite, non-negative number of seconds no longer than
 // one cycle of max_cycle_time.
-#include "app/grid_geometry.h"
-#include "app/prefs.h"
+#include "app/settings/grid_geometry.h"
+#include "app/settings/prefs.h"
 #include "fuzz/fuzz_target.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/boton.h"
+#include "app/ui/boton.h"
 #include "export/ppm.h"
 #include "raster/paint_record.h"
 

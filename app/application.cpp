@@ -1,3 +1,0 @@
-#include "app/application.h"
-
-application app;

@@ -1,0 +1,113 @@
+#include "app/commands/command_table.h"
+
+#include <FL/Enumerations.H>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr int left_button = FL_Button + FL_LEFT_MOUSE;
+constexpr int middle_button = FL_Button + FL_MIDDLE_MOUSE;
+constexpr int right_button = FL_Button + FL_RIGHT_MOUSE;
+
+using enum command;
+using enum command_place;
+
+constexpr std::array rows{
+    command_row{gallery, select, {left_button}, "left click", "left click", "take the genome as a parent (green frame)"},
+    command_row{gallery, open_zoom, {right_button}, "right click", "right click",
+                "zoom; any click on the zoomed picture closes it"},
+    command_row{zoom, close_zoom, {left_button, middle_button, right_button}, "any click", "right click", ""},
+    command_row{both, toggle_pause, {'p'}, "P", "P", "pause or resume the cycle"},
+    command_row{both, breed_generation, {'n'}, "N", "N",
+                "while paused: breed one generation, a child in every unlocked cell"},
+    command_row{gallery, toggle_lock, {'l'}, "L", "L", "lock or unlock the cell: the cycle and N leave it alone"},
+    command_row{both, weaker_mutation, {'-', FL_KP + '-'}, "- and + (or =)", "-   + or =",
+                "halve or double the edits of a mutation (1 to 64, default 2)"},
+    command_row{both, stronger_mutation, {'+', '=', FL_KP + '+'}, "- and + (or =)", "-   + or =", ""},
+    command_row{both, slower, {'['}, "[ and ]", "[   ]", "slower or faster: double or halve the cycle time"},
+    command_row{both, faster, {']'}, "[ and ]", "[   ]", ""},
+    command_row{both, copy, {'c'}, "C", "C", "copy the genome to the clipboard"},
+    command_row{both, request_paste, {'v'}, "V or Ctrl+V", "V", "paste a genome from the clipboard into the cell"},
+    command_row{both, save_genome, {'s'}, "S", "S", "append the genome to datafile"},
+    command_row{zoom, save_picture, {'i'}, "I", "I", "zoom: save the picture as PPM; gallery: as S"},
+    command_row{gallery, save_genome, {'i'}, "I", "I", ""},
+    command_row{zoom, export_picture, {'e'}, "E", "E", "zoom: export the picture as PNG, SVG or PDF"},
+    command_row{gallery, undo, {'u', FL_BackSpace}, "U or BackSpace", "U or BackSpace",
+                "bring back what the cell showed before"},
+    command_row{both, show_ancestry, {'a'}, "A", "A", "the genome's ancestry from the journal, page by page"},
+    command_row{gallery, next_page, {FL_Page_Down}, "Page Down, Page Up", "Page Down, Up",
+                "with --browse or A: the next or the previous page"},
+    command_row{gallery, previous_page, {FL_Page_Up}, "Page Down, Page Up", "Page Down, Up", ""},
+};
+
+bool applies(command_place place, bool zoom_cell)
+{
+    return place == both || (place == zoom) == zoom_cell;
+}
+
+// Wraps `text` to lines of `width` columns, each after the first indented
+// by `indent` spaces.
+std::string wrapped(std::string_view text, std::size_t first_column, std::size_t width, std::size_t indent)
+{
+    std::string out;
+    std::size_t column = first_column;
+    bool first_word = true;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        if (!first_word && column + 1 + word.size() > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (!first_word) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first_word = false;
+        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::span<const command_row> command_rows() { return rows; }
+
+std::optional<command> command_for(int input, bool zoom_cell)
+{
+    if (input >= 'A' && input <= 'Z')
+        input = std::tolower(input);
+    for (const command_row& row : rows)
+        if (applies(row.place, zoom_cell) && std::find(row.inputs.begin(), row.inputs.end(), input) != row.inputs.end())
+            return row.what;
+    return std::nullopt;
+}
+
+std::string_view place_name(command_place place)
+{
+    switch (place) {
+    case gallery: return "gallery";
+    case zoom: return "zoom";
+    case both: return "both";
+    }
+    return {};
+}
+
+std::string keys_help()
+{
+    constexpr std::size_t label_width = 16;
+    std::string text = "Mouse and keys (over a gallery cell, or over the zoomed picture):\n";
+    std::string_view last_label;
+    for (const command_row& row : rows) {
+        if (row.label == last_label)
+            continue;
+        last_label = row.label;
+        std::string line = "  " + std::string(row.label);
+        line.resize(std::max(line.size() + 1, label_width + 2), ' ');
+        text += line + wrapped(row.help, line.size(), 78, label_width + 2) + "\n";
+    }
+    return text;
+}

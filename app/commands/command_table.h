@@ -1,0 +1,58 @@
+// command_table.h - every key and click of the gallery, one row each.
+//
+// A row binds inputs (the toolkit's key codes, Fl::event_key(), or a mouse
+// button, FL_Button + n, on release) over a gallery cell, the zoom cell or
+// both to one command. Letters match in either case, and Ctrl or Shift
+// change nothing. `keys` names the inputs as the README's key table and the
+// man page do (a test holds them to it); `label` and `help` make the line of
+// florama --help (rows sharing a label share the line of the first). An
+// input no row binds is not used.
+// What each command does: gallery/gallery.h.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class command {
+    select,
+    open_zoom,
+    close_zoom,
+    copy,
+    request_paste,
+    save_genome,
+    save_picture,
+    export_picture,
+    toggle_pause,
+    breed_generation,
+    toggle_lock,
+    show_ancestry,
+    undo,
+    weaker_mutation,
+    stronger_mutation,
+    slower,
+    faster,
+    next_page,
+    previous_page,
+};
+
+enum class command_place { gallery, zoom, both };
+
+struct command_row {
+    command_place place;
+    command what;
+    std::array<int, 3> inputs;  // unused slots are 0
+    std::string_view keys;
+    std::string_view label;
+    std::string_view help;
+};
+
+std::span<const command_row> command_rows();
+// The command `input` names over a cell of that place; nothing when none.
+std::optional<command> command_for(int input, bool zoom_cell);
+// "where" as the README's key table writes it: gallery, zoom or both.
+std::string_view place_name(command_place place);
+// The mouse and keys part of florama --help, one line a label.
+std::string keys_help();

@@ -1,0 +1,344 @@
+#include "app/gallery/gallery.h"
+
+#include "app/model/gallery_title.h"
+#include "genome/codec.h"
+#include "variation/random_genome.h"
+#include "variation/rnd2.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The wait cursor while the gallery is being filled.
+class busy_scope {
+public:
+    explicit busy_scope(gallery_view& view) : view_(view) { view_.show_busy(true); }
+    ~busy_scope() { view_.show_busy(false); }
+    busy_scope(const busy_scope&) = delete;
+    busy_scope& operator=(const busy_scope&) = delete;
+
+private:
+    gallery_view& view_;
+};
+
+// The 1-based file line of each of `starts` (offsets of lines in
+// lines.text), in one pass over the text however many there are.
+std::vector<std::int64_t> line_numbers(const genome_lines& lines, const std::vector<std::uint32_t>& starts)
+{
+    std::vector<std::size_t> order(starts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return starts[a] < starts[b]; });
+    std::vector<std::int64_t> numbers(starts.size());
+    std::int64_t line = 1;
+    std::size_t position = 0;
+    for (const std::size_t i : order) {
+        while (position < starts[i]) {
+            const void* feed = std::memchr(lines.text.data() + position, '\n', starts[i] - position);
+            if (!feed)
+                break;
+            position = static_cast<std::size_t>(static_cast<const char*>(feed) - lines.text.data()) + 1;
+            ++line;
+        }
+        numbers[i] = line;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+gallery::gallery(gallery_services services, const gallery_settings_at_start& settings)
+    : view_(services.view),
+      message_timer_(services.message_timer),
+      save_timer_(services.save_timer),
+      poster_(services.poster),
+      cycle_(services.step_timer, *this),
+      load_file_(settings.load_file),
+      save_file_(settings.save_file),
+      pictures_folder_(settings.pictures_folder),
+      pictures_(
+          settings.picture_threads, [this] { poster_.post([this] { on_pictures_finished(); }); }, *this)
+{
+    pool_.capacity = settings.pool_capacity;
+    cycle_.cell_interval = settings.cell_interval;
+    breeding_.prefs_cell_interval = settings.cell_interval;
+}
+
+void gallery::open_journal(const std::string& path, const session_info& session)
+{
+    journal_.open(path, session, {[this] { return live_genomes(); }, [this] { show_title(); }});
+}
+
+void gallery::announce_reading(bool resume)
+{
+    reading_ = resume ? "the journal" : load_file_;
+    show_title();
+}
+
+void gallery::start_reading(const startup_request& request)
+{
+    // The window is there already, blank and busy, while the genome file (or
+    // the journal, for --resume) is read.
+    view_.show_busy(true);
+    startup_reading asked;
+    asked.genome_file = load_file_;
+    asked.journal_path = journal_.path();
+    asked.resume = request.resume;
+    if (!read_for_startup(std::move(asked), poster_,
+                          [this, request](startup_reading& read) { finish_startup(read, request); })) {
+        std::fprintf(stderr, "florama: cannot start reading %s; every picture starts from a random genome\n",
+                     load_file_.c_str());
+        startup_reading none;
+        finish_startup(none, request);
+    }
+}
+
+void gallery::finish_startup(startup_reading& read, const startup_request& request)
+{
+    view_.show_busy(false);
+    reading_.clear();
+    if (!read.resume_failure.empty())
+        std::fprintf(stderr, "florama: %s; starting afresh\n", read.resume_failure.c_str());
+    bool order_resumed = false;
+    if (read.resumed) {
+        pool_.capacity = read.resumed->pool_capacity;
+        if (read.resumed->cycle_time > 0 && !grid_.empty())
+            cycle_.cell_interval = read.resumed->cycle_time / static_cast<double>(grid_.size());
+        order_resumed = resume(*read.resumed);
+    } else {
+        const char* name = load_file_.c_str();
+        bool browsed = false;
+        if (request.browse) {
+            browsed = browse_genome_lines(std::move(read.lines));
+            if (!browsed && !read.why)
+                std::fprintf(stderr,
+                             "florama: %s holds no genome to browse; every picture starts from a random genome\n",
+                             name);
+        }
+        if (!browsed)
+            load_genome_lines(request.browse ? genome_lines{} : std::move(read.lines), load_file_);
+        if (!browsed && read.why && request.named)
+            std::fprintf(stderr,
+                         "florama: cannot read the genome file %s: %s; every picture starts from a random genome\n",
+                         name, read.why.message().c_str());
+    }
+    if (!order_resumed)
+        grid_.start_shuffled();
+    show_title();
+    cycle_.start();
+    saving_ = true;
+    if (journal_.working())
+        save_timer_.arm(resume_save_interval, [this] { save_periodically(); });
+}
+
+void gallery::load_genome_lines(genome_lines lines, const std::string& path)
+{
+    shuffle(lines.starts);
+    const busy_scope busy(view_);
+    const std::vector<gallery_cell*>& cells = grid_.replacement_order();
+    // With fewer lines than cells, a line comes round again: one record and
+    // one picture serve every cell of the line (a genome can be 128 MiB
+    // long, and a heavy one can take seconds to expand and paint).
+    const std::size_t used_lines = std::min(lines.size(), cells.size());
+    std::vector<std::string> genome_of_line(used_lines);
+    std::vector<std::vector<gallery_cell*>> cells_of_line(used_lines);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        gallery_cell* cell = cells[i];
+        cell->selected = false;
+        if (lines.empty()) {
+            std::string genome = random_genome();
+            journal_.note_random(genome);
+            pictures_.order({cell}, std::move(genome), picture_kind::loaded);
+            pool_.add_to_pool(cell->record->genome);
+            continue;
+        }
+        const std::size_t k = i % lines.size();
+        if (cells_of_line[k].empty())
+            genome_of_line[k] = decode_genome(lines.line(lines.size() - 1 - k));
+        cells_of_line[k].push_back(cell);
+        pool_.add_to_pool(genome_of_line[k]);
+    }
+    if (journal_.working()) {
+        std::vector<std::uint32_t> used_starts;
+        for (std::size_t k = 0; k < used_lines; ++k)
+            used_starts.push_back(lines.starts[lines.size() - 1 - k]);
+        const std::vector<std::int64_t> numbers = line_numbers(lines, used_starts);
+        for (std::size_t k = 0; k < used_lines; ++k)
+            journal_.note_file_genome(genome_of_line[k], path, numbers[k], true);
+    }
+    for (std::size_t k = 0; k < used_lines; ++k)
+        pictures_.order(cells_of_line[k], std::move(genome_of_line[k]), picture_kind::loaded);
+}
+
+std::error_code gallery::load_genome_file(const std::string& path)
+{
+    std::error_code why;
+    load_genome_lines(read_genome_file(path, &why), path);
+    return why;
+}
+
+bool gallery::browse_genome_lines(genome_lines lines)
+{
+    if (lines.empty())
+        return false;
+    browser_.open(std::move(lines));
+    show_page(0);
+    return true;
+}
+
+void gallery::show_page(std::size_t first)
+{
+    browser_.show_from(first);
+    {
+        const busy_scope busy(view_);
+        const genome_lines& lines = browser_.lines();
+        for (std::size_t i = 0; i < grid_.size(); ++i) {
+            gallery_cell& cell = grid_.at(i);
+            const std::size_t line = first + i;
+            std::string genome = line < lines.size() ? decode_genome(lines.line(line)) : "";
+            if (line < lines.size() && !browser_.shows_ancestry())
+                journal_.note_file_genome(genome, load_file_, static_cast<std::int64_t>(line) + 1, false);
+            pictures_.order({&cell}, std::move(genome), picture_kind::loaded);
+            cell.selected = false;
+            undo_.forget(cell);
+        }
+    }
+    set_paused(true);  // and the title for the page
+}
+
+void gallery::turn_page(int pages)
+{
+    if (!browser_.active() || cycle_.loading())
+        return;
+    if (const std::optional<std::size_t> first = browser_.page_turned(pages, grid_.size()))
+        show_page(*first);
+}
+
+void gallery::stop_browsing()
+{
+    if (pool_.empty())
+        for (std::size_t i = 0; i < browser_.lines_on_page(grid_.size()); ++i)
+            pool_.add_to_pool(grid_.at(i).record->genome);
+    browser_.close();
+}
+
+void gallery::set_paused(bool paused)
+{
+    if (paused) {
+        cycle_.pause();
+    } else {
+        if (browser_.active())
+            stop_browsing();
+        cycle_.resume();
+    }
+    show_title();
+}
+
+void gallery::select_cell(gallery_cell& cell)
+{
+    if (cycle_.loading() || cell.selected)
+        return;
+    pool_.add_to_pool(cell.record->genome);
+    cell.selected = true;
+    cell.show_changes();
+    report(&cell, command_outcome{}.journalled("click", cell.record->genome));
+}
+
+bool gallery::painters_behind() const
+{
+    return pictures_.unfinished() >= step_backlog_limit() || pictures_.breeding();
+}
+
+bool gallery::breed_next_cell(bool in_generation)
+{
+    const auto breeds_now = [&](const gallery_cell* cell) {
+        return !cell->locked && !(in_generation && cycle_.bred_this_generation(cell));
+    };
+    const std::vector<gallery_cell*>& cells = grid_.replacement_order();
+    if (std::none_of(cells.begin(), cells.end(), breeds_now))
+        return false;
+    while (!breeds_now(&grid_.at_replacement_position()))
+        grid_.advance();
+    if (pool_.empty())
+        pool_.seed(cells[random_below(static_cast<std::int32_t>(cells.size()))]->record->genome);
+    gallery_cell& target = grid_.at_replacement_position();
+    // A copy: clicks during breeding may push this entry out of the pool.
+    std::string parent = pool_[random_below(static_cast<std::int32_t>(pool_.size()))];
+    journal_.note_breeding(target, parent, breeding_.edits);
+    pictures_.order({&target}, std::move(parent), picture_kind::bred, breeding_.edits);
+    if (in_generation)
+        cycle_.mark_bred(&target);
+    grid_.advance();
+    return true;
+}
+
+bool gallery::bred_pictures_pending() const { return pictures_.cells_awaiting(picture_kind::bred) > 0; }
+
+void gallery::give_up_bred_pictures() { pictures_.abandon(picture_kind::bred); }
+
+void gallery::replacing(gallery_cell& cell, picture_kind kind) { undo_.remember_replaced_genome(cell, kind); }
+
+void gallery::installed(gallery_cell& cell, picture_kind kind)
+{
+    if (kind == picture_kind::bred)
+        journal_.note_bred(cell);
+}
+
+void gallery::on_pictures_finished()
+{
+    pictures_.install_finished();
+    cycle_.painters_caught_up();
+}
+
+void gallery::report(gallery_cell* cell, const command_outcome& outcome)
+{
+    if (!outcome.journal_kind.empty())
+        journal_.action(outcome.journal_kind, outcome.genome, outcome.file);
+    if (outcome.beep != beep_tone::none)
+        view_.beep(outcome.beep);
+    if (outcome.message.empty())
+        return;
+    feedback_ = outcome.message;
+    show_title();
+    message_timer_.arm(feedback_seconds, [this] {
+        feedback_.clear();
+        show_title();
+    });
+    if (cell)
+        view_.flash(*cell, outcome.tone);
+}
+
+std::string gallery::title() const
+{
+    title_facts facts;
+    facts.reading = reading_;
+    if (browser_.active())
+        facts.browse_label = browser_.page_label(grid_.size());
+    facts.breeding_label = breeding_.label(cycle_.cell_interval, grid_.size());
+    facts.paused = cycle_.paused();
+    facts.journal_off = journal_.off();
+    facts.feedback = feedback_;
+    return gallery_title(facts);
+}
+
+void gallery::save_resume_state()
+{
+    if (saving_ && journal_.working())
+        journal_.save_state(snapshot());
+}
+
+void gallery::save_periodically()
+{
+    save_resume_state();
+    if (journal_.working())
+        save_timer_.arm(resume_save_interval, [this] { save_periodically(); });
+}
+
+void gallery::close()
+{
+    exports_.abandon();
+    save_resume_state();
+    journal_.close();
+}

@@ -1,0 +1,241 @@
+// gallery.h - the gallery: its cells and every part that acts on them.
+//
+// One object, made in main.cpp and handed to whoever needs it. Each part
+// owns its data and is the only one that writes it:
+//   grid        the cells, creation and replacement order (cell_grid.h)
+//   pool        what children are bred from (selection_pool.h)
+//   undo        what each cell showed before (undo_histories.h)
+//   cycle       the replacement cycle's state and its timer
+//               (replacement_cycle.h)
+//   pictures    pictures ordered from the workers and installed
+//               (cell_pictures.h)
+//   browser     the file or ancestry being browsed (genome_browser.h)
+//   breeding    mutation strength and the pace read from prefs.txt
+//               (breeding_controls.h)
+//   journal     the breeding journal (journal_link.h)
+//   exports     the E command's writer (picture_export.h)
+// The gallery itself carries out the commands of command_table.h: `perform`
+// runs one on the cell it came from and hands its outcome to `report`, the
+// one place that journals an action and tells the user (command_outcome.h).
+// What the commands do:
+//   select            a left click: the genome joins the pool and the cell
+//                     is framed, unless start-up is still reading or the
+//                     cell is framed already
+//   open_zoom         a fresh copy of the genome in the modal zoom window,
+//                     blank at once, its picture when painted
+//   close_zoom        closes the zoom window
+//   copy              C: the genome's line (genome_line.h) to the
+//                     clipboard, a beep
+//   request_paste     V: asks for the clipboard, a beep; the text comes
+//                     back as `paste`: its whole text (any bytes, NULs
+//                     included), decoded when it begins with "@", ordered
+//                     as the cell's picture; the frame and the lock stay
+//   save_genome       S (and I on a gallery cell): the genome's line
+//                     appended to the save file; a failure shows the alert
+//                     "No pude escribir el archivo." with the file's name
+//                     and the reason
+//   save_picture      I on the zoom cell (image_export.h)
+//   export_picture    E on the zoom cell (picture_export.h)
+//   toggle_pause      P: pauses or resumes; resuming a browsed file ends the
+//                     browsing, admitting the genomes on screen to an
+//                     empty pool so breeding starts from them
+//   breed_generation  N while paused (replacement_cycle.h); unpaused it
+//                     says to press P first
+//   toggle_lock       L: a locked cell keeps its picture: the cycle and N
+//                     pass it by and a child being bred for it is given
+//                     up; everything else still works on it
+//   show_ancestry     A: the genome and its ancestors from the journal
+//                     (at most 100000 generations), browsed like a file;
+//                     without a journal, only an error beep
+//   undo              U, BackSpace: what the cell showed before; an error
+//                     beep when nothing is left
+//   weaker_mutation, stronger_mutation, slower, faster
+//                     -, + or =, [, ] (breeding_controls.h)
+//   next_page, previous_page
+//                     Page Down, Page Up while browsing
+// A line that loses part of its genome says so on standard error.
+// GUI thread only; nothing here touches the toolkit (gallery_view.h).
+#pragma once
+
+#include "app/commands/command_outcome.h"
+#include "app/commands/command_table.h"
+#include "app/gallery/gallery_view.h"
+#include "app/gallery/picture_export.h"
+#include "app/journal_link/journal_link.h"
+#include "app/model/breeding_controls.h"
+#include "app/model/cell_grid.h"
+#include "app/model/genome_browser.h"
+#include "app/model/one_shot_timer.h"
+#include "app/model/replacement_cycle.h"
+#include "app/model/selection_pool.h"
+#include "app/model/undo_histories.h"
+#include "app/workers/cell_pictures.h"
+#include "app/workers/gui_poster.h"
+#include "app/workers/startup_reader.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// What the gallery is given to work with; every reference outlives it.
+struct gallery_services {
+    gallery_view& view;
+    one_shot_timer& step_timer;
+    one_shot_timer& message_timer;
+    one_shot_timer& save_timer;
+    gui_poster& poster;
+};
+
+struct gallery_settings_at_start {
+    unsigned picture_threads = 1;
+    std::uint32_t pool_capacity = 0;
+    double cell_interval = 0.2;          // seconds between two steps, from prefs.txt
+    std::string load_file = "datafile";  // the genome file read at start
+    std::string save_file = "datafile";  // where S appends
+    std::string pictures_folder;         // where I and E write, when it is not the working directory's
+};
+
+// Resume saves come this often while the gallery runs.
+inline constexpr double resume_save_interval = 10.0;
+// The generations an ancestry shows at most: a few tens of MiB of genomes.
+inline constexpr std::int64_t ancestry_depth = 100000;
+
+class gallery final : cycle_steps, picture_listener {
+public:
+    gallery(gallery_services services, const gallery_settings_at_start& settings);
+    gallery(const gallery&) = delete;
+    gallery& operator=(const gallery&) = delete;
+
+    // The cells, made by the windows: gallery cells in creation order, then
+    // the zoom cell.
+    void add_cell(gallery_cell& cell) { grid_.add(cell); }
+    void set_zoom_cell(gallery_cell& cell) { zoom_ = &cell; }
+    void set_grid_size(std::uint32_t columns, std::uint32_t rows)
+    {
+        grid_.columns = columns;
+        grid_.rows = rows;
+    }
+
+    // Start-up: the journal (empty path: none); the title saying what is
+    // read (before the window shows); then the reading, whose result comes
+    // back through the poster and fills the gallery.
+    void open_journal(const std::string& path, const session_info& session);
+    void announce_reading(bool resume);
+    struct startup_request {
+        bool resume = false;
+        bool browse = false;
+        bool named = false;  // the genome file was named on the command line
+    };
+    void start_reading(const startup_request& request);
+    // Fills the gallery from what was read (called by start_reading's post).
+    void finish_startup(startup_reading& read, const startup_request& request);
+
+    // Fills every cell from genome file lines read from `path`: with n
+    // lines, shuffled, cell i (replacement order) takes line n - 1 - (i mod
+    // n), decoded; with none, a random genome of 256 symbols. Each genome is
+    // admitted to the pool in cell order.
+    void load_genome_lines(genome_lines lines, const std::string& path);
+    std::error_code load_genome_file(const std::string& path);
+    // Browses `lines` from the first page, paused; false when there are none.
+    bool browse_genome_lines(genome_lines lines);
+
+    // Events. `perform` is false when the command does not apply here (a
+    // page key while not browsing).
+    bool perform(command what, gallery_cell& cell);
+    void paste(gallery_cell& cell, std::string_view text);
+    void select_cell(gallery_cell& cell);
+    // One replacement step (the cycle's timer).
+    void replace_next_cell() { cycle_.step(); }
+    // Installs the finished pictures and lets a waiting step or generation
+    // go on (posted by the workers).
+    void on_pictures_finished();
+    void set_paused(bool paused);
+    // Journals the outcome's action and tells its message, on `cell`.
+    void report(gallery_cell* cell, const command_outcome& outcome);
+    // Saves the state for --resume, ends the journal's session and drops an
+    // export still being written: the program is about to end.
+    void close();
+
+    std::string title() const;
+    // Two pictures per worker thread: enough to keep every worker busy.
+    std::size_t step_backlog_limit() const { return 2 * std::size_t{pictures_.threads()}; }
+
+    const cell_grid& grid() const { return grid_; }
+    const selection_pool& pool() const { return pool_; }
+    const replacement_cycle& cycle() const { return cycle_; }
+    const genome_browser& browser() const { return browser_; }
+    const breeding_controls& breeding() const { return breeding_; }
+    const undo_histories& undo() const { return undo_; }
+    cell_pictures& pictures() { return pictures_; }
+    journal_link& journal() { return journal_; }
+    gallery_cell* zoom_cell() const { return zoom_; }
+
+    // For the tests' set-up.
+    selection_pool& pool_for_tests() { return pool_; }
+
+    // The state --resume restores (gallery_resume.cpp).
+    gallery_snapshot snapshot();
+    // Gives the gallery a saved state; true when its replacement order was
+    // restored too (only when the number of cells is the same). Cells past
+    // the saved ones start from a random genome. The cycle is not armed.
+    bool resume(const resume_state& state);
+
+private:
+    // cycle_steps
+    bool painters_behind() const override;
+    bool breed_next_cell(bool in_generation) override;
+    bool bred_pictures_pending() const override;
+    void give_up_bred_pictures() override;
+    // picture_listener
+    void replacing(gallery_cell& cell, picture_kind kind) override;
+    void installed(gallery_cell& cell, picture_kind kind) override;
+
+    // The commands (gallery_commands.cpp).
+    command_outcome copy(gallery_cell& cell);
+    command_outcome save_genome(gallery_cell& cell);
+    command_outcome save_image(gallery_cell& cell);
+    command_outcome write_ppm(gallery_cell& cell, const std::string& name);
+    command_outcome export_picture(gallery_cell& cell);
+    command_outcome open_zoom(gallery_cell& cell);
+    command_outcome undo(gallery_cell& cell);
+    command_outcome toggle_lock(gallery_cell& cell);
+    command_outcome breed_generation();
+    command_outcome show_ancestry(gallery_cell& cell);
+    command_outcome change_pace(bool slower);
+    void turn_page(int pages);
+    // The cell's genome as the line it leaves the program as; what the line
+    // loses, if anything, goes to standard error after "genome <done_to>".
+    std::string outgoing_line(const gallery_cell& cell, const std::string& done_to) const;
+    std::string unwritable(const std::string& path, std::error_code why) const;
+
+    void show_page(std::size_t first);
+    void stop_browsing();
+    void show_title() { view_.show_title(title()); }
+    void save_resume_state();
+    void save_periodically();
+    std::vector<std::string_view> live_genomes() const;
+
+    gallery_view& view_;
+    one_shot_timer& message_timer_;
+    one_shot_timer& save_timer_;
+    gui_poster& poster_;
+
+    cell_grid grid_;
+    gallery_cell* zoom_ = nullptr;
+    selection_pool pool_;
+    undo_histories undo_;
+    replacement_cycle cycle_;
+    genome_browser browser_;
+    breeding_controls breeding_;
+    journal_link journal_;
+    picture_export exports_;
+    std::string load_file_;
+    std::string save_file_;
+    std::string pictures_folder_;
+    std::string reading_;   // what start-up reads, for the title; empty once read
+    std::string feedback_;  // the message told now; empty when none
+    bool saving_ = false;   // the gallery is filled: its state is worth saving
+    cell_pictures pictures_;  // last: its workers stop before the rest goes
+};

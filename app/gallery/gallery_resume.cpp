@@ -1,0 +1,114 @@
+// The gallery's state as the journal keeps it for florama --resume.
+//
+// A snapshot holds every gallery cell's genome (creation order) with its
+// frame and lock, the replacement order and position, the selection pool in
+// order, the pause, the pool capacity, the cycle time and the edits per
+// pass, and the undo histories, newest first, as far as resume_undo_budget
+// allows (shared evenly between the cells). Resuming gives each cell its
+// genome back (shown blank until painted, as a genome file's are), then the
+// rest.
+#include "app/gallery/gallery.h"
+
+#include "variation/breed.h"
+#include "variation/random_genome.h"
+
+#include <unordered_map>
+
+namespace {
+
+constexpr std::size_t resume_undo_budget = std::size_t{4} << 20;
+
+}  // namespace
+
+gallery_snapshot gallery::snapshot()
+{
+    gallery_snapshot saved_state;
+    const std::size_t cells = grid_.size();
+    saved_state.columns = grid_.columns;
+    saved_state.rows = grid_.rows;
+    saved_state.pool_capacity = pool_.capacity;
+    saved_state.cycle_time = cycle_.cell_interval * static_cast<double>(cells);
+    saved_state.edits_per_pass = breeding_.edits;
+    saved_state.paused = cycle_.paused();
+    saved_state.replacement_position = static_cast<std::uint32_t>(grid_.replacement_position());
+    std::unordered_map<const gallery_cell*, std::uint32_t> creation_index;
+    for (std::size_t i = 0; i < cells; ++i)
+        creation_index.emplace(&grid_.at(i), static_cast<std::uint32_t>(i));
+    for (const gallery_cell* cell : grid_.replacement_order())
+        saved_state.replacement_order.push_back(creation_index.at(cell));
+    const std::size_t undo_bytes_per_cell = cells ? resume_undo_budget / cells : 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const gallery_cell& cell = grid_.at(i);
+        gallery_snapshot::cell saved;
+        if (cell.record)
+            saved.genome = journal_.node(cell.record->genome);
+        saved.selected = cell.selected;
+        saved.locked = cell.locked;
+        const auto& genomes = undo_.genomes_of(cell);
+        std::size_t bytes = 0;
+        auto first = genomes.end();
+        while (first != genomes.begin() && bytes + std::prev(first)->size() <= undo_bytes_per_cell) {
+            --first;
+            bytes += first->size();
+        }
+        for (auto it = first; it != genomes.end(); ++it)
+            saved.undo.push_back(journal_.node(*it));
+        saved_state.cells.push_back(std::move(saved));
+    }
+    if (zoom_ && zoom_->record)
+        saved_state.zoom = journal_.node(zoom_->record->genome);
+    for (const std::string& entry : pool_.entries())
+        saved_state.pool.push_back(journal_.node(entry));
+    return saved_state;
+}
+
+std::vector<std::string_view> gallery::live_genomes() const
+{
+    std::vector<std::string_view> live;
+    for (const gallery_cell* cell : grid_.in_creation_order())
+        if (cell->record)
+            live.push_back(cell->record->genome);
+    if (zoom_ && zoom_->record)
+        live.push_back(zoom_->record->genome);
+    for (const std::string& entry : pool_.entries())
+        live.push_back(entry);
+    for (const std::string* genome : undo_.all_genomes())
+        live.push_back(*genome);
+    return live;
+}
+
+bool gallery::resume(const resume_state& state)
+{
+    const std::vector<lineage_ptr> nodes = nodes_of(state);
+    journal_.adopt(nodes);
+    const auto text_of = [&](std::int64_t slot) { return nodes[static_cast<std::size_t>(slot)]->text; };
+    const std::size_t cells = grid_.size();
+    for (std::size_t i = 0; i < cells; ++i) {
+        gallery_cell& cell = grid_.at(i);
+        const resume_cell* saved = i < state.cells.size() && state.cells[i].genome >= 0 ? &state.cells[i] : nullptr;
+        if (!saved) {
+            std::string genome = random_genome();
+            journal_.note_random(genome);
+            pictures_.order({&cell}, std::move(genome), picture_kind::loaded);
+            continue;
+        }
+        pictures_.order({&cell}, text_of(saved->genome), picture_kind::loaded);
+        cell.selected = saved->selected;
+        cell.locked = saved->locked;
+        std::vector<std::string> history;
+        for (const std::int64_t slot : saved->undo)
+            history.push_back(text_of(slot));
+        undo_.restore(cell, history);
+    }
+    if (state.edits_per_pass >= min_edits_per_pass && state.edits_per_pass <= max_edits_per_pass)
+        breeding_.edits = state.edits_per_pass;
+    std::vector<std::string> pool;
+    for (const std::int64_t slot : state.pool)
+        pool.push_back(text_of(slot));
+    pool_.replace(std::move(pool));
+    const bool order_restored = grid_.restore_order(state.replacement_order, state.replacement_position);
+    if (state.paused)
+        set_paused(true);
+    show_title();  // the edits and the pace it may tell
+    return order_restored;
+}

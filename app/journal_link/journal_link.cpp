@@ -1,0 +1,169 @@
+#include "app/journal_link/journal_link.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Past this many bytes of registered texts, the registry forgets what the
+// gallery no longer holds.
+constexpr std::size_t registry_budget = std::size_t{16} << 20;
+
+}  // namespace
+
+void journal_link::open(const std::string& path, const session_info& session, gallery_hooks hooks)
+{
+    path_ = path;
+    hooks_ = std::move(hooks);
+    registry_limit_ = registry_budget;
+    if (path.empty())
+        return;
+    try {
+        open_ = std::make_unique<journal>(path, session);
+    } catch (const journal_error& error) {
+        turn_off(error.what());
+    }
+}
+
+void journal_link::turn_off(const std::string& why)
+{
+    off_reason_ = why;
+    std::fprintf(stderr, "florama: journal %s is off: %s\n", path_.c_str(), why.c_str());
+    open_.reset();
+    registry_.clear();
+    breeding_parents_.clear();
+    if (hooks_.turned_off)
+        hooks_.turned_off();
+}
+
+bool journal_link::working()
+{
+    if (!open_)
+        return false;
+    std::string failure = open_->failure();
+    if (failure.empty())
+        return true;
+    turn_off(failure);
+    return false;
+}
+
+std::string journal_link::path() { return working() ? open_->path() : std::string(); }
+
+void journal_link::forget_what_is_gone()
+{
+    if (registry_.bytes() <= registry_limit_ || !hooks_.live_genomes)
+        return;
+    std::vector<lineage_ptr> live;
+    for (const std::string_view genome : hooks_.live_genomes())
+        live.push_back(node(genome));
+    registry_.keep_only(live);
+    registry_limit_ = std::max(registry_budget, 2 * registry_.bytes());
+}
+
+void journal_link::note_random(std::string_view genome)
+{
+    if (!open_)
+        return;
+    genome_source source;
+    source.origin = genome_origin::random;
+    registry_.node_of(genome, source);
+}
+
+void journal_link::note_file_genome(std::string_view genome, const std::string& file, std::int64_t line,
+                                    bool store_now)
+{
+    if (!open_)
+        return;
+    genome_source source;
+    source.origin = genome_origin::file;
+    source.file = file;
+    source.line = line;
+    const lineage_ptr stored = registry_.node_of(genome, source);
+    if (store_now)
+        open_->store(stored);
+}
+
+void journal_link::note_pasted(std::string_view genome)
+{
+    if (!open_)
+        return;
+    genome_source source;
+    source.origin = genome_origin::paste;
+    registry_.node_of(genome, source);
+}
+
+void journal_link::note_breeding(const gallery_cell& cell, std::string_view parent, int edits)
+{
+    if (!open_)
+        return;
+    breeding_parents_[&cell] = {node(parent), edits};
+}
+
+void journal_link::note_bred(const gallery_cell& cell)
+{
+    if (!open_ || !cell.record)
+        return;
+    const auto found = breeding_parents_.find(&cell);
+    lineage_ptr parent;
+    int edits = 0;
+    if (found != breeding_parents_.end()) {
+        parent = std::move(found->second.parent);
+        edits = found->second.edits;
+        breeding_parents_.erase(found);
+    }
+    registry_.child_of(parent, cell.record->genome, edits, [this](const lineage_ptr& stored) {
+        if (open_)
+            open_->store(stored);
+    });
+    forget_what_is_gone();
+}
+
+void journal_link::action(const std::string& kind, std::string_view genome, const std::string& file)
+{
+    if (!working())
+        return;
+    open_->record(kind, node(genome), file);
+}
+
+void journal_link::adopt(const std::vector<lineage_ptr>& nodes)
+{
+    if (!open_)
+        return;
+    for (const lineage_ptr& adopted : nodes)
+        registry_.adopt(adopted);
+}
+
+lineage_ptr journal_link::node(std::string_view genome)
+{
+    if (lineage_ptr known = registry_.find(genome))
+        return known;
+    return registry_.node_of(genome, genome_source{});
+}
+
+std::optional<std::vector<ancestor>> journal_link::ancestry(std::string_view genome, std::int64_t depth)
+{
+    if (!working())
+        return std::nullopt;
+    const lineage_ptr shown = node(genome);
+    open_->record("ancestry", shown);
+    open_->flush();
+    std::vector<ancestor> line;
+    try {
+        if (const std::int64_t id = shown->id.load())
+            journal::read(open_->path(), [&](sqlite3* db) { line = lineage(db, id, depth); });
+    } catch (const journal_error& error) {
+        std::fprintf(stderr, "florama: cannot read the journal %s: %s\n", open_->path().c_str(), error.what());
+    }
+    return line;
+}
+
+void journal_link::save_state(gallery_snapshot snapshot)
+{
+    if (working())
+        open_->save_state(std::move(snapshot));
+}
+
+void journal_link::close()
+{
+    open_.reset();  // writes what is queued and ends the session
+}

@@ -1,0 +1,97 @@
+// journal_link.h - the gallery's side of the breeding journal.
+//
+// The gallery tells the journal (journal/journal.h) what it does through
+// the calls below, all on the GUI thread, each at most a few lookups and a
+// queue push. A genome's lineage lives in a registry by text
+// (journal/lineage_registry.h) until someone acts on the genome or on a
+// descendant of it; then the action goes to the journal with the genome and
+// its unstored ancestors, so the journal grows with the user's actions and
+// not with the cycle:
+//   - loaded from the genome file at start: stored at once (file and line);
+//     random ones and pages of a browsed file only when acted on;
+//   - pasted: origin paste; bred: the parent the step drew from the pool
+//     and the edits per pass;
+//   - actions: click, copy, save, image, export, zoom, undo, lock, unlock,
+//     ancestry, with the file written where there is one.
+// The gallery's state goes to the journal for --resume when the gallery
+// asks (`save_state`: every 10 s while running, and at close). A journal
+// that cannot be opened, or fails later, is off for the rest of the run:
+// one line on standard error names the file and the reason, and the link
+// calls the `turned_off` it was opened with (the gallery's title says so).
+// Without a journal every call does nothing and keeps nothing.
+#pragma once
+
+#include "app/model/gallery_cell.h"
+#include "journal/journal.h"
+#include "journal/journal_store.h"
+#include "journal/lineage_registry.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class journal_link {
+public:
+    // What the link needs of the gallery: the genomes it holds now (cells,
+    // zoom, pool, undo), so the registry can forget the rest; and what to
+    // do once the journal is off.
+    struct gallery_hooks {
+        std::function<std::vector<std::string_view>()> live_genomes;
+        std::function<void()> turned_off;
+    };
+
+    // Opens the journal at `path` (empty: the journal is off, quietly) and
+    // starts its session; a journal that will not open is reported and off.
+    void open(const std::string& path, const session_info& session, gallery_hooks hooks);
+    // Whether a journal is open and working.
+    bool working();
+    // True while a journal that was asked for is off.
+    bool off() const { return !off_reason_.empty(); }
+    // The journal's file, for reading it elsewhere; empty while off.
+    std::string path();
+
+    void note_random(std::string_view genome);
+    void note_file_genome(std::string_view genome, const std::string& file, std::int64_t line, bool store);
+    void note_pasted(std::string_view genome);
+    // A replacement step orders a child of `parent` for `cell`.
+    void note_breeding(const gallery_cell& cell, std::string_view parent, int edits);
+    // The cell's bred child is installed: its record holds the child.
+    void note_bred(const gallery_cell& cell);
+    // The user acted on the genome (`file`: the file written, if any).
+    void action(const std::string& kind, std::string_view genome, const std::string& file = {});
+    // Registers the nodes of a resumed state.
+    void adopt(const std::vector<lineage_ptr>& nodes);
+    // The node of a genome the gallery holds (an unknown origin if none).
+    lineage_ptr node(std::string_view genome);
+    // Records the action "ancestry" on the genome and reads its lineage,
+    // nearest first, at most `depth` generations; nothing while off or when
+    // the journal cannot be read (said on standard error).
+    std::optional<std::vector<ancestor>> ancestry(std::string_view genome, std::int64_t depth);
+
+    // Saves the gallery's state for --resume.
+    void save_state(gallery_snapshot snapshot);
+    // Ends the session and waits for the writer.
+    void close();
+
+private:
+    void turn_off(const std::string& why);
+    void forget_what_is_gone();
+
+    struct breeding {
+        lineage_ptr parent;
+        int edits;
+    };
+
+    std::unique_ptr<journal> open_;
+    std::string path_;
+    std::string off_reason_;  // set when a journal asked for is off
+    gallery_hooks hooks_;
+    lineage_registry registry_;
+    std::size_t registry_limit_ = 0;
+    std::unordered_map<const gallery_cell*, breeding> breeding_parents_;
+};

@@ -1,0 +1,30 @@
+#include "app/model/breeding_controls.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void breeding_controls::change_mutation_strength(bool stronger)
+{
+    edits = std::clamp(stronger ? edits * 2 : edits / 2, min_edits_per_pass, max_edits_per_pass);
+}
+
+std::string breeding_controls::label(double cell_interval, std::size_t cells) const
+{
+    std::string text;
+    if (edits != default_edits_per_pass)
+        text += "  -  edits " + std::to_string(edits);
+    if (cell_interval != prefs_cell_interval) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", cell_interval * static_cast<double>(std::max<std::size_t>(cells, 1)));
+        text += "  -  cycle " + std::string(seconds) + " s";
+    }
+    return text;
+}
+
+double next_cycle_time(double cycle_time, bool slower)
+{
+    if (slower)
+        return std::clamp(cycle_time * 2, min_cycle_time, max_cycle_time);
+    // Already faster than the fastest pace: it stays.
+    return std::min(std::max(cycle_time / 2, min_cycle_time), cycle_time);
+}

@@ -1,0 +1,33 @@
+#include "app/model/genome_browser.h"
+
+#include <algorithm>
+
+void genome_browser::open(genome_lines lines, std::string ancestry_of)
+{
+    active_ = true;
+    lines_ = std::move(lines);
+    ancestry_of_ = std::move(ancestry_of);
+    first_ = 0;
+}
+
+std::optional<std::size_t> genome_browser::page_turned(int pages, std::size_t page_size) const
+{
+    const long long first = static_cast<long long>(first_) + pages * static_cast<long long>(page_size);
+    if (first < 0 || first >= static_cast<long long>(lines_.size()))
+        return std::nullopt;
+    return static_cast<std::size_t>(first);
+}
+
+std::size_t genome_browser::lines_on_page(std::size_t page_size) const
+{
+    return std::min(page_size, lines_.size() - first_);
+}
+
+std::string genome_browser::page_label(std::size_t page_size) const
+{
+    const std::string range = std::to_string(first_ + 1) + "\u2013" + std::to_string(first_ + lines_on_page(page_size)) +
+                              " of " + std::to_string(lines_.size());
+    if (!ancestry_of_.empty())
+        return "ancestors of " + ancestry_of_ + " : generations " + range;
+    return "lines " + range;
+}

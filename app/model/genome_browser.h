@@ -1,0 +1,44 @@
+// genome_browser.h - looking through a genome file (florama --browse FILE)
+// or a genome's ancestry (key A), a page of cells at a time.
+//
+// The cells, row by row and left to right, take lines A to B of the N
+// lines (as the genome file is read: up to the first empty line); on the
+// last page the cells past line N are blank. An ancestry's lines are the
+// genome and its ancestors, nearest first, and the title tells "ancestors of
+// G : generations A–B of N" instead of "lines A–B of N". What a page turn or
+// the end of browsing does to the gallery is the gallery's (gallery.h):
+// this class only keeps the lines and the page.
+#pragma once
+
+#include "genome/genome_file.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class genome_browser {
+public:
+    bool active() const { return active_; }
+    // Browses `lines` (not empty) from the first page; `ancestry_of` names
+    // the genome whose ancestry they are, or is empty for a file.
+    void open(genome_lines lines, std::string ancestry_of = {});
+    void close() { *this = genome_browser{}; }
+    bool shows_ancestry() const { return !ancestry_of_.empty(); }
+
+    const genome_lines& lines() const { return lines_; }
+    // The line the first cell shows, a multiple of the page size.
+    std::size_t first() const { return first_; }
+    void show_from(std::size_t first) { first_ = first; }
+    // The first line of the page `pages` pages on (negative: back) for
+    // pages of `page_size` cells; nothing past either end.
+    std::optional<std::size_t> page_turned(int pages, std::size_t page_size) const;
+    std::size_t lines_on_page(std::size_t page_size) const;
+    // "lines A–B of N" (or "ancestors of G : generations A–B of N"), UTF-8.
+    std::string page_label(std::size_t page_size) const;
+
+private:
+    bool active_ = false;
+    genome_lines lines_;  // in file order
+    std::size_t first_ = 0;
+    std::string ancestry_of_;
+};

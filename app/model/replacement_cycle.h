@@ -1,0 +1,111 @@
+// replacement_cycle.h - the gallery's replacement cycle: one state, one timer.
+//
+// The cycle replaces one cell per step; this class decides when a step runs
+// and is the only one that arms the step timer. What a step does to the
+// cells is the gallery's (`cycle_steps::breed_next_cell`, gallery.h).
+//
+// States:
+//   loading     start-up reads the genomes: no step runs, clicks are refused
+//   running     steps come every `cell_interval` seconds
+//   all_locked  running, but every cell is locked: no step is armed until a
+//               cell is unlocked
+//   paused      P: no step changes a cell; a step armed before the pause
+//               comes and does nothing
+//   generation  paused, N: steps run back to back until every unlocked cell
+//               has had a child this generation
+// Beside the state:
+//   waiting     a step came while the painters were behind (step_backlog);
+//               it runs again once they catch up, in any state
+//   queued      N was pressed while a generation was still bred or shown:
+//               one more starts once every picture of the last is installed
+//
+// Transitions (event: from -> to, what is armed):
+//   start               loading -> running, a step at once (a gallery paused
+//                       while loading, a resumed or browsed one, stays paused)
+//   step, backlog full  any -> same, waiting set, nothing armed
+//   step, a cell bred   running -> running (next step after cell_interval);
+//                       generation -> generation (next step at once)
+//   step, none to breed running -> all_locked; generation -> paused (then
+//                       a queued generation starts, if its pictures are in)
+//   step                paused -> paused, nothing armed
+//   painters caught up  waiting cleared, a step at once; a queued
+//                       generation starts if due
+//   pause               running, all_locked, generation -> paused: queued
+//                       cleared, bred pictures not installed are given up
+//   resume              paused, generation -> running: queued cleared; a
+//                       step at once unless one is armed or waiting
+//   breed_generation    paused -> generation (a step at once unless one is
+//                       waiting), or queued while bred pictures are still
+//                       to come; any other state: refused
+//   cell unlocked       all_locked -> running, a step at once
+//   pace changed        running with a step armed: armed again with the new
+//                       interval, counted from now
+// With no N, lock or pace key used, the steps, their order and their random
+// draws are those of a plain timer stepping every cell_interval.
+// GUI thread only.
+#pragma once
+
+#include "app/model/one_shot_timer.h"
+
+#include <cstddef>
+#include <unordered_set>
+
+enum class cycle_state { loading, running, all_locked, paused, generation };
+
+// What the cycle asks of the gallery.
+class cycle_steps {
+public:
+    virtual ~cycle_steps() = default;
+    // Whether a step must wait: too many pictures unfinished, or a child
+    // still being bred.
+    virtual bool painters_behind() const = 0;
+    // Orders one child for the next cell that breeds now (in a generation,
+    // not one bred this generation); false, drawing nothing, when no cell can.
+    virtual bool breed_next_cell(bool in_generation) = 0;
+    // Whether bred pictures are ordered and not installed yet.
+    virtual bool bred_pictures_pending() const = 0;
+    // Gives up the bred pictures not installed yet (a pause).
+    virtual void give_up_bred_pictures() = 0;
+};
+
+class replacement_cycle {
+public:
+    replacement_cycle(one_shot_timer& timer, cycle_steps& steps) : timer_(timer), steps_(steps) {}
+
+    cycle_state state() const { return state_; }
+    bool loading() const { return state_ == cycle_state::loading; }
+    bool paused() const { return state_ == cycle_state::paused || state_ == cycle_state::generation; }
+    bool waiting() const { return waiting_; }
+    bool generation_queued() const { return queued_; }
+
+    double cell_interval = 0.2;  // seconds between two steps while running
+
+    void start();
+    // The timer's step.
+    void step();
+    void painters_caught_up();
+    void pause();
+    void resume();
+    // N; false when refused (not paused, or loading).
+    bool breed_generation();
+    void cell_unlocked();
+    void pace_changed();
+
+    // The generation's bookkeeping: which cells had their child.
+    void mark_bred(const void* cell) { bred_this_generation_.insert(cell); }
+    bool bred_this_generation(const void* cell) const
+    {
+        return state_ == cycle_state::generation && bred_this_generation_.contains(cell);
+    }
+
+private:
+    void arm(double seconds);
+    void start_queued_generation();
+
+    one_shot_timer& timer_;
+    cycle_steps& steps_;
+    cycle_state state_ = cycle_state::loading;
+    bool waiting_ = false;
+    bool queued_ = false;
+    std::unordered_set<const void*> bred_this_generation_;
+};

@@ -1,0 +1,39 @@
+#include "app/ui/cell_input.h"
+
+#include <FL/Fl.H>
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+int cell_input::handle(Boton& cell, int event)
+{
+    // A cell has no genome until start-up has read the genome file.
+    if (!cell.record)
+        return 0;
+    switch (event) {
+    case FL_RELEASE:
+    case FL_SHORTCUT: {
+        const std::optional<command> what = command_for(Fl::event_key(), cell.zoom);
+        return what && gallery_.perform(*what, cell) ? 1 : 0;
+    }
+    case FL_PASTE: {
+        const char* text = Fl::event_text();
+        gallery_.paste(cell, text ? std::string_view(text, static_cast<std::size_t>(Fl::event_length()))
+                                  : std::string_view());
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int shortcut_filter(int event) { return event == FL_SHORTCUT ? 1 : 0; }
+
+void on_gallery_close(Fl_Widget*, void* shown_gallery)
+{
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
+    static_cast<gallery*>(shown_gallery)->close();
+    std::exit(0);
+}

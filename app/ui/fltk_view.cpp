@@ -1,0 +1,67 @@
+#include "app/ui/fltk_view.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+
+namespace {
+
+void end_flash(void* cell)
+{
+    auto& flashed = *static_cast<Boton*>(cell);
+    flashed.flash = cell_flash::none;
+    flashed.redraw();
+}
+
+// Every cell the gallery is given is one of the windows' Botons.
+Boton& widget_of(gallery_cell& cell) { return static_cast<Boton&>(cell); }
+
+}  // namespace
+
+void fltk_view::show_title(const std::string& title) { windows_.gallery->copy_label(title.c_str()); }
+
+void fltk_view::flash(gallery_cell& cell, cell_flash tone)
+{
+    Boton& widget = widget_of(cell);
+    widget.flash = tone;
+    widget.redraw();
+    Fl::remove_timeout(end_flash, &widget);
+    Fl::add_timeout(flash_seconds, end_flash, &widget);
+}
+
+void fltk_view::beep(beep_tone tone)
+{
+    if (tone != beep_tone::none)
+        fl_beep(tone == beep_tone::error ? FL_BEEP_ERROR : FL_BEEP_DEFAULT);
+}
+
+void fltk_view::copy_to_clipboard(const std::string& text) { Fl::copy(text.data(), static_cast<int>(text.size()), 1); }
+
+void fltk_view::request_paste(gallery_cell& cell) { Fl::paste(widget_of(cell), 1); }
+
+std::optional<std::string> fltk_view::ask(const std::string& prompt)
+{
+    // The prompt goes in as an argument: a "%" in it is no format.
+    const char* answer = fl_input("%s", nullptr, prompt.c_str());
+    if (!answer)
+        return std::nullopt;
+    return std::string(answer);
+}
+
+void fltk_view::alert(const std::string& message) { fl_alert("%s", message.c_str()); }
+
+void fltk_view::show_zoom()
+{
+    Fl_Window& window = *windows_.zoom_window;
+    const Fl_Window& gallery = *windows_.gallery;
+    window.set_modal();
+    window.resize(gallery.x() + (gallery.w() - window.w()) / 2, gallery.y() + (gallery.h() - window.h()) / 2,
+                  window.w(), window.h());
+    window.show();
+}
+
+void fltk_view::hide_zoom() { windows_.zoom_window->hide(); }
+
+void fltk_view::show_busy(bool busy)
+{
+    windows_.gallery->cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
+}

@@ -1,0 +1,29 @@
+// fltk_view.h - the gallery's view on the toolkit's windows (gallery_view.h).
+//
+// The title is the gallery window's label; a flashed cell is drawn tinted
+// until a timeout (the cell as its data) ends it; questions and alerts are
+// the toolkit's dialogs; the zoom window opens modal, centred over the
+// gallery. GUI thread only.
+#pragma once
+
+#include "app/gallery/gallery_view.h"
+#include "app/ui/gallery_windows.h"
+
+class fltk_view final : public gallery_view {
+public:
+    explicit fltk_view(gallery_windows& windows) : windows_(windows) {}
+
+    void show_title(const std::string& title) override;
+    void flash(gallery_cell& cell, cell_flash tone) override;
+    void beep(beep_tone tone) override;
+    void copy_to_clipboard(const std::string& text) override;
+    void request_paste(gallery_cell& cell) override;
+    std::optional<std::string> ask(const std::string& prompt) override;
+    void alert(const std::string& message) override;
+    void show_zoom() override;
+    void hide_zoom() override;
+    void show_busy(bool busy) override;
+
+private:
+    gallery_windows& windows_;
+};

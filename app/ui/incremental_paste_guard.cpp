@@ -1,0 +1,74 @@
+#include "app/ui/incremental_paste_guard.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+
+namespace {
+
+// The type and length in bytes of a window property, without reading it.
+bool property_type_and_length(Window window, Atom property, Atom& type, unsigned long& length)
+{
+    int format = 0;
+    unsigned long count = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                           &length, &data) != Success)
+        return false;
+    if (data)
+        XFree(data);
+    return true;
+}
+
+}  // namespace
+
+int incremental_paste_guard::refuse_incremental_transfer(const XSelectionEvent& event)
+{
+    Atom type = None;
+    unsigned long length = 0;
+    if (event.property == None || !property_type_and_length(event.requestor, event.property, type, length) ||
+        type != XInternAtom(fl_display, "INCR", False))
+        return 0;
+    // Deleting the announcement asks the owner for the first chunk; each
+    // chunk is deleted unread until the empty one that ends the transfer.
+    // Left waiting instead, the owner would take the deletion that ends the
+    // next, ordinary paste into this property as its cue and write a chunk
+    // of the refused text there, where a later paste could pick it up.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(fl_display, event.requestor, &attributes))
+        XSelectInput(fl_display, event.requestor, attributes.your_event_mask | PropertyChangeMask);
+    draining_window_ = event.requestor;
+    draining_property_ = event.property;
+    XDeleteProperty(fl_display, event.requestor, event.property);
+    fl_beep(FL_BEEP_ERROR);
+    return 1;
+}
+
+int incremental_paste_guard::drop_refused_chunk(const XPropertyEvent& event)
+{
+    if (draining_window_ == None || event.window != draining_window_ || event.atom != draining_property_ ||
+        event.state != PropertyNewValue)
+        return 0;
+    Atom type = None;
+    unsigned long length = 0;
+    const bool readable = property_type_and_length(event.window, event.atom, type, length);
+    XDeleteProperty(fl_display, event.window, event.atom);
+    if (!readable || length == 0) {
+        draining_window_ = None;
+        draining_property_ = None;
+    }
+    return 1;
+}
+
+int incremental_paste_guard::guard(void* event, void* self)
+{
+    auto& guard = *static_cast<incremental_paste_guard*>(self);
+    const XEvent& x_event = *static_cast<const XEvent*>(event);
+    switch (x_event.type) {
+    case SelectionNotify: return guard.refuse_incremental_transfer(x_event.xselection);
+    case PropertyNotify: return guard.drop_refused_chunk(x_event.xproperty);
+    default: return 0;
+    }
+}
+
+void incremental_paste_guard::install() { Fl::add_system_handler(guard, this); }

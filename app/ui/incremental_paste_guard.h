@@ -1,0 +1,31 @@
+// incremental_paste_guard.h - refusing clipboard texts too large to paste.
+//
+// An X11 selection owner sends a large text (above about 1 MB from xclip) in
+// increments announced by a property of type INCR. The toolkit's own
+// incremental transfer has been seen to crash at a few megabytes, and no
+// genome is that long, so such a transfer is refused before the toolkit sees
+// it: the paste leaves the cell unchanged and the program beeps
+// (FL_BEEP_ERROR). The refused text is still taken from the owner, chunk by
+// chunk, and thrown away unread, so that the owner ends its transfer rather
+// than write into a later paste. Texts sent in one piece are pasted as usual.
+#pragma once
+
+#include <X11/Xlib.h>
+
+class incremental_paste_guard {
+public:
+    // Installs the guard as a toolkit system handler, with itself as the
+    // handler's data; call once, after the display is open. The guard must
+    // live as long as the toolkit's loop runs.
+    void install();
+
+private:
+    static int guard(void* event, void* self);
+    int refuse_incremental_transfer(const XSelectionEvent& event);
+    int drop_refused_chunk(const XPropertyEvent& event);
+
+    // Where the owner of a refused transfer writes its chunks; None when no
+    // transfer is being drained.
+    Window draining_window_ = None;
+    Atom draining_property_ = None;
+};
