@@ -131,6 +131,9 @@ public:
     void start_reading(const startup_request& request);
     // Fills the gallery from what was read (called by start_reading's post).
     void finish_startup(startup_reading& read, const startup_request& request);
+    // Starts the cycle of a gallery whose cells were given genomes directly
+    // (the tests'); finish_startup does this itself.
+    void start_cycle() { cycle_.start(); }
 
     // Fills every cell from genome file lines read from `path`: with n
     // lines, shuffled, cell i (replacement order) takes line n - 1 - (i mod

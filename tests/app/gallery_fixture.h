@@ -1,45 +1,163 @@
-// gallery_fixture.h - a gallery below the window for the application tests.
+// gallery_fixture.h - a gallery without a toolkit, for the logic's tests.
 //
-// build() makes a gallery window that is never shown, with `count` cells of
-// 20 pixels in one row, cell i holding the genome genome_of(i); the cell list
-// is in creation order. Pictures are painted by two worker threads;
-// finish_pictures() stands for the toolkit's awake callback. Tear-down
-// installs what is still painted, deletes the window (and the cells), takes
-// back a pending replacement step and resets the application state.
+// build() makes a gallery of `count` cells of 20 x 20 pixels (plain rasters,
+// no widgets), cell i holding the genome genome_of(i), in creation order and
+// in replacement order alike, with its cycle running. Its view records what
+// it was asked to show (title, flashes, beeps, clipboard, alerts) and
+// answers questions from `answers`; its timers are fired by hand; what
+// other threads post waits in `poster` until run_posted(). Pictures are
+// painted by two worker threads; finish_pictures() waits for them and
+// installs what they made, as the posted callback would, without the
+// cycle's reaction (run_posted() gives that).
 #pragma once
 
-#include "app/application.h"
-#include "app/cell_pictures.h"
-#include "app/gallery_cycle.h"
+#include "app/gallery/gallery.h"
+#include "raster/raster_canvas.h"
 
-#include <FL/Fl.H>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
+
+class test_cell final : public gallery_cell {
+public:
+    explicit test_cell(int side = 20) : canvas_(side, side) {}
+    raster_canvas& raster() override { return canvas_; }
+    std::uint8_t background() const override { return 0xff; }
+    void show_changes() override { ++changes; }
+    int changes = 0;
+
+private:
+    raster_canvas canvas_;
+};
+
+class test_timer final : public one_shot_timer {
+public:
+    void arm(double after, std::function<void()> run) override
+    {
+        seconds = after;
+        fire_ = std::move(run);
+        armed_ = true;
+    }
+    void disarm() override { armed_ = false; }
+    bool armed() const override { return armed_; }
+    // Runs what is armed, as the toolkit would once its time comes.
+    void fire()
+    {
+        ASSERT_TRUE(armed_);
+        armed_ = false;
+        const std::function<void()> run = fire_;
+        run();
+    }
+    double seconds = -1;
+
+private:
+    bool armed_ = false;
+    std::function<void()> fire_;
+};
+
+class test_poster final : public gui_poster {
+public:
+    void post(std::function<void()> work) override
+    {
+        const std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(work));
+    }
+    void run_posted()
+    {
+        for (;;) {
+            std::function<void()> work;
+            {
+                const std::lock_guard lock(mutex_);
+                if (posted_.empty())
+                    return;
+                work = std::move(posted_.front());
+                posted_.pop_front();
+            }
+            work();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> posted_;
+};
+
+class test_view final : public gallery_view {
+public:
+    void show_title(const std::string& shown) override { title = shown; }
+    void flash(gallery_cell&, cell_flash tone) override { flashes.push_back(tone); }
+    void beep(beep_tone tone) override { beeps.push_back(tone); }
+    void copy_to_clipboard(const std::string& text) override { clipboard = text; }
+    void request_paste(gallery_cell&) override { ++paste_requests; }
+    std::optional<std::string> ask(const std::string& prompt) override
+    {
+        prompts.push_back(prompt);
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void alert(const std::string& message) override { alerts.push_back(message); }
+    void show_zoom() override { zoom_shown = true; }
+    void hide_zoom() override { zoom_shown = false; }
+    void show_busy(bool is_busy) override { busy = is_busy; }
+
+    std::string title;
+    std::vector<cell_flash> flashes;
+    std::vector<beep_tone> beeps;
+    std::string clipboard;
+    int paste_requests = 0;
+    std::deque<std::optional<std::string>> answers;  // nothing: the dialog is cancelled
+    std::vector<std::string> prompts;
+    std::vector<std::string> alerts;
+    bool zoom_shown = false;
+    bool busy = false;
+};
 
 class gallery_fixture : public testing::Test {
 protected:
-    void build(int count, std::uint32_t capacity)
+    void build(int count, std::uint32_t capacity, const std::string& save_file = "datafile")
     {
-        start_cell_pictures(2, nullptr);
-        app = application{};
-        app.cycle.picture_threads = 2;
-        app.breeding.pool_capacity = capacity;
-        app.windows.gallery = new Fl_Double_Window(count * 20, 20);
+        gallery_settings_at_start settings;
+        settings.picture_threads = 2;
+        settings.pool_capacity = capacity;
+        settings.save_file = save_file;
+        shown = std::make_unique<gallery>(gallery_services{view, step_timer, message_timer, save_timer, poster},
+                                          settings);
+        cells.clear();
         for (int i = 0; i < count; ++i) {
-            auto* cell = new Boton(i * 20, 0, 20, 20);
-            cell->record = std::make_unique<genome_record>(genome_of(i));
-            app.windows.cells.push_back(cell);
+            cells.push_back(std::make_unique<test_cell>());
+            cells.back()->record = std::make_shared<genome_record>(genome_of(i));
+            shown->add_cell(*cells.back());
         }
-        app.windows.gallery->end();
+        zoom.zoom = true;
+        shown->set_zoom_cell(zoom);
+        shown->start_cycle();
     }
     static std::string genome_of(int i) { return "*[+" + std::string(static_cast<std::size_t>(i + 1), '*') + "]"; }
 
+    gallery_cell& cell(int i) { return *cells[static_cast<std::size_t>(i)]; }
+    void finish_pictures() { shown->pictures().finish(); }
+    void run_posted() { poster.run_posted(); }
+
     void TearDown() override
     {
-        Fl::remove_timeout(replace_next_cell);
-        finish_pictures();
-        delete app.windows.gallery;  // deletes the cells too
-        app = application{};
+        if (shown)
+            finish_pictures();
+        shown.reset();
+        cells.clear();
     }
+
+    test_view view;
+    test_timer step_timer, message_timer, save_timer;
+    test_poster poster;
+    test_cell zoom{40};
+    std::vector<std::unique_ptr<test_cell>> cells;
+    std::unique_ptr<gallery> shown;
 };
