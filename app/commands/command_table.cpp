@@ -17,8 +17,9 @@ using enum command_place;
 constexpr std::array rows{
     command_row{gallery, select, {left_button}, "left click", "left click", "take the genome as a parent (green frame)"},
     command_row{gallery, open_zoom, {right_button}, "right click", "right click",
-                "zoom; any click on the zoomed picture closes it"},
-    command_row{zoom, close_zoom, {left_button, middle_button, right_button}, "any click", "right click", ""},
+                "zoom: the picture drawn large in a window of its own"},
+    command_row{zoom, close_zoom, {left_button, middle_button, right_button}, "any click", "any click",
+                "on the zoomed picture: close the zoom window"},
     command_row{both, toggle_pause, {'p'}, "P", "P", "pause or resume the cycle"},
     command_row{both, breed_generation, {'n'}, "N", "N",
                 "while paused: breed one generation, a child in every unlocked cell"},
@@ -31,15 +32,16 @@ constexpr std::array rows{
     command_row{both, copy, {'c'}, "C", "C", "copy the genome to the clipboard"},
     command_row{both, request_paste, {'v'}, "V or Ctrl+V", "V", "paste a genome from the clipboard into the cell"},
     command_row{both, save_genome, {'s'}, "S", "S", "append the genome to datafile"},
-    command_row{zoom, save_picture, {'i'}, "I", "I", "zoom: save the picture as PPM; gallery: as S"},
+    command_row{zoom, save_picture, {'i'}, "I", "I", "save the picture as PPM (zoom), or the genome as S does (gallery)"},
     command_row{gallery, save_genome, {'i'}, "I", "I", ""},
-    command_row{zoom, export_picture, {'e'}, "E", "E", "zoom: export the picture as PNG, SVG or PDF"},
+    command_row{zoom, export_picture, {'e'}, "E", "E", "export the picture as PNG, SVG or PDF (zoom)"},
     command_row{gallery, undo, {'u', FL_BackSpace}, "U or BackSpace", "U or BackSpace",
                 "bring back what the cell showed before"},
     command_row{both, show_ancestry, {'a'}, "A", "A", "the genome's ancestry from the journal, page by page"},
     command_row{gallery, next_page, {FL_Page_Down}, "Page Down, Page Up", "Page Down, Up",
                 "with --browse or A: the next or the previous page"},
     command_row{gallery, previous_page, {FL_Page_Up}, "Page Down, Page Up", "Page Down, Up", ""},
+    command_row{both, show_keys, {FL_F + 1, '?'}, "F1 or ?", "F1 or ?", "show these keys in a window of their own"},
 };
 
 bool applies(command_place place, bool zoom_cell)
@@ -84,6 +86,25 @@ std::optional<command> command_for(int input, bool zoom_cell)
         if (applies(row.place, zoom_cell) && std::find(row.inputs.begin(), row.inputs.end(), input) != row.inputs.end())
             return row.what;
     return std::nullopt;
+}
+
+std::vector<key_help_group> key_help_groups()
+{
+    std::vector<key_help_group> groups{{"Over a picture in the gallery", {}},
+                                       {"In the zoom window", {}},
+                                       {"While browsing a file or an ancestry", {}}};
+    for (const command_row& row : rows) {
+        const bool browsing = row.what == next_page || row.what == previous_page;
+        key_help_group& group = groups[browsing ? 2 : row.place == zoom ? 1 : 0];
+        if (!group.lines.empty() && group.lines.back().first == row.keys)
+            continue;
+        // A row without help shares the line of the first row of its label.
+        const auto first_of_label =
+            std::find_if(rows.begin(), rows.end(), [&](const command_row& other) { return other.label == row.label; });
+        group.lines.emplace_back(row.keys, row.help.empty() ? first_of_label->help : row.help);
+    }
+    groups[1].lines.emplace_back("other keys", "as over the gallery, but for L, U and BackSpace");
+    return groups;
 }
 
 std::string_view place_name(command_place place)

@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 enum class command {
     select,
@@ -36,6 +38,7 @@ enum class command {
     faster,
     next_page,
     previous_page,
+    show_keys,
 };
 
 enum class command_place { gallery, zoom, both };
@@ -56,3 +59,12 @@ std::optional<command> command_for(int input, bool zoom_cell);
 std::string_view place_name(command_place place);
 // The mouse and keys part of florama --help, one line a label.
 std::string keys_help();
+
+// The keys window's text: one group of lines (label, help) for the gallery
+// (its own rows and those of both places), one for the zoom window and
+// one for browsing (the page keys).
+struct key_help_group {
+    std::string_view title;
+    std::vector<std::pair<std::string_view, std::string_view>> lines;
+};
+std::vector<key_help_group> key_help_groups();

@@ -53,6 +53,7 @@
 //                     -, + or =, [, ] (breeding_controls.h)
 //   next_page, previous_page
 //                     Page Down, Page Up while browsing
+//   show_keys         F1, ?: the window listing every key and click
 // A line that loses part of its genome says so on standard error.
 // GUI thread only; nothing here touches the toolkit (gallery_view.h).
 #pragma once

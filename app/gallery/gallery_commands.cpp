@@ -95,6 +95,9 @@ bool gallery::perform(command what, gallery_cell& cell)
             return false;
         turn_page(what == command::next_page ? 1 : -1);
         return true;
+    case command::show_keys:
+        view_.show_keys();
+        return true;
     }
     report(&cell, outcome);
     return true;

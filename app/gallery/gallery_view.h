@@ -30,4 +30,6 @@ public:
     virtual void hide_zoom() = 0;
     // The wait cursor over the gallery, on or off.
     virtual void show_busy(bool busy) = 0;
+    // The window listing every key and click (F1, ?).
+    virtual void show_keys() = 0;
 };

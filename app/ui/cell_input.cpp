@@ -14,7 +14,9 @@ int cell_input::handle(Boton& cell, int event)
     switch (event) {
     case FL_RELEASE:
     case FL_SHORTCUT: {
-        const std::optional<command> what = command_for(Fl::event_key(), cell.zoom);
+        // "?" is a shifted key on most keyboards: its text names it.
+        const bool question_mark = event == FL_SHORTCUT && Fl::event_text() && std::string_view(Fl::event_text()) == "?";
+        const std::optional<command> what = command_for(question_mark ? '?' : Fl::event_key(), cell.zoom);
         return what && gallery_.perform(*what, cell) ? 1 : 0;
     }
     case FL_PASTE: {

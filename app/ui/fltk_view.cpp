@@ -65,3 +65,5 @@ void fltk_view::show_busy(bool busy)
 {
     windows_.gallery->cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
 }
+
+void fltk_view::show_keys() { keys_.show_over(*windows_.gallery); }

@@ -8,6 +8,7 @@
 
 #include "app/gallery/gallery_view.h"
 #include "app/ui/gallery_windows.h"
+#include "app/ui/keys_window.h"
 
 class fltk_view final : public gallery_view {
 public:
@@ -23,7 +24,9 @@ public:
     void show_zoom() override;
     void hide_zoom() override;
     void show_busy(bool busy) override;
+    void show_keys() override;
 
 private:
     gallery_windows& windows_;
+    keys_window keys_;
 };
