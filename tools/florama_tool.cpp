@@ -5,9 +5,11 @@
 // one row of the table `commands`: its name, usage, help and handler.
 #include "raster/paint_record.h"
 #include "export/picture_file.h"
+#include "export/picture_genomes.h"
 #include "export/ppm.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "genome/genome_line.h"
 #include "limits/input_limits.h"
 #include "lsystem/turtle.h"
 #include "numeric/extended.h"
@@ -387,6 +389,32 @@ int run_sheet(arguments& args)
     return 0;
 }
 
+// Each picture's genome lines; a file without a genome is told and skipped.
+int run_genome(arguments& args)
+{
+    if (args.positional.empty())
+        throw usage_error{"genome needs a picture FILE"};
+    int status = 0;
+    for (const std::string& path : args.positional) {
+        std::string why;
+        const std::optional<std::vector<std::string>> genomes = genomes_in_picture_file(path, &why);
+        if (!genomes) {
+            std::fprintf(stderr, "florama-tool: %s: %s\n", path.c_str(), why.c_str());
+            status = 1;
+            continue;
+        }
+        for (const std::string& genome : *genomes) {
+            const genome_line line = line_for_genome(genome);
+            print(line.text);
+            print("\n");
+            if (!line.loss.empty())
+                std::fprintf(stderr, "florama-tool: %s: a genome's line is %s (--file %s takes it whole)\n",
+                             path.c_str(), line.loss.c_str(), path.c_str());
+        }
+    }
+    return status;
+}
+
 int run_breed(arguments& args)
 {
     if (!args.seed)
@@ -446,6 +474,11 @@ constexpr command commands[] = {
      "or FILE.pdf: vector, on numbered A4\n"
      "pages (default 4 columns)\n",
      run_sheet},
+    {"genome", "genome FILE...",
+     "print the genome lines a PNG, SVG or PDF\n"
+     "from Florama carries (a sheet: one a\n"
+     "cell); exit 1 for a file holding none\n",
+     run_genome},
     {"breed", "breed --seed N [--count K] [--edits E] PARENT [PARENT2]",
      "seed the random source with N and print K\n"
      "children (default 1), encoded, one a line;\n"
