@@ -41,7 +41,9 @@ constexpr std::string_view help_heading =
 constexpr std::string_view help_ending = R"(
 GENOME: an argument beginning with "@" is decoded; anything else is the raw
 genome text. --file F takes the whole content of F, byte for byte, instead
-(decoded when it begins with "@"). "--" ends the options.
+(decoded when it begins with "@"), or, when F is a PNG, SVG or PDF from
+Florama, the genome it carries; a GENOME_FILE may be such a picture too (a
+contact sheet gives its cells' genomes). "--" ends the options.
 --size defaults to 400x400; each side 1 to 32768 (a PPM at most 67108864
 pixels). Long renders and sheets show a progress bar when standard error is
 a terminal.
@@ -210,10 +212,18 @@ std::string read_whole_file(const std::string& path)
     return content;
 }
 
-// The genome named by --file or the first positional argument, decoded;
-// the positional arguments that remain after it.
+// The genome named by --file (a picture file's own genome, or the file's
+// content) or the first positional argument, decoded; the positional
+// arguments that remain after it.
 std::string take_genome(arguments& args)
 {
+    if (args.file && picture_file_kind_at(*args.file)) {
+        std::string why;
+        std::optional<std::string> genome = genome_in_picture_file(*args.file, &why);
+        if (!genome)
+            throw io_error{"florama-tool: " + *args.file + ": " + why};
+        return std::move(*genome);
+    }
     if (args.file)
         return decode_genome(read_whole_file(*args.file));
     if (args.positional.empty())
@@ -376,10 +386,10 @@ int run_sheet(arguments& args)
     const std::optional<sheet_layout> layout = plan_sheet_layout(*args.output, args.cell, args.columns, &refusal);
     if (!layout)
         throw usage_error{refused_setting(args, refusal.refused) + ": " + refusal.reason};
-    std::error_code why;
-    const genome_lines genomes = read_genome_file(args.positional.front(), &why);
-    if (why)
-        throw cannot("read", args.positional.front(), why.value());
+    std::string why;
+    const genome_lines genomes = read_genomes_from_any_file(args.positional.front(), &why);
+    if (!why.empty())
+        throw io_error{"florama-tool: cannot read " + args.positional.front() + ": " + why};
     if (genomes.empty())
         throw io_error{"florama-tool: no genome to read in " + args.positional.front()};
     progress_bar bar("sheet");
@@ -408,8 +418,8 @@ int run_genome(arguments& args)
             print(line.text);
             print("\n");
             if (!line.loss.empty())
-                std::fprintf(stderr, "florama-tool: %s: a genome's line is %s (--file %s takes it whole)\n",
-                             path.c_str(), line.loss.c_str(), path.c_str());
+                std::fprintf(stderr, "florama-tool: %s: a genome's line is %s (the file holds it exactly)\n",
+                             path.c_str(), line.loss.c_str());
         }
     }
     return status;
