@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,45 @@ constexpr std::size_t chunk_overhead = 1024;
 
 void ignore_warning(png_structp, png_const_charp) {}
 
+// The file as libpng reads it, with every chunk's declared length checked
+// as its header goes by: libpng would read (and allocate) a text chunk of
+// any length, up to 2 GiB.
+struct chunk_guard {
+    std::FILE* file = nullptr;
+    std::uint64_t position = 0;
+    std::uint64_t next_header = 8;  // past the signature
+    unsigned char header[8] = {};
+    std::size_t header_bytes = 0;
+    std::string refusal;
+};
+
+void read_guarded(png_structp png, png_bytep data, std::size_t size)
+{
+    auto& guard = *static_cast<chunk_guard*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, size, guard.file) != size)
+        png_error(png, std::ferror(guard.file) ? "read error" : "the file ends early");
+    const std::uint64_t start = guard.position;
+    const std::uint64_t end = start + size;
+    guard.position = end;
+    while (guard.next_header < end) {
+        for (std::uint64_t at = std::max(start, guard.next_header + guard.header_bytes);
+             at < std::min(end, guard.next_header + 8); ++at)
+            guard.header[guard.header_bytes++] = data[at - start];
+        if (guard.header_bytes < 8)
+            return;
+        const std::uint32_t length = png_get_uint_32(guard.header);
+        const std::string_view type(reinterpret_cast<const char*>(guard.header + 4), 4);
+        // The pixels are passed over, never held: only the file's size bounds them.
+        if (type != "IDAT" && length > picture_genome_text_limit + chunk_overhead) {
+            guard.refusal = "refused: a chunk is longer than the " + std::to_string(picture_genome_text_limit >> 20) +
+                            " MiB a genome text may take (" + std::to_string(length) + " bytes declared)";
+            png_error(png, guard.refusal.c_str());
+        }
+        guard.next_header += 12 + std::uint64_t{length};
+        guard.header_bytes = 0;
+    }
+}
+
 // Takes the Florama texts found in `info` into `carried`.
 void take_texts(png_structp png, png_infop info, carried_genomes& carried)
 {
@@ -38,18 +79,24 @@ void take_texts(png_structp png, png_infop info, carried_genomes& carried)
 }
 
 // The work of read_png_genome_texts, on libpng's error jump.
-bool read_texts(png_structp png, png_infop info, png_infop end_info, std::FILE* file, carried_genomes& carried)
+bool read_texts(png_structp png, png_infop info, png_infop end_info, chunk_guard& guard, carried_genomes& carried)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
+    // Bounds what a zTXt inflates to.
     png_set_chunk_malloc_max(png, picture_genome_text_limit + chunk_overhead);
-    // Skipping the pixels without inflating them is what libpng calls a
-    // benign error ("too many IDATs"); so are bad CRCs of ancillary chunks.
+    // Passing over the pixels after one row is what libpng calls a benign
+    // error ("extra compressed data", "too many IDATs").
     png_set_benign_errors(png, 1);
-    png_init_io(png, file);
+    png_set_read_fn(png, &guard, read_guarded);
     png_read_info(png, info);
     take_texts(png, info, carried);
     if (carried.lines.empty()) {
+        // libpng finds the chunks after the pixels once it has begun
+        // inflating them: one row, then the rest is passed over.
+        png_read_update_info(png, info);
+        std::vector<png_byte> row(png_get_rowbytes(png, info));
+        png_read_row(png, row.data(), nullptr);
         png_read_end(png, end_info);
         take_texts(png, end_info, carried);
     }
@@ -86,13 +133,14 @@ std::optional<carried_genomes> read_png_genome_texts(std::FILE* file, std::strin
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_infop end_info = info ? png_create_info_struct(png) : nullptr;
     carried_genomes carried;
-    const bool read = end_info && read_texts(png, info, end_info, file, carried);
+    chunk_guard guard;
+    guard.file = file;
+    const bool read = end_info && read_texts(png, info, end_info, guard, carried);
     png_destroy_read_struct(&png, info ? &info : nullptr, end_info ? &end_info : nullptr);
     if (read)
         return carried;
-    why = message.empty() ? "out of memory" : "not a readable PNG (" + message + ")";
-    if (message.find("too large") != std::string::npos)
-        why = "refused: a chunk is longer than the " + std::to_string(picture_genome_text_limit >> 20) +
-              " MiB a genome text may take (" + message + ")";
+    why = !guard.refusal.empty() ? guard.refusal
+          : message.empty()      ? "out of memory"
+                                 : "not a readable PNG (" + message + ")";
     return std::nullopt;
 }
