@@ -47,6 +47,8 @@ void* cairo_symbol(const char* name)
     X(cairo_surface_t*, cairo_pdf_surface_create_for_stream, \
       (cairo_write_func_t write_func, void* closure, double width_in_points, double height_in_points), \
       (write_func, closure, width_in_points, height_in_points)) \
+    X(void, cairo_pdf_surface_set_metadata, \
+      (cairo_surface_t * surface, cairo_pdf_metadata_t metadata, const char* utf8), (surface, metadata, utf8)) \
     X(cairo_surface_t*, cairo_recording_surface_create, \
       (cairo_content_t content, const cairo_rectangle_t* extents), (content, extents)) \
     X(void, cairo_rectangle, (cairo_t * cr, double x, double y, double width, double height), \

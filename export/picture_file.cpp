@@ -29,7 +29,7 @@ namespace {
 bool write_png_picture(genome_record& record, int width, int height, const std::string& path, unsigned threads,
                        const progress_report& progress, std::error_code& why)
 {
-    png_writer png(path, width, height);
+    png_writer png(path, width, height, carry_genomes({record.genome}));
     const bool painted = paint_in_bands(record, width, height, threads, [&](const raster_canvas& band) {
         if (!png.write_rows(band.pixels(), band.band_rows()))
             return false;
@@ -45,7 +45,7 @@ bool write_png_picture(genome_record& record, int width, int height, const std::
 bool write_vector_picture(const genome_record& record, int width, int height, const std::string& path,
                           vector_kind kind, const progress_report& progress, std::error_code& why)
 {
-    vector_file file(path, kind, width, height);
+    vector_file file(path, kind, width, height, carry_genomes({record.genome}));
     if (!file.surface()) {
         why = file.why();
         return false;

@@ -7,6 +7,8 @@
 // width x height (pixels for SVG, points for PDF) with one filled path per
 // stroke, exactly the outline the raster fills (cairo_canvas.h), and the
 // same strokes left out by the painting budget.
+// Each file carries the record's genome, byte for byte (carried_genomes.h);
+// picture_genomes.h reads it back.
 // A file is whole or gone (whole_file.h): on any failure nothing is left
 // behind.
 // No toolkit.

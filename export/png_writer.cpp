@@ -1,10 +1,13 @@
 #include "export/png_writer.h"
 
+#include "export/png_genome.h"
+
 #include <png.h>
 
 #include <cerrno>
 
-png_writer::png_writer(const std::string& path, int width, int height) : file_(path), width_(width), height_(height)
+png_writer::png_writer(const std::string& path, int width, int height, const carried_genomes& genomes)
+    : file_(path), width_(width), height_(height)
 {
     if (!file_.stream())
         return;
@@ -22,6 +25,7 @@ png_writer::png_writer(const std::string& path, int width, int height) : file_(p
     png_init_io(png_, file_.stream());
     png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    set_png_genome_texts(png_, info_, genomes);
     png_write_info(png_, info_);
     ok_ = true;
 }

@@ -1,7 +1,8 @@
 // png_writer.h - an 8-bit RGB PNG file written a band of rows at a time.
 //
 // The rows go to libpng as they come, so a picture far larger than memory
-// can be written band by band. The file is whole or gone (whole_file.h):
+// can be written band by band. The genomes it shows go in text chunks
+// before the pixels (png_genome.h). The file is whole or gone (whole_file.h):
 // `finish` reports whether every row reached the disk, and a writer that
 // fails or is dropped before `finish` leaves nothing behind.
 //
@@ -11,6 +12,7 @@
 //     if (!png.finish()) ...              // file removed
 #pragma once
 
+#include "export/carried_genomes.h"
 #include "export/whole_file.h"
 
 #include <cstdint>
@@ -23,8 +25,9 @@ struct png_info_def;
 class png_writer {
 public:
     // Creates (or overwrites) `path` for a width x height picture (1 to
-    // 2^31 - 1 each). A file that cannot be created makes every later call fail.
-    png_writer(const std::string& path, int width, int height);
+    // 2^31 - 1 each), carrying `genomes`. A file that cannot be created makes
+    // every later call fail.
+    png_writer(const std::string& path, int width, int height, const carried_genomes& genomes);
     png_writer(const png_writer&) = delete;
     png_writer& operator=(const png_writer&) = delete;
     ~png_writer();

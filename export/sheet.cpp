@@ -37,6 +37,16 @@ genome_record record_of_line(const genome_lines& genomes, std::size_t index)
     return genome_record(decode_genome(genomes.line(index)));
 }
 
+// What the sheet carries: the genome of every cell, in order.
+carried_genomes carry_sheet_genomes(const genome_lines& genomes)
+{
+    std::vector<std::string> decoded;
+    decoded.reserve(genomes.size());
+    for (std::size_t i = 0; i < genomes.size(); ++i)
+        decoded.push_back(decode_genome(genomes.line(i)));
+    return carry_genomes(decoded);
+}
+
 // The smallest column count that makes the sheet at least as wide as tall.
 int square_columns(std::size_t count, int cell, int row_height)
 {
@@ -103,7 +113,7 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
     if (rows > static_cast<std::size_t>(INT_MAX / row_height))
         return false;
     const int width = columns * cell;
-    png_writer png(output, width, static_cast<int>(rows) * row_height);
+    png_writer png(output, width, static_cast<int>(rows) * row_height, carry_sheet_genomes(genomes));
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(row_height));
     // Rounds of a few cells per thread, within cells_in_flight_memory for two.
@@ -164,7 +174,7 @@ bool write_pdf_sheet(const genome_lines& genomes, const sheet_layout& layout, co
         1.0, std::floor((page_height - 2 * page_margin - page_footer) / (slot + pdf_label_height))));
     const std::size_t per_page = rows_per_page * static_cast<std::size_t>(columns);
     const std::size_t pages = (count + per_page - 1) / per_page;
-    vector_file file(output, vector_kind::pdf, page_width, page_height);
+    vector_file file(output, vector_kind::pdf, page_width, page_height, carry_sheet_genomes(genomes));
     if (!file.surface())
         return false;
     cairo_t* context = cairo_create(file.surface());

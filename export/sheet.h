@@ -13,6 +13,8 @@
 //   row (default 4), each picture drawn as at `cell` pixels and scaled to
 //   fit, with at most its share of a page's vector_path_limit paths
 //   (vector_picture.h).
+// The file carries every cell's genome, in order (carried_genomes.h), so
+// a sheet opens again as the genome file it was made from.
 // Cells are painted on several threads; the result is the same for any
 // number of them.
 #pragma once

@@ -2,6 +2,8 @@
 
 #include "export/cairo_canvas.h"
 #include "export/cairo_library.h"
+#include "export/pdf_genome.h"
+#include "export/svg_genome.h"
 #include "lsystem/turtle.h"
 
 #include <cairo-pdf.h>
@@ -9,7 +11,16 @@
 
 #include <cerrno>
 
-vector_file::vector_file(const std::string& path, vector_kind kind, double width, double height) : file_(path)
+namespace {
+
+// Bytes of an SVG's start that may go by without its <svg> start tag.
+constexpr std::size_t svg_head_bound = std::size_t{1} << 16;
+
+}  // namespace
+
+vector_file::vector_file(const std::string& path, vector_kind kind, double width, double height,
+                         const carried_genomes& genomes)
+    : file_(path)
 {
     if (!cairo_ready())
         file_.fail(ELIBACC);
@@ -18,8 +29,10 @@ vector_file::vector_file(const std::string& path, vector_kind kind, double width
     if (kind == vector_kind::svg) {
         surface_ = cairo_svg_surface_create_for_stream(write_bytes, this, width, height);
         cairo_svg_surface_set_document_unit(surface_, CAIRO_SVG_UNIT_PX);
+        svg_metadata_ = svg_genome_metadata(genomes);
     } else {
         surface_ = cairo_pdf_surface_create_for_stream(write_bytes, this, width, height);
+        set_pdf_genome_metadata(surface_, genomes);
     }
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
         abandon();
@@ -30,7 +43,29 @@ vector_file::~vector_file() { abandon(); }
 cairo_status_t vector_file::write_bytes(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* self = static_cast<vector_file*>(closure);
-    return self->file_.write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    const bool written = self->svg_metadata_.empty() ? self->file_.write(data, length)
+                                                     : self->write_svg_head(data, length);
+    return written ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Holds the bytes until the <svg> start tag is whole, then writes them with
+// the metadata after the tag.
+bool vector_file::write_svg_head(const unsigned char* data, unsigned int length)
+{
+    svg_head_.append(reinterpret_cast<const char*>(data), length);
+    const std::size_t tag_end = svg_start_tag_end(svg_head_);
+    if (tag_end == std::string::npos) {
+        if (svg_head_.size() <= svg_head_bound)
+            return true;
+        file_.fail(EIO);  // not the SVG Cairo writes: it could not carry its genome
+        return false;
+    }
+    const bool written = file_.write(svg_head_.data(), tag_end) &&
+                         file_.write(svg_metadata_.data(), svg_metadata_.size()) &&
+                         file_.write(svg_head_.data() + tag_end, svg_head_.size() - tag_end);
+    svg_metadata_.clear();
+    svg_head_.clear();
+    return written;
 }
 
 bool vector_file::finish()
@@ -40,7 +75,7 @@ bool vector_file::finish()
         return false;
     }
     cairo_surface_finish(surface_);
-    const bool finished = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    const bool finished = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && svg_metadata_.empty();
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
     if (!finished)

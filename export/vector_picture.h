@@ -2,7 +2,9 @@
 //
 // A Cairo surface that writes a file whole or not at all (whole_file.h), so
 // a failed write is seen and nothing left behind, plus the painting of one
-// record on it.
+// record on it. The file carries the genomes it shows: PDF in its document
+// information (pdf_genome.h), SVG in <metadata> elements put after the
+// <svg> start tag as the bytes go out (svg_genome.h).
 //
 // Cairo holds a whole page in memory until the page is done, about 1 KiB
 // per path (the heavy benchmark genome, near a million strokes, took over
@@ -11,6 +13,7 @@
 // painting budget leaves out strokes.
 #pragma once
 
+#include "export/carried_genomes.h"
 #include "export/whole_file.h"
 #include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
@@ -29,8 +32,9 @@ enum class vector_kind { svg, pdf };
 // the point for PDF.
 class vector_file {
 public:
-    // Creates `path` with a first page of width x height units.
-    vector_file(const std::string& path, vector_kind kind, double width, double height);
+    // Creates `path` with a first page of width x height units, carrying `genomes`.
+    vector_file(const std::string& path, vector_kind kind, double width, double height,
+                const carried_genomes& genomes);
     vector_file(const vector_file&) = delete;
     vector_file& operator=(const vector_file&) = delete;
     // Leaves nothing behind unless `finish` succeeded.
@@ -46,10 +50,15 @@ public:
 
 private:
     static cairo_status_t write_bytes(void* closure, const unsigned char* data, unsigned int length);
+    bool write_svg_head(const unsigned char* data, unsigned int length);
     void abandon();
 
     whole_file file_;
     cairo_surface_t* surface_ = nullptr;
+    // SVG: the metadata still to insert, and the bytes held until the
+    // <svg> start tag is whole.
+    std::string svg_metadata_;
+    std::string svg_head_;
 };
 
 // Paints the record's strokes (expanded) as a width x height picture on a

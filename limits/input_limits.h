@@ -41,6 +41,10 @@ inline constexpr int max_sheet_cell = 2048;
 inline constexpr int max_sheet_width = 32768;
 // Bytes of a genome file read: all its lines are held in memory (genome/genome_file.h).
 inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
+// Bytes of one genome text a picture file carries (PNG chunk, SVG element, PDF
+// entry) that a reader takes: a sheet of 60,000 genomes fits, a hostile
+// 2 GiB chunk is refused before it is read (export/picture_genomes.h).
+inline constexpr std::size_t picture_genome_text_limit = std::size_t{16} << 20;
 
 // Genomes each gallery cell remembers for undo (app/genome_history.h).
 inline constexpr std::size_t undo_history_depth = 64;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """florama-tool's picture files from the outside: vector files against the
 raster, PNGs in bands against the one-piece raster, contact sheets, sizes
-and errors.
+and errors, and the genomes the files carry.
 
 Usage: export_test.py PATH_TO_FLORAMA_TOOL
 Needs rsvg-convert (librsvg2-bin), pdftoppm, pdfinfo and pdftotext
@@ -15,6 +15,10 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import base64
+import struct
+import xml.etree.ElementTree as ElementTree
+import zlib
 
 TOOL = None
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "corpus.txt")
@@ -62,7 +66,9 @@ def ink_by_region(pixels, width, height, region):
     return ink
 
 
-class Export(unittest.TestCase):
+class InScratchDirectory(unittest.TestCase):
+    """Each test in a directory of its own, removed after."""
+
     def setUp(self):
         self.dir = tempfile.mkdtemp()
 
@@ -71,6 +77,9 @@ class Export(unittest.TestCase):
 
     def path(self, name):
         return os.path.join(self.dir, name)
+
+
+class Export(InScratchDirectory):
 
     def render(self, genome, name, size="200x200"):
         result = run("render", "--size", size, "--output", self.path(name), "--", genome)
@@ -231,6 +240,132 @@ class Export(unittest.TestCase):
         self.assertIn(b"render [", shown)
         self.assertIn(b"%", shown)
         self.assertEqual(run(*args).stderr, b"")
+
+
+def png_chunks(path):
+    """(type, data) of every chunk of a PNG file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    chunks, at = [], 8
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        chunks.append((data[at + 4:at + 8], data[at + 8:at + 8 + length]))
+        at += 12 + length
+    return chunks
+
+
+def png_texts(path):
+    """The tEXt and zTXt chunks of a PNG file by keyword, as bytes."""
+    texts = {}
+    for kind, data in png_chunks(path):
+        key, _, text = data.partition(b"\0")
+        if kind == b"tEXt":
+            texts[key] = text
+        elif kind == b"zTXt":
+            texts[key] = zlib.decompress(text[1:])
+    return texts
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def tiny_png(*after_pixels):
+    """A 1 x 1 white PNG, with the given chunks after its pixels."""
+    header = chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0))
+    pixels = chunk(b"IDAT", zlib.compress(b"\0\xff\xff\xff"))
+    return b"\x89PNG\r\n\x1a\n" + header + pixels + b"".join(after_pixels) + chunk(b"IEND", b"")
+
+
+class CarriedGenomes(InScratchDirectory):
+    """Every PNG, SVG and PDF carries its genomes, byte for byte."""
+
+    # Genome, its line (None: encoded, less what it loses) and whether the
+    # line needs the exact form beside it: encodable; raw with a line feed,
+    # carriage return, NUL and 0xFF; raw with control bytes but no NUL; raw
+    # that its line keeps; empty.
+    GENOMES = [(b"r*|*[+*]", b"@OA4AMFAN", False), (b"r*|*[\n+*]\r\x00\xff", None, True),
+               (b"\x01\xfe*\x7f\x9f|*+*", b"\x01\xfe*\x7f\x9f|*+*", True), (b"*x<&>\xe9*", b"*x<&>\xe9*", False),
+               (b"", b"@", False)]
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def test_round_trip_through_every_format(self):
+        for number, (genome, line, exact) in enumerate(self.GENOMES):
+            source = self.write("g%d" % number, genome)
+            line = line or run("encode", "--lossy", "--file", source).stdout[:-1]
+            for extension in ["png", "svg", "pdf"]:
+                what = "%r in .%s" % (genome, extension)
+                picture = self.path("p%d.%s" % (number, extension))
+                self.assertEqual(run("render", "--size", "60x60", "--output", picture, "--file", source).returncode,
+                                 0, what)
+                self.assertEqual(run("decode", "--file", picture).stdout, genome + b"\n", what)
+                shown = run("genome", picture)
+                self.assertEqual((shown.returncode, shown.stdout), (0, line + b"\n"), what)
+            # Other programs see the genome where they look for it.
+            texts = png_texts(self.path("p%d.png" % number))
+            self.assertTrue(texts[b"Software"].startswith(b"Florama "))
+            self.assertEqual(texts[b"Florama genome"] + b"\n", run("genome", self.path("p%d.png" % number)).stdout)
+            self.assertEqual(b"Florama genome (base64)" in texts, exact, genome)
+            if exact:
+                self.assertEqual(base64.b64decode(texts[b"Florama genome (base64)"]), genome)
+            metadata = ElementTree.parse(self.path("p%d.svg" % number)).getroot()
+            self.assertEqual(metadata[0].tag, "{http://www.w3.org/2000/svg}metadata")
+            info = subprocess.run(["pdfinfo", "-enc", "Latin1", self.path("p%d.pdf" % number)],
+                                  capture_output=True).stdout
+            self.assertIn(b"Creator:         Florama ", info)
+            self.assertIn(b"Subject:         Florama genome", info)
+
+    def test_sheet_carries_every_cell_in_order(self):
+        lines = [b"@OA4AMFAN", b"r*|(*)\0\rz", b"@A", b"*[+*]", b"\xff*"]
+        genome_file = self.write("genomes.txt", b"\n".join(lines) + b"\n\n@B\n")
+        expected = [subprocess.run([TOOL, "decode", "--", line.decode("latin1")], capture_output=True).stdout[:-1]
+                    if line.startswith(b"@") else line for line in lines]
+        for first, second in [("s.png", "t.pdf"), ("s.pdf", "t.png")]:
+            self.assertEqual(run("sheet", "--cell", "24", "--output", self.path(first), genome_file).returncode, 0)
+            # A sheet is a genome file: a sheet of a sheet carries the same genomes.
+            self.assertEqual(run("sheet", "--cell", "24", "--output", self.path(second), self.path(first)).returncode, 0)
+            shown = run("genome", self.path(first), self.path(second))
+            self.assertEqual(shown.returncode, 0)
+            self.assertEqual(shown.stdout.splitlines(), 2 * [b"@OA4AMFAN", b"@OA4IAJ", b"@A", b"@AMFAN", b"\xff*"])
+            png = self.path(first if first.endswith(".png") else second)
+            self.assertEqual([base64.b64decode(piece) for piece in
+                              png_texts(png)[b"Florama genome (base64)"].split(b"\n")], expected)
+            refused = run("render", "--output", self.path("one.png"), "--file", self.path(first))
+            self.assertEqual(refused.returncode, 1)
+            self.assertIn(b"contact sheet of 5 genomes", refused.stderr)
+
+    def test_text_after_the_pixels_is_found(self):
+        png = self.write("late.png", tiny_png(chunk(b"tEXt", b"Florama genome\0@OA4AMFAN")))
+        self.assertEqual(run("genome", png).stdout, b"@OA4AMFAN\n")
+
+    def test_a_huge_declared_chunk_is_refused_unread(self):
+        # Sparse: 2 GiB on paper, nothing on the disk; the chunk claims all of it.
+        path = self.write("huge.png", tiny_png()[:-12] + struct.pack(">I", 0x7FFFFFF0) + b"tEXt" + b"Florama genome\0")
+        os.truncate(path, 0x80000100)
+        for args in [["genome", path], ["decode", "--file", path], ["sheet", "--output", self.path("s.png"), path]]:
+            result = run(*args)
+            self.assertEqual(result.returncode, 1, args)
+            self.assertIn(b"refused: a chunk is longer than the 16 MiB", result.stderr, args)
+
+    def test_files_without_a_genome(self):
+        bare = self.write("bare.png", tiny_png())
+        svg = self.write("bare.svg", b'<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg"/>')
+        text = self.write("notes.txt", b"@OA4AMFAN\n")
+        result = run("genome", bare, svg, text, self.path("missing.png"))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(result.stderr.decode().splitlines(), [
+            "florama-tool: %s: holds no Florama genome" % bare,
+            "florama-tool: %s: holds no Florama genome" % svg,
+            "florama-tool: %s: is not a PNG, SVG or PDF file" % text,
+            "florama-tool: %s: No such file or directory" % self.path("missing.png")])
+        self.assertEqual(run("box", "--file", bare).returncode, 1)
+        # A genome file is still one genome's bytes to --file.
+        self.assertEqual(run("decode", "--file", text).stdout, b"r*|*[+*]\n")
 
 
 if __name__ == "__main__":

@@ -5,9 +5,11 @@
 // one row of the table `commands`: its name, usage, help and handler.
 #include "raster/paint_record.h"
 #include "export/picture_file.h"
+#include "export/picture_genomes.h"
 #include "export/ppm.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
+#include "genome/genome_line.h"
 #include "limits/input_limits.h"
 #include "lsystem/turtle.h"
 #include "numeric/extended.h"
@@ -39,7 +41,9 @@ constexpr std::string_view help_heading =
 constexpr std::string_view help_ending = R"(
 GENOME: an argument beginning with "@" is decoded; anything else is the raw
 genome text. --file F takes the whole content of F, byte for byte, instead
-(decoded when it begins with "@"). "--" ends the options.
+(decoded when it begins with "@"), or, when F is a PNG, SVG or PDF from
+Florama, the genome it carries; a GENOME_FILE may be such a picture too (a
+contact sheet gives its cells' genomes). "--" ends the options.
 --size defaults to 400x400; each side 1 to 32768 (a PPM at most 67108864
 pixels). Long renders and sheets show a progress bar when standard error is
 a terminal.
@@ -208,10 +212,18 @@ std::string read_whole_file(const std::string& path)
     return content;
 }
 
-// The genome named by --file or the first positional argument, decoded;
-// the positional arguments that remain after it.
+// The genome named by --file (a picture file's own genome, or the file's
+// content) or the first positional argument, decoded; the positional
+// arguments that remain after it.
 std::string take_genome(arguments& args)
 {
+    if (args.file && picture_file_kind_at(*args.file)) {
+        std::string why;
+        std::optional<std::string> genome = genome_in_picture_file(*args.file, &why);
+        if (!genome)
+            throw io_error{"florama-tool: " + *args.file + ": " + why};
+        return std::move(*genome);
+    }
     if (args.file)
         return decode_genome(read_whole_file(*args.file));
     if (args.positional.empty())
@@ -374,10 +386,10 @@ int run_sheet(arguments& args)
     const std::optional<sheet_layout> layout = plan_sheet_layout(*args.output, args.cell, args.columns, &refusal);
     if (!layout)
         throw usage_error{refused_setting(args, refusal.refused) + ": " + refusal.reason};
-    std::error_code why;
-    const genome_lines genomes = read_genome_file(args.positional.front(), &why);
-    if (why)
-        throw cannot("read", args.positional.front(), why.value());
+    std::string why;
+    const genome_lines genomes = read_genomes_from_any_file(args.positional.front(), &why);
+    if (!why.empty())
+        throw io_error{"florama-tool: cannot read " + args.positional.front() + ": " + why};
     if (genomes.empty())
         throw io_error{"florama-tool: no genome to read in " + args.positional.front()};
     progress_bar bar("sheet");
@@ -385,6 +397,32 @@ int run_sheet(arguments& args)
     if (!write_sheet_file(genomes, *layout, *args.output, threads_of(args), [&](double done) { bar.show(done); }))
         throw cannot("write", *args.output, errno);
     return 0;
+}
+
+// Each picture's genome lines; a file without a genome is told and skipped.
+int run_genome(arguments& args)
+{
+    if (args.positional.empty())
+        throw usage_error{"genome needs a picture FILE"};
+    int status = 0;
+    for (const std::string& path : args.positional) {
+        std::string why;
+        const std::optional<std::vector<std::string>> genomes = genomes_in_picture_file(path, &why);
+        if (!genomes) {
+            std::fprintf(stderr, "florama-tool: %s: %s\n", path.c_str(), why.c_str());
+            status = 1;
+            continue;
+        }
+        for (const std::string& genome : *genomes) {
+            const genome_line line = line_for_genome(genome);
+            print(line.text);
+            print("\n");
+            if (!line.loss.empty())
+                std::fprintf(stderr, "florama-tool: %s: a genome's line is %s (the file holds it exactly)\n",
+                             path.c_str(), line.loss.c_str());
+        }
+    }
+    return status;
 }
 
 int run_breed(arguments& args)
@@ -446,6 +484,11 @@ constexpr command commands[] = {
      "or FILE.pdf: vector, on numbered A4\n"
      "pages (default 4 columns)\n",
      run_sheet},
+    {"genome", "genome FILE...",
+     "print the genome lines a PNG, SVG or PDF\n"
+     "from Florama carries (a sheet: one a\n"
+     "cell); exit 1 for a file holding none\n",
+     run_genome},
     {"breed", "breed --seed N [--count K] [--edits E] PARENT [PARENT2]",
      "seed the random source with N and print K\n"
      "children (default 1), encoded, one a line;\n"
