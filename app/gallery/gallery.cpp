@@ -112,17 +112,17 @@ void gallery::finish_startup(startup_reading& read, const startup_request& reque
         bool browsed = false;
         if (request.browse) {
             browsed = browse_genome_lines(std::move(read.lines));
-            if (!browsed && !read.why)
+            if (!browsed && read.why.empty())
                 std::fprintf(stderr,
                              "florama: %s holds no genome to browse; every picture starts from a random genome\n",
                              name);
         }
         if (!browsed)
             load_genome_lines(request.browse ? genome_lines{} : std::move(read.lines), load_file_);
-        if (!browsed && read.why && request.named)
+        if (!browsed && !read.why.empty() && request.named)
             std::fprintf(stderr,
                          "florama: cannot read the genome file %s: %s; every picture starts from a random genome\n",
-                         name, read.why.message().c_str());
+                         name, read.why.c_str());
     }
     if (!order_resumed)
         grid_.start_shuffled();

@@ -29,7 +29,8 @@
 //   request_paste     V: asks for the clipboard, a beep; the text comes
 //                     back as `paste`: its whole text (any bytes, NULs
 //                     included), decoded when it begins with "@", ordered
-//                     as the cell's picture; the frame and the lock stay
+//                     as the cell's picture; the frame and the lock stay;
+//                     a picture file's path or URI gives its genome
 //   save_genome       S (and I on a gallery cell): the genome's line
 //                     appended to the save file; a failure shows the alert
 //                     "No pude escribir el archivo." with the file's name
@@ -148,7 +149,16 @@ public:
     // Events. `perform` is false when the command does not apply here (a
     // page key while not browsing).
     bool perform(command what, gallery_cell& cell);
+    // The clipboard's text, V's answer: the genome it holds or, when it
+    // names picture files (dropped_files.h), the genomes they carry, as a
+    // drop does.
     void paste(gallery_cell& cell, std::string_view text);
+    // Text dropped on a cell from another program: a genome, pasted as V
+    // does, or files, whose genomes fill the cells from this one on, in
+    // replacement order (a contact sheet gives one a cell), each journalled
+    // as a paste from its file. A file that holds no genome flashes the cell
+    // red and the title says so; nothing is opened but the files named.
+    void drop(gallery_cell& cell, std::string_view text);
     void select_cell(gallery_cell& cell);
     // One replacement step (the cycle's timer).
     void replace_next_cell() { cycle_.step(); }
@@ -209,6 +219,7 @@ private:
     command_outcome show_ancestry(gallery_cell& cell);
     command_outcome change_pace(bool slower);
     void turn_page(int pages);
+    void paste_files(gallery_cell& cell, const std::vector<std::string>& paths);
     // The cell's genome as the line it leaves the program as; what the line
     // loses, if anything, goes to standard error after "genome <done_to>".
     std::string outgoing_line(const gallery_cell& cell, const std::string& done_to) const;

@@ -83,12 +83,13 @@ void journal_link::note_file_genome(std::string_view genome, const std::string& 
         open_->store(stored);
 }
 
-void journal_link::note_pasted(std::string_view genome)
+void journal_link::note_pasted(std::string_view genome, const std::string& file)
 {
     if (!open_)
         return;
     genome_source source;
     source.origin = genome_origin::paste;
+    source.file = file;
     registry_.node_of(genome, source);
 }
 

@@ -57,7 +57,8 @@ public:
 
     void note_random(std::string_view genome);
     void note_file_genome(std::string_view genome, const std::string& file, std::int64_t line, bool store);
-    void note_pasted(std::string_view genome);
+    // A pasted genome; `file` names the picture file it came from, if any.
+    void note_pasted(std::string_view genome, const std::string& file = {});
     // A replacement step orders a child of `parent` for `cell`.
     void note_breeding(const gallery_cell& cell, std::string_view parent, int edits);
     // The cell's bred child is installed: its record holds the child.

@@ -19,10 +19,22 @@ int cell_input::handle(Boton& cell, int event)
         const std::optional<command> what = command_for(question_mark ? '?' : Fl::event_key(), cell.zoom);
         return what && gallery_.perform(*what, cell) ? 1 : 0;
     }
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_LEAVE:
+        return 1;
+    case FL_DND_RELEASE:
+        dropped_on_ = &cell;
+        return 1;
     case FL_PASTE: {
         const char* text = Fl::event_text();
-        gallery_.paste(cell, text ? std::string_view(text, static_cast<std::size_t>(Fl::event_length()))
-                                  : std::string_view());
+        const std::string_view pasted =
+            text ? std::string_view(text, static_cast<std::size_t>(Fl::event_length())) : std::string_view();
+        if (dropped_on_ == &cell)
+            gallery_.drop(cell, pasted);
+        else
+            gallery_.paste(cell, pasted);
+        dropped_on_ = nullptr;
         return 1;
     }
     default:

@@ -5,8 +5,10 @@
 // another acts on the second; keys come as FL_SHORTCUT, read with
 // Fl::event_key() alone, so Ctrl or Shift change nothing. Which input names
 // which command is the command table's (command_table.h); an FL_PASTE event
-// (the answer to V) pastes its text. No event is used on a cell without a
-// genome yet (start-up still reading).
+// (the answer to V) pastes its text. A cell accepts what is dragged over
+// it; the text of a drop comes as the FL_PASTE after FL_DND_RELEASE and goes
+// to gallery::drop. No event is used on a cell without a genome yet
+// (start-up still reading).
 //
 // `shortcut_filter` (Fl::add_handler) swallows every shortcut no widget
 // used, so Escape closes no window; `on_gallery_close` (the gallery
@@ -27,6 +29,7 @@ public:
 
 private:
     gallery& gallery_;
+    Boton* dropped_on_ = nullptr;  // the cell a drop was released on, until its text comes
 };
 
 // Fl::add_handler takes a plain function and no data: the filter needs none.

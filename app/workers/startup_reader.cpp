@@ -1,5 +1,6 @@
 #include "app/workers/startup_reader.h"
 
+#include "export/picture_genomes.h"
 #include "journal/journal.h"
 
 #include <memory>
@@ -34,7 +35,7 @@ bool read_for_startup(startup_reading asked, gui_poster& poster, std::function<v
             if (reading->resume)
                 read_resume_state(*reading);
             if (!reading->resumed)
-                reading->lines = read_genome_file(reading->genome_file, &reading->why);
+                reading->lines = read_genomes_from_any_file(reading->genome_file, &reading->why);
             poster.post([reading, done = std::move(done)] { done(*reading); });
         }).detach();
     } catch (const std::system_error&) {

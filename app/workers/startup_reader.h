@@ -2,7 +2,8 @@
 //
 // A genome file can be 128 MiB and a journal large: the gallery shows its
 // window first, blank and busy, while a thread of its own reads the saved
-// gallery (for --resume) and, unless that was found, the genome file. The
+// gallery (for --resume) and, unless that was found, the genome file (or
+// the genomes a picture file carries, picture_genomes.h). The
 // reading comes back to the GUI thread through the poster, where start-up
 // goes on with it: the shuffles and random draws come after the reading, in
 // the order they always have, since nothing else draws before.
@@ -15,7 +16,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <system_error>
 
 struct startup_reading {
     // Asked:
@@ -25,8 +25,8 @@ struct startup_reading {
     // Read:
     std::optional<resume_state> resumed;
     std::string resume_failure;  // why nothing was resumed, for standard error
-    genome_lines lines;          // when not resumed
-    std::error_code why;         // the genome file could not be read
+    genome_lines lines;          // when not resumed: a genome file's, or a picture file's genomes
+    std::string why;             // why the genome file could not be read; empty when it was
 };
 
 // Reads what `asked` names on a detached thread, then posts `done` with it.
