@@ -1,19 +1,10 @@
 // Locks, generations on demand, mutation strength and pace, driven below the
 // window like the cycle's tests: the random source and rand() are seeded, so
 // every child and the cell it goes to can be replayed.
-#include "app/application.h"
-#include "app/breeding_controls.h"
-#include "app/cell_actions.h"
-#include "app/cell_locks.h"
-#include "app/cell_pictures.h"
-#include "app/cycle_pause.h"
-#include "app/gallery_cycle.h"
-#include "app/gallery_title.h"
 #include "tests/app/gallery_fixture.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 
-#include <FL/Fl.H>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -22,7 +13,7 @@
 
 namespace {
 
-constexpr int cells = 6;
+constexpr int cells_shown = 6;
 constexpr std::uint32_t seed = 31;
 constexpr unsigned order_seed = 8;
 
@@ -35,15 +26,15 @@ protected:
     {
         random_seed(seed);
         std::srand(order_seed);
-        std::vector<int> order(cells);
+        std::vector<int> order(cells_shown);
         std::iota(order.begin(), order.end(), 0);
-        std::vector<std::string> shown(cells);
-        for (int i = 0; i < cells; ++i)
-            shown[i] = genome_of(i);
+        std::vector<std::string> shown_genomes(cells_shown);
+        for (int i = 0; i < cells_shown; ++i)
+            shown_genomes[static_cast<std::size_t>(i)] = genome_of(i);
         std::deque<std::string> pool;
         std::size_t position = 0;
         const auto advance = [&] {
-            if (++position == cells) {
+            if (++position == cells_shown) {
                 position = 0;
                 shuffle(order);
             }
@@ -52,39 +43,39 @@ protected:
             while (locked.contains(order[position]))
                 advance();
             if (pool.empty())
-                pool.push_back(shown[order[random_below(cells)]]);
-            const std::string parent = pool[random_below(static_cast<std::int32_t>(pool.size()))];
-            shown[order[position]] = breed_genome(parent, parent, edits);
+                pool.push_back(shown_genomes[static_cast<std::size_t>(order[static_cast<std::size_t>(random_below(cells_shown))])]);
+            const std::string parent = pool[static_cast<std::size_t>(random_below(static_cast<std::int32_t>(pool.size())))];
+            shown_genomes[static_cast<std::size_t>(order[position])] = breed_genome(parent, parent, edits);
             advance();
         }
-        return shown;
+        return shown_genomes;
     }
     void start(const std::set<int>& locked, int edits)
     {
-        build(cells, 0);
+        build(cells_shown, 0);
         for (int i : locked)
             cell(i).locked = true;
-        app.breeding.edits = edits;
+        while (shown->breeding().edits < edits)
+            shown->perform(command::stronger_mutation, cell(0));
+        ASSERT_EQ(shown->breeding().edits, edits);
         random_seed(seed);
         std::srand(order_seed);
     }
-    static Boton& cell(int i) { return static_cast<Boton&>(*app.windows.gallery->child(i)); }
-    static std::vector<std::string> shown()
+    std::vector<std::string> genomes_shown()
     {
         std::vector<std::string> genomes;
-        for (int i = 0; i < cells; ++i)
+        for (int i = 0; i < cells_shown; ++i)
             genomes.push_back(cell(i).record->genome);
         return genomes;
     }
     // The toolkit's loop, for the cycle alone: runs the armed steps and
     // installs their pictures until no step is armed.
-    static void run_until_parked()
+    void run_until_parked()
     {
-        while (Fl::has_timeout(replace_next_cell)) {
-            Fl::remove_timeout(replace_next_cell);
-            replace_next_cell(nullptr);
+        while (step_timer.armed()) {
+            step_timer.fire();
             finish_pictures();
-            on_pictures_finished(nullptr);
+            run_posted();
         }
     }
 };
@@ -99,15 +90,15 @@ TEST_F(Breeding, StepsPassByLockedCellsAndBreedWithTheStrengthAsked)
     };
     for (const case_& c : {case_{{}, default_edits_per_pass}, case_{{1, 4}, default_edits_per_pass},
                            case_{{0, 2, 3, 5}, 8}, case_{{}, max_edits_per_pass}}) {
-        const int steps = 3 * cells + 2;
+        const int steps = 3 * cells_shown + 2;
         const std::vector<std::string> expected = replay(steps, c.locked, c.edits);
         start(c.locked, c.edits);
         for (int step = 0; step < steps; ++step) {
-            replace_next_cell(nullptr);
-            Fl::remove_timeout(replace_next_cell);
+            shown->replace_next_cell();
+            step_timer.disarm();
             finish_pictures();
         }
-        EXPECT_EQ(shown(), expected) << c.locked.size() << " locked, " << c.edits << " edits";
+        EXPECT_EQ(genomes_shown(), expected) << c.locked.size() << " locked, " << c.edits << " edits";
         for (int i : c.locked)
             EXPECT_EQ(cell(i).record->genome, genome_of(i));
         TearDown();
@@ -117,31 +108,31 @@ TEST_F(Breeding, StepsPassByLockedCellsAndBreedWithTheStrengthAsked)
 TEST_F(Breeding, AllLockedTheCycleIdlesWithoutDrawing)
 {
     start({0, 1, 2, 3, 4, 5}, default_edits_per_pass);
-    replace_next_cell(nullptr);
-    EXPECT_TRUE(app.cycle.parked);
-    EXPECT_FALSE(Fl::has_timeout(replace_next_cell));
-    EXPECT_EQ(unfinished_pictures(), 0u);
+    step_timer.fire();
+    EXPECT_EQ(shown->cycle().state(), cycle_state::all_locked);
+    EXPECT_FALSE(step_timer.armed());
+    EXPECT_EQ(shown->pictures().unfinished(), 0u);
     const std::uint32_t next_draw = random_u32();
     random_seed(seed);
     EXPECT_EQ(random_u32(), next_draw);  // nothing was drawn before it
 
-    toggle_lock(cell(3));  // one cell free again: the cycle wakes
-    EXPECT_FALSE(app.cycle.parked);
-    EXPECT_TRUE(Fl::has_timeout(replace_next_cell));
+    shown->perform(command::toggle_lock, cell(3));  // one cell free again: the cycle wakes
+    EXPECT_EQ(shown->cycle().state(), cycle_state::running);
+    EXPECT_TRUE(step_timer.armed());
 }
 
 TEST_F(Breeding, LockingGivesUpTheChildBeingBredForTheCell)
 {
     start({}, default_edits_per_pass);
-    Boton& target = *app.windows.cells[0];
-    replace_next_cell(nullptr);
-    Fl::remove_timeout(replace_next_cell);
-    toggle_lock(target);
+    gallery_cell& target = *shown->grid().replacement_order()[0];
+    shown->replace_next_cell();
+    step_timer.disarm();
+    shown->perform(command::toggle_lock, target);
     finish_pictures();
     EXPECT_EQ(target.record->genome, genome_of(0));
 
     // A paste still goes in, and the cell stays locked.
-    order_picture({&target}, "*[-*]", picture_kind::pasted);
+    shown->pictures().order({&target}, "*[-*]", picture_kind::pasted);
     finish_pictures();
     EXPECT_EQ(target.record->genome, "*[-*]");
     EXPECT_TRUE(target.locked);
@@ -150,21 +141,21 @@ TEST_F(Breeding, LockingGivesUpTheChildBeingBredForTheCell)
 TEST_F(Breeding, GenerationsOnDemandBreedEveryFreeCellInTheCyclesOrder)
 {
     for (const std::set<int>& locked : {std::set<int>{}, std::set<int>{2, 5}}) {
-        const int free_cells = cells - static_cast<int>(locked.size());
+        const int free_cells = cells_shown - static_cast<int>(locked.size());
         start(locked, default_edits_per_pass);
-        set_paused(true);
-        breed_generation();
+        shown->set_paused(true);
+        shown->perform(command::breed_generation, cell(0));
         run_until_parked();
-        EXPECT_EQ(shown(), replay(free_cells, locked, default_edits_per_pass)) << locked.size();
-        EXPECT_TRUE(app.cycle.paused && app.cycle.parked);
+        EXPECT_EQ(genomes_shown(), replay(free_cells, locked, default_edits_per_pass)) << locked.size();
+        EXPECT_TRUE(shown->cycle().state() == cycle_state::paused && !step_timer.armed());
 
         // Three presses while one is bred: one more waits, the third is lost.
-        breed_generation();
-        breed_generation();
-        breed_generation();
+        shown->perform(command::breed_generation, cell(0));
+        shown->perform(command::breed_generation, cell(0));
+        shown->perform(command::breed_generation, cell(0));
         run_until_parked();
-        EXPECT_EQ(shown(), replay(3 * free_cells, locked, default_edits_per_pass)) << locked.size();
-        EXPECT_FALSE(app.cycle.generation_queued);
+        EXPECT_EQ(genomes_shown(), replay(3 * free_cells, locked, default_edits_per_pass)) << locked.size();
+        EXPECT_FALSE(shown->cycle().generation_queued());
         TearDown();
     }
 }
@@ -172,44 +163,40 @@ TEST_F(Breeding, GenerationsOnDemandBreedEveryFreeCellInTheCyclesOrder)
 TEST_F(Breeding, GenerationsOnlyWhilePaused)
 {
     start({}, default_edits_per_pass);
-    breed_generation();
-    EXPECT_FALSE(app.cycle.generation_running);
-    set_paused(true);
-    breed_generation();
-    set_paused(false);  // resuming ends the generation: the cycle goes on as ever
-    EXPECT_FALSE(app.cycle.generation_running || app.cycle.generation_queued);
+    shown->perform(command::breed_generation, cell(0));
+    EXPECT_NE(shown->cycle().state(), cycle_state::generation);
+    shown->set_paused(true);
+    shown->perform(command::breed_generation, cell(0));
+    shown->set_paused(false);  // resuming ends the generation: the cycle goes on as ever
+    EXPECT_FALSE(shown->cycle().state() == cycle_state::generation || shown->cycle().generation_queued());
 }
 
 TEST_F(Breeding, StrengthAndPaceStayInBoundsAndShowInTheTitle)
 {
+    cell_interval = 0.2 / cells_shown;
     start({}, default_edits_per_pass);
-    app.cycle.cell_interval = app.cycle.prefs_cell_interval = 0.2 / cells;
-    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
-    for (int i = 0; i < 10; ++i)
-        change_mutation_strength(true);
-    EXPECT_EQ(app.breeding.edits, max_edits_per_pass);
-    for (int i = 0; i < 10; ++i)
-        change_mutation_strength(false);
-    EXPECT_EQ(app.breeding.edits, min_edits_per_pass);
-    change_mutation_strength(true);
-    change_mutation_strength(true);
-    change_mutation_strength(true);
-    EXPECT_EQ(app.breeding.edits, 8);
+    const auto press_key = [this](command what, int times) {
+        for (int i = 0; i < times; ++i)
+            shown->perform(what, cell(0));
+    };
+    const auto cycle_time = [this] { return shown->cycle().cell_interval * cells_shown; };
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like");
+    press_key(command::stronger_mutation, 10);
+    EXPECT_EQ(shown->breeding().edits, max_edits_per_pass);
+    press_key(command::weaker_mutation, 10);
+    EXPECT_EQ(shown->breeding().edits, min_edits_per_pass);
+    press_key(command::stronger_mutation, 3);
+    EXPECT_EQ(shown->breeding().edits, 8);
 
-    change_pace(true);
-    change_pace(true);
+    press_key(command::slower, 2);
     EXPECT_DOUBLE_EQ(cycle_time(), 0.8);
-    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like  -  edits 8  -  cycle 0.8 s");
-    change_pace(false);
-    change_pace(false);
-    change_mutation_strength(false);
-    change_mutation_strength(false);
-    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like  -  edits 8  -  cycle 0.8 s");
+    press_key(command::faster, 2);
+    press_key(command::weaker_mutation, 2);
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like");
 
-    for (int i = 0; i < 30; ++i)
-        change_pace(false);
+    press_key(command::faster, 30);
     EXPECT_DOUBLE_EQ(cycle_time(), min_cycle_time);
-    for (int i = 0; i < 40; ++i)
-        change_pace(true);
+    press_key(command::slower, 40);
     EXPECT_DOUBLE_EQ(cycle_time(), 86400.0);
 }

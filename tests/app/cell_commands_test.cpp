@@ -1,12 +1,9 @@
 // The cell commands that need no display: pasting, saving the genome, the
-// keys and buttons that do nothing, and the shortcut filter.
-#include "app/application.h"
-#include "app/cell_commands.h"
-#include "app/cell_pictures.h"
-#include "app/command_feedback.h"
+// breeding keys, and the keys and buttons that do nothing.
 #include "genome/codec.h"
+#include "tests/app/gallery_fixture.h"
 
-#include <FL/Fl.H>
+#include <FL/Enumerations.H>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,45 +12,44 @@
 
 namespace {
 
-class CellCommands : public testing::Test {
+class CellCommands : public gallery_fixture {
 protected:
     void SetUp() override
     {
-        start_cell_pictures(2, nullptr);
-        app = application{};
-        app.files.save_file_name = testing::TempDir() + "commands-datafile";
-        std::remove(app.files.save_file_name.c_str());
-        cell.record = std::make_unique<genome_record>("r*|*[+*]");
-        cell.rendered = true;
+        std::remove(save_file.c_str());
+        build(1, 0, save_file);
+        cell(0).record = std::make_shared<genome_record>("r*|*[+*]");
+        cell(0).rendered = true;
     }
     void TearDown() override
     {
-        finish_pictures();  // none may be left for the next test's cell
-        std::remove(app.files.save_file_name.c_str());
-        app = application{};
+        gallery_fixture::TearDown();  // no picture may be left for the next test's cell
+        std::remove(save_file.c_str());
     }
 
-    int key(int keysym)
-    {
-        Fl::e_keysym = keysym;
-        return handle_cell_event(cell, FL_SHORTCUT);
-    }
-    int paste(std::string text)
-    {
-        Fl::e_text = text.data();
-        Fl::e_length = static_cast<int>(text.size());
-        const int used = handle_cell_event(cell, FL_PASTE);
-        Fl::e_text = nullptr;
-        Fl::e_length = 0;
-        return used;
-    }
+    int key(int keysym) { return press(keysym, cell(0)) ? 1 : 0; }
     std::string saved() const
     {
-        std::ifstream in(app.files.save_file_name, std::ios::binary);
+        std::ifstream in(save_file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    // The message the title tells after the last command; empty once its
+    // time is over, or when none was told.
+    std::string feedback_message() const
+    {
+        if (!message_timer.armed())
+            return "";
+        const std::string separator = "  -  ";
+        return view.title.substr(view.title.rfind(separator) + separator.size());
+    }
+    // The message's time is over.
+    void end_feedback()
+    {
+        if (message_timer.armed())
+            message_timer.fire();
+    }
 
-    Boton cell{0, 0, 20, 20};
+    const std::string save_file = testing::TempDir() + "commands-datafile";
 };
 
 }  // namespace
@@ -71,14 +67,14 @@ TEST_F(CellCommands, PasteTakesTheWholeTextNulsIncluded)
         {"", ""},
     };
     for (const auto& c : cases) {
-        cell.selected = true;
-        const std::string before = cell.record->genome;
-        EXPECT_EQ(paste(c.text), 1);
-        EXPECT_EQ(cell.record->genome, before);  // until the picture is painted
+        cell(0).selected = true;
+        const std::string before = cell(0).record->genome;
+        shown->paste(cell(0), c.text);
+        EXPECT_EQ(cell(0).record->genome, before);  // until the picture is painted
         finish_pictures();
-        EXPECT_EQ(cell.record->genome, c.genome);
-        EXPECT_TRUE(cell.rendered && cell.record->expansion_released);
-        EXPECT_TRUE(cell.selected);  // a paste keeps the frame
+        EXPECT_EQ(cell(0).record->genome, c.genome);
+        EXPECT_TRUE(cell(0).rendered && cell(0).record->expansion_released);
+        EXPECT_TRUE(cell(0).selected);  // a paste keeps the frame
     }
 }
 
@@ -88,13 +84,13 @@ TEST_F(CellCommands, SaveKeysAppendTheGenome)
     EXPECT_EQ(key('S'), 1);
     EXPECT_EQ(key('i'), 1);  // on a gallery cell, I saves the genome too
     EXPECT_EQ(saved(), "@OA4AMFAN\n@OA4AMFAN\n@OA4AMFAN\n");
-    EXPECT_EQ(feedback_message(), "saved to " + app.files.save_file_name + ", line 3");
-    EXPECT_EQ(cell.flash, cell_flash::done);
+    EXPECT_EQ(feedback_message(), "saved to " + save_file + ", line 3");
+    ASSERT_FALSE(view.flashes.empty());
+    EXPECT_EQ(view.flashes.back(), cell_flash::done);
 }
 
 TEST_F(CellCommands, BreedingKeysChangeStrengthPaceAndLocks)
 {
-    app.windows.cells = {&cell};
     const struct {
         int keysym;
         int edits;
@@ -115,17 +111,15 @@ TEST_F(CellCommands, BreedingKeysChangeStrengthPaceAndLocks)
         {'n', 4, 0.1, false, "N breeds a generation while paused: press P first"},
     };
     for (const auto& press : presses) {
-        app.commands.feedback.clear();
+        end_feedback();
         EXPECT_EQ(key(press.keysym), 1) << press.keysym;
-        EXPECT_EQ(app.breeding.edits, press.edits) << press.keysym;
-        EXPECT_DOUBLE_EQ(app.cycle.cell_interval, press.cell_interval) << press.keysym;
-        EXPECT_EQ(cell.locked, press.locked) << press.keysym;
+        EXPECT_EQ(shown->breeding().edits, press.edits) << press.keysym;
+        EXPECT_DOUBLE_EQ(shown->cycle().cell_interval, press.cell_interval) << press.keysym;
+        EXPECT_EQ(cell(0).locked, press.locked) << press.keysym;
         EXPECT_EQ(feedback_message(), press.told) << press.keysym;
     }
-    Boton zoom(0, 0, 20, 20);
-    zoom.zoom = true;
-    Fl::e_keysym = 'l';
-    EXPECT_EQ(handle_cell_event(zoom, FL_SHORTCUT), 0);  // the zoom is never locked
+    zoom.record = std::make_shared<genome_record>("*");
+    EXPECT_FALSE(press('l', zoom));  // the zoom is never locked
     EXPECT_FALSE(zoom.locked);
 }
 
@@ -134,18 +128,8 @@ TEST_F(CellCommands, OtherKeysAndButtonsDoNothing)
     // E exports only from the zoom cell; this is a gallery cell.
     for (int keysym : {int{'e'}, int{'E'}, int{'x'}, int{'z'}, int{'Q'}, FL_Escape, FL_Enter, int{' '}, int{'1'}})
         EXPECT_EQ(key(keysym), 0) << keysym;
-    Fl::e_keysym = FL_Button + FL_MIDDLE_MOUSE;
-    EXPECT_EQ(handle_cell_event(cell, FL_RELEASE), 0);
-    for (int event : {FL_PUSH, FL_DRAG, FL_ENTER, FL_MOVE, FL_FOCUS, FL_KEYDOWN})
-        EXPECT_EQ(handle_cell_event(cell, event), 0) << event;
+    EXPECT_EQ(key(FL_Button + FL_MIDDLE_MOUSE), 0);
     EXPECT_EQ(saved(), "");
-    EXPECT_FALSE(cell.selected);
-    EXPECT_TRUE(cell.rendered);
-}
-
-TEST(ShortcutFilter, SwallowsShortcutsOnly)
-{
-    EXPECT_EQ(shortcut_filter(FL_SHORTCUT), 1);
-    for (int event : {FL_PUSH, FL_RELEASE, FL_KEYDOWN, FL_PASTE, FL_CLOSE})
-        EXPECT_EQ(shortcut_filter(event), 0) << event;
+    EXPECT_FALSE(cell(0).selected);
+    EXPECT_TRUE(cell(0).rendered);
 }

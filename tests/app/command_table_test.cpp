@@ -31,9 +31,11 @@ std::set<std::string> readme_key_rows()
     for (std::string line; std::getline(readme, line);) {
         if (line == "| Where | Input | What happens |")
             in_table = true;
-        else if (in_table && line.rfind("| ", 0) != 0)
+        else if (!in_table || line.rfind("|---", 0) == 0)
+            continue;
+        else if (line.rfind("| ", 0) != 0)
             break;
-        else if (in_table && line.rfind("|---", 0) != 0) {
+        else {
             const std::size_t second_bar = line.find(" | ", 2);
             const std::size_t third_bar = line.find(" |", second_bar + 3);
             rows.insert(line.substr(0, third_bar + 2));

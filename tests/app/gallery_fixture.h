@@ -2,13 +2,17 @@
 //
 // build() makes a gallery of `count` cells of 20 x 20 pixels (plain rasters,
 // no widgets), cell i holding the genome genome_of(i), in creation order and
-// in replacement order alike, with its cycle running. Its view records what
+// in replacement order alike, with its cycle running (or, with start false,
+// still loading: no step runs and clicks are refused). Its view records what
 // it was asked to show (title, flashes, beeps, clipboard, alerts) and
 // answers questions from `answers`; its timers are fired by hand; what
 // other threads post waits in `poster` until run_posted(). Pictures are
 // painted by two worker threads; finish_pictures() waits for them and
 // installs what they made, as the posted callback would, without the
-// cycle's reaction (run_posted() gives that).
+// cycle's reaction (run_posted() gives that). press() is a key or a mouse
+// button over a cell, as the cell's input handler turns it into a command.
+// Tear-down drops what is still posted and disarms the timers, so a test
+// may build a second gallery after it.
 #pragma once
 
 #include "app/gallery/gallery.h"
@@ -67,6 +71,11 @@ public:
         const std::lock_guard lock(mutex_);
         posted_.push_back(std::move(work));
     }
+    void drop_posted()
+    {
+        const std::lock_guard lock(mutex_);
+        posted_.clear();
+    }
     void run_posted()
     {
         for (;;) {
@@ -107,6 +116,7 @@ public:
     void show_zoom() override { zoom_shown = true; }
     void hide_zoom() override { zoom_shown = false; }
     void show_busy(bool is_busy) override { busy = is_busy; }
+    void show_keys() override { ++keys_shown; }
 
     std::string title;
     std::vector<cell_flash> flashes;
@@ -118,14 +128,16 @@ public:
     std::vector<std::string> alerts;
     bool zoom_shown = false;
     bool busy = false;
+    int keys_shown = 0;
 };
 
 class gallery_fixture : public testing::Test {
 protected:
-    void build(int count, std::uint32_t capacity, const std::string& save_file = "datafile")
+    void build(int count, std::uint32_t capacity, const std::string& save_file = "datafile", bool start = true)
     {
         gallery_settings_at_start settings;
         settings.picture_threads = 2;
+        settings.cell_interval = cell_interval;
         settings.pool_capacity = capacity;
         settings.save_file = save_file;
         shown = std::make_unique<gallery>(gallery_services{view, step_timer, message_timer, save_timer, poster},
@@ -138,13 +150,21 @@ protected:
         }
         zoom.zoom = true;
         shown->set_zoom_cell(zoom);
-        shown->start_cycle();
+        if (start)
+            shown->start_cycle();
     }
     static std::string genome_of(int i) { return "*[+" + std::string(static_cast<std::size_t>(i + 1), '*') + "]"; }
 
     gallery_cell& cell(int i) { return *cells[static_cast<std::size_t>(i)]; }
     void finish_pictures() { shown->pictures().finish(); }
     void run_posted() { poster.run_posted(); }
+    // True when the input names a command over that cell and the gallery
+    // carried it out.
+    bool press(int input, gallery_cell& over)
+    {
+        const std::optional<command> what = command_for(input, over.zoom);
+        return over.record && what && shown->perform(*what, over);
+    }
 
     void TearDown() override
     {
@@ -152,8 +172,12 @@ protected:
             finish_pictures();
         shown.reset();
         cells.clear();
+        poster.drop_posted();
+        for (test_timer* timer : {&step_timer, &message_timer, &save_timer})
+            timer->disarm();
     }
 
+    double cell_interval = 0.2;  // seconds between two steps, as prefs.txt gives them
     test_view view;
     test_timer step_timer, message_timer, save_timer;
     test_poster poster;

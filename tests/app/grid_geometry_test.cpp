@@ -1,4 +1,4 @@
-#include "app/grid_geometry.h"
+#include "app/settings/grid_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,13 @@
 // Pause, undo and browsing, driven below the window like the cycle's tests:
-// cells live in a gallery window that is never shown, and finish_pictures()
-// installs what the workers painted.
-#include "app/application.h"
-#include "app/cell_commands.h"
-#include "app/cell_pictures.h"
-#include "app/cell_undo.h"
-#include "app/cycle_pause.h"
-#include "app/gallery_cycle.h"
-#include "app/gallery_title.h"
-#include "app/genome_browser.h"
-#include "app/genome_history.h"
+// cells are plain rasters, the step timer is fired by hand, and
+// finish_pictures() installs what the workers painted.
+#include "app/model/genome_history.h"
+#include "genome/genome_file.h"
 #include "lsystem/genome_record.h"
 #include "tests/app/gallery_fixture.h"
 #include "variation/rnd2.h"
 
-#include <FL/Fl.H>
+#include <FL/Enumerations.H>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,34 +22,32 @@ protected:
         gallery_fixture::TearDown();
         std::remove(path.c_str());
     }
-    // One replacement step, with its timeout taken back, and its picture.
-    static void step()
+    // One replacement step, with the step it arms taken back, and its picture.
+    void step()
     {
-        replace_next_cell(nullptr);
-        Fl::remove_timeout(replace_next_cell);
+        shown->replace_next_cell();
+        step_timer.disarm();
         finish_pictures();
     }
-    static void paste(Boton& cell, std::string genome)
+    void paste(gallery_cell& target, std::string genome)
     {
-        order_picture({&cell}, std::move(genome), picture_kind::pasted);
+        shown->pictures().order({&target}, std::move(genome), picture_kind::pasted);
         finish_pictures();
     }
-    // What the undo key does, without its beep.
-    static bool press_undo(Boton& cell)
+    // The undo key; false when it found nothing to undo (its error beep).
+    bool press_undo(gallery_cell& target)
     {
-        std::optional<std::string> genome = take_shown_genome(cell);
-        if (genome)
-            order_picture({&cell}, std::move(*genome), picture_kind::undone);
-        return genome.has_value();
+        const std::size_t beeps = view.beeps.size();
+        shown->perform(command::undo, target);
+        return view.beeps.size() == beeps;
     }
-    static bool undo(Boton& cell)
+    bool undo(gallery_cell& target)
     {
-        const bool undone = press_undo(cell);
+        const bool undone = press_undo(target);
         finish_pictures();
         return undone;
     }
-    static Boton& cell(int i) { return static_cast<Boton&>(*app.windows.gallery->child(i)); }
-    static std::string genome(int i) { return cell(i).record->genome; }
+    std::string genome(int i) { return cell(i).record->genome; }
     // A file of `count` lines, line(0) to line(count - 1), none a cell's genome.
     std::string write_lines(int count)
     {
@@ -66,6 +57,12 @@ protected:
         return path;
     }
     static std::string line(int i) { return "*[-" + std::string(static_cast<std::size_t>(i + 1), '*') + "]"; }
+    // Browses the genome file at `file`, as florama --browse does.
+    bool start_browsing(const std::string& file, std::error_code& why)
+    {
+        return shown->browse_genome_lines(read_genome_file(file, &why));
+    }
+    void turn_page(int pages) { shown->perform(pages > 0 ? command::next_page : command::previous_page, cell(0)); }
 
     const std::string path = testing::TempDir() + "browsed-genomes";
 };
@@ -97,42 +94,43 @@ TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
 {
     build(3, 3);
     random_seed(4);
-    set_paused(true);
-    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like (paused)");
+    shown->set_paused(true);
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like (paused)");
     const std::vector<std::string> before{genome(0), genome(1), genome(2)};
-    replace_next_cell(nullptr);
-    EXPECT_TRUE(app.cycle.parked);
-    EXPECT_FALSE(Fl::has_timeout(replace_next_cell));
+    step_timer.fire();  // the step armed before the pause comes
+    EXPECT_EQ(shown->cycle().state(), cycle_state::paused);
+    EXPECT_FALSE(step_timer.armed());
     EXPECT_EQ((std::vector{genome(0), genome(1), genome(2)}), before);
-    EXPECT_EQ(app.cycle.replacement_position, 0u);
+    EXPECT_EQ(shown->grid().replacement_position(), 0u);
 
-    set_paused(false);
-    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
-    EXPECT_FALSE(app.cycle.parked);
-    EXPECT_TRUE(Fl::has_timeout(replace_next_cell));
-    Fl::remove_timeout(replace_next_cell);
-    set_paused(true);
-    set_paused(false);  // not parked: no second step is armed
-    EXPECT_FALSE(Fl::has_timeout(replace_next_cell));
+    shown->set_paused(false);
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like");
+    EXPECT_EQ(shown->cycle().state(), cycle_state::running);
+    EXPECT_TRUE(step_timer.armed());
+    step_timer.seconds = -1;  // shows whether a step is armed anew
+    shown->set_paused(true);
+    shown->set_paused(false);  // the step armed is still to come: no second step is armed
+    EXPECT_TRUE(step_timer.armed());
+    EXPECT_EQ(step_timer.seconds, -1);
 
-    replace_next_cell(nullptr);  // its picture is still being painted when P comes
-    Fl::remove_timeout(replace_next_cell);
-    set_paused(true);
+    step_timer.fire();  // its picture is still being painted when P comes
+    step_timer.disarm();
+    shown->set_paused(true);
     finish_pictures();
     EXPECT_EQ((std::vector{genome(0), genome(1), genome(2)}), before);
-    set_paused(false);
-    Fl::remove_timeout(replace_next_cell);
+    shown->set_paused(false);
 
-    app.cycle.busy = true;  // the gallery is being filled: P waits
-    toggle_pause();
-    EXPECT_FALSE(app.cycle.paused);
+    TearDown();
+    build(3, 3, "datafile", false);  // the gallery is being filled: P waits
+    EXPECT_TRUE(press('p', cell(0)));
+    EXPECT_FALSE(shown->cycle().paused());
 }
 
 TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
 {
     build(2, 2);
     random_seed(9);
-    Boton& target = *app.windows.cells[0];
+    gallery_cell& target = cell(0);
     const std::string first = target.record->genome;
     step();  // position 0: target
     const std::string bred = target.record->genome;
@@ -149,13 +147,12 @@ TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
 
     // Brought back, it is a picture like any other: a step replaces it and
     // undo brings it back again.
-    app.cycle.replacement_position = 0;
+    while (&shown->grid().at_replacement_position() != &target)
+        step();
     step();
     EXPECT_TRUE(undo(target));
     EXPECT_EQ(target.record->genome, first);
 
-    Boton zoom(0, 0, 20, 20);
-    zoom.zoom = true;
     paste(zoom, "*");
     paste(zoom, "**");
     EXPECT_FALSE(undo(zoom));
@@ -164,8 +161,8 @@ TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
 TEST_F(Workbench, UndosPressedBeforeThePicturesComeGoBackInOrder)
 {
     build(1, 0);
-    for (const char* genome : {"a|aa", "b|bb", "c|cc"})
-        paste(cell(0), genome);
+    for (const char* pasted : {"a|aa", "b|bb", "c|cc"})
+        paste(cell(0), pasted);
     // Four presses before any picture is painted: three go back one each,
     // the fourth finds nothing left; the cell shows where they led.
     EXPECT_TRUE(press_undo(cell(0)));
@@ -175,7 +172,7 @@ TEST_F(Workbench, UndosPressedBeforeThePicturesComeGoBackInOrder)
     EXPECT_FALSE(press_undo(cell(0)));
     finish_pictures();
     EXPECT_EQ(genome(0), genome_of(0));
-    EXPECT_EQ(app.commands.shown_before[&cell(0)].size(), 0u);
+    EXPECT_EQ(shown->undo().genomes_of(cell(0)).size(), 0u);
 }
 
 TEST_F(Workbench, UndoKeysOnAGalleryCell)
@@ -184,8 +181,7 @@ TEST_F(Workbench, UndoKeysOnAGalleryCell)
     paste(cell(0), "**[+*]");
     for (int keysym : {int{'u'}, FL_BackSpace}) {
         paste(cell(0), "F");
-        Fl::e_keysym = keysym;
-        EXPECT_EQ(handle_cell_event(cell(0), FL_SHORTCUT), 1);
+        EXPECT_TRUE(press(keysym, cell(0)));
         finish_pictures();
         EXPECT_EQ(genome(0), "**[+*]") << keysym;
     }
@@ -194,42 +190,46 @@ TEST_F(Workbench, UndoKeysOnAGalleryCell)
 TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
 {
     build(4, 10);
-    std::reverse(app.windows.cells.begin(), app.windows.cells.end());  // pages follow the creation order, not this one
+    // Pages follow the creation order, not the replacement order: one pass
+    // shuffles the latter, and its seed of the pool is taken back.
+    std::srand(2);
+    for (int i = 0; i < 4; ++i)
+        step();
+    ASSERT_NE(shown->grid().replacement_order(), shown->grid().in_creation_order());
+    shown->pool_for_tests().clear();
     std::error_code why;
     ASSERT_TRUE(start_browsing(write_lines(10), why));
-    EXPECT_TRUE(app.cycle.paused);
-    const auto shows = [](int from, int to) {
+    EXPECT_TRUE(shown->cycle().paused());
+    const auto shows = [this](int from, int to) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(genome(i), from + i < to ? line(from + i) : "") << i;
     };
     shows(0, 10);
-    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like  -  lines 1\u20134 of 10 (paused)");
-    EXPECT_TRUE(app.breeding.pool.empty());
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like  -  lines 1\u20134 of 10 (paused)");
+    EXPECT_TRUE(shown->pool().empty());
 
     turn_page(1);
     shows(4, 10);
     turn_page(1);
     shows(8, 10);
-    EXPECT_EQ(browse_page_label(), "lines 9\u201310 of 10");
+    EXPECT_EQ(shown->browser().page_label(shown->grid().size()), "lines 9\u201310 of 10");
     turn_page(1);  // past the end: nothing
     shows(8, 10);
     turn_page(-1);
     shows(4, 10);
-    EXPECT_TRUE(app.breeding.pool.empty());
+    EXPECT_TRUE(shown->pool().empty());
 
-    Fl::e_keysym = FL_Page_Up;
-    EXPECT_EQ(handle_cell_event(cell(2), FL_SHORTCUT), 1);
+    EXPECT_TRUE(press(FL_Page_Up, cell(2)));
     shows(0, 10);
     turn_page(-1);  // before the start: nothing
     shows(0, 10);
 
-    set_paused(false);  // breeding starts from what is on screen
-    EXPECT_FALSE(app.files.browser.active);
-    EXPECT_EQ((std::vector<std::string>(app.breeding.pool.begin(), app.breeding.pool.end())),
+    shown->set_paused(false);  // breeding starts from what is on screen
+    EXPECT_FALSE(shown->browser().active());
+    EXPECT_EQ((std::vector<std::string>(shown->pool().entries().begin(), shown->pool().entries().end())),
               (std::vector{line(0), line(1), line(2), line(3)}));
-    EXPECT_EQ(gallery_title(), "Florama  -  Click the images you like");
-    Fl::e_keysym = FL_Page_Down;
-    EXPECT_EQ(handle_cell_event(cell(2), FL_SHORTCUT), 0);  // no more pages
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like");
+    EXPECT_FALSE(press(FL_Page_Down, cell(2)));  // no more pages
 }
 
 TEST_F(Workbench, BrowsingAFileWithoutGenomesChangesNothing)
@@ -241,6 +241,6 @@ TEST_F(Workbench, BrowsingAFileWithoutGenomesChangesNothing)
     EXPECT_FALSE(why);
     EXPECT_FALSE(start_browsing("/nonexistent-directory/genomes", why));
     EXPECT_EQ(why, std::errc::no_such_file_or_directory);
-    EXPECT_FALSE(app.files.browser.active || app.cycle.paused);
+    EXPECT_FALSE(shown->browser().active() || shown->cycle().paused());
     EXPECT_EQ(genome(1), genome_of(1));
 }

@@ -1,7 +1,7 @@
 // The worker pool that paints the gallery's pictures: what it delivers is
 // the synchronous painting step's picture, urgent orders overtake queued
 // ones, and an abandoned order is never delivered.
-#include "app/picture_workers.h"
+#include "app/workers/picture_workers.h"
 #include "raster/paint_record.h"
 #include "variation/breed.h"
 

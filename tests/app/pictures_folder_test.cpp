@@ -1,5 +1,5 @@
-#include "app/command_line.h"
-#include "app/pictures_folder.h"
+#include "app/settings/command_line.h"
+#include "app/settings/pictures_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +77,12 @@ TEST_F(PicturesFolderOnDisk, TheOptionEntersTheFolderBeforeTheGalleryStarts)
     ASSERT_TRUE(asked.pictures_folder);
     EXPECT_TRUE(asked.browse);
     EXPECT_EQ(asked.genome_file, "g.txt");
-    enter_pictures_folder();
+    const std::string folder = enter_pictures_folder();
     setenv("HOME", old_home.c_str(), 1);
     EXPECT_EQ(fs::current_path(), home / "Pictures" / "Florama");
-    EXPECT_EQ(prompt_naming_folder(".ppm file:"), ".ppm file:\nin " + (home / "Pictures" / "Florama").string());
+    EXPECT_EQ(folder, (home / "Pictures" / "Florama").string());
+    EXPECT_EQ(prompt_naming_folder(".ppm file:", folder), ".ppm file:\nin " + folder);
+    EXPECT_EQ(prompt_naming_folder(".ppm file:", ""), ".ppm file:");
 
     const char* plain[] = {"florama", "g.txt", nullptr};
     EXPECT_FALSE(parse_command_line(2, plain).pictures_folder);

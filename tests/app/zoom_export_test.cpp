@@ -1,6 +1,6 @@
 // The answer to the E dialog: a file name with one of three extensions,
-// optionally followed by a size.
-#include "app/zoom_export.h"
+// optionally followed by a size; and the name the I dialog's answer gives.
+#include "app/gallery/picture_export.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +36,24 @@ TEST(ZoomExport, AnswersRefused)
                                "flower.png 0", "flower.png 32769", "flower.png 99999999999", "flower.png -5",
                                "flower.png 12x", "png 400"})
         EXPECT_FALSE(parse_export_answer(answer)) << answer;
+}
+
+TEST(ZoomExport, PpmNamesTakeTheExtensionWithin255Bytes)
+{
+    using namespace std::string_literals;
+    const std::string x255(255, 'x'), x253(253, 'x');
+    const struct {
+        std::string answer, name;
+    } cases[] = {
+        {"flower", "flower.ppm"},
+        {"flower.png", "flower.ppm"},
+        {"a.b.c", "a.b.ppm"},
+        {"dir.v2/flower", "dir.v2/flower.ppm"},  // a dot before the last slash is no extension
+        {"", ".ppm"},
+        {"ab\0cd"s, "ab.ppm"},                   // the name ends at a NUL
+        {x255 + "yyy", x255},                    // no room left for the extension
+        {x253, x253 + ".p"},                     // as much of it as fits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ppm_file_name(c.answer), c.name) << c.answer.size();
 }
