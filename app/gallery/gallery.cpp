@@ -104,8 +104,10 @@ void gallery::finish_startup(startup_reading& read, const startup_request& reque
     bool order_resumed = false;
     if (read.resumed) {
         pool_.capacity = read.resumed->pool_capacity;
-        if (read.resumed->cycle_time > 0 && !grid_.empty())
-            cycle_.cell_interval = read.resumed->cycle_time / static_cast<double>(grid_.size());
+        // A saved cycle time is held to the bounds prefs.txt's is.
+        const double cycle_time = std::min(read.resumed->cycle_time, max_cycle_time);
+        if (cycle_time > 0 && !grid_.empty())
+            cycle_.cell_interval = cycle_time / static_cast<double>(grid_.size());
         order_resumed = resume(*read.resumed);
     } else {
         const char* name = load_file_.c_str();
@@ -129,8 +131,7 @@ void gallery::finish_startup(startup_reading& read, const startup_request& reque
     show_title();
     cycle_.start();
     saving_ = true;
-    if (journal_.working())
-        save_timer_.arm(resume_save_interval, [this] { save_periodically(); });
+    save_soon();  // a gallery killed in its first seconds is there to resume
 }
 
 void gallery::load_genome_lines(genome_lines lines, const std::string& path)
@@ -294,6 +295,7 @@ void gallery::on_pictures_finished()
 
 void gallery::report(gallery_cell* cell, const command_outcome& outcome)
 {
+    save_soon();
     if (!outcome.journal_kind.empty())
         journal_.action(outcome.journal_kind, outcome.genome, outcome.file);
     if (outcome.beep != beep_tone::none)
@@ -331,9 +333,18 @@ void gallery::save_resume_state()
 
 void gallery::save_periodically()
 {
+    save_due_soon_ = false;
     save_resume_state();
     if (journal_.working())
         save_timer_.arm(resume_save_interval, [this] { save_periodically(); });
+}
+
+void gallery::save_soon()
+{
+    if (save_due_soon_ || !saving_ || !journal_.working())
+        return;
+    save_due_soon_ = true;
+    save_timer_.arm(resume_save_delay, [this] { save_periodically(); });
 }
 
 void gallery::close()

@@ -99,8 +99,10 @@ struct gallery_settings_at_start {
     std::string pictures_folder;         // where I and E write, when it is not the working directory's
 };
 
-// Resume saves come this often while the gallery runs.
+// Resume saves come this often while the gallery runs, and this soon
+// after the user acted.
 inline constexpr double resume_save_interval = 10.0;
+inline constexpr double resume_save_delay = 1.0;
 // The generations an ancestry shows at most: a few tens of MiB of genomes.
 inline constexpr std::int64_t ancestry_depth = 100000;
 
@@ -193,7 +195,10 @@ public:
     gallery_snapshot snapshot();
     // Gives the gallery a saved state; true when its replacement order was
     // restored too (only when the number of cells is the same). Cells past
-    // the saved ones start from a random genome. The cycle is not armed.
+    // the saved ones start from a random genome; saved cells past the
+    // gallery's are set aside, said once, and saved again with the gallery's
+    // own, so a larger gallery resumed later shows them. The cycle is not
+    // armed.
     bool resume(const resume_state& state);
 
 private:
@@ -230,6 +235,9 @@ private:
     void show_title() { view_.show_title(title()); }
     void save_resume_state();
     void save_periodically();
+    // Saves the state a moment after the user acted, so that a process
+    // killed then loses nothing the user did.
+    void save_soon();
     std::vector<std::string_view> live_genomes() const;
 
     gallery_view& view_;
@@ -252,5 +260,7 @@ private:
     std::string reading_;   // what start-up reads, for the title; empty once read
     std::string feedback_;  // the message told now; empty when none
     bool saving_ = false;   // the gallery is filled: its state is worth saving
+    bool save_due_soon_ = false;
+    std::vector<gallery_snapshot::cell> set_aside_;  // saved cells a smaller gallery could not show
     cell_pictures pictures_;  // last: its workers stop before the rest goes
 };

@@ -41,6 +41,7 @@ genome_lines lines_of(const std::vector<ancestor>& line)
 
 bool gallery::perform(command what, gallery_cell& cell)
 {
+    save_soon();
     command_outcome outcome;
     switch (what) {
     case command::select:

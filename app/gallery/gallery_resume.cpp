@@ -12,6 +12,7 @@
 #include "variation/breed.h"
 #include "variation/random_genome.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -55,6 +56,7 @@ gallery_snapshot gallery::snapshot()
             saved.undo.push_back(journal_.node(*it));
         saved_state.cells.push_back(std::move(saved));
     }
+    saved_state.cells.insert(saved_state.cells.end(), set_aside_.begin(), set_aside_.end());
     if (zoom_ && zoom_->record)
         saved_state.zoom = journal_.node(zoom_->record->genome);
     for (const std::string& entry : pool_.entries())
@@ -74,6 +76,11 @@ std::vector<std::string_view> gallery::live_genomes() const
         live.push_back(entry);
     for (const std::string* genome : undo_.all_genomes())
         live.push_back(*genome);
+    for (const gallery_snapshot::cell& kept : set_aside_) {
+        live.push_back(kept.genome->text);
+        for (const lineage_ptr& before : kept.undo)
+            live.push_back(before->text);
+    }
     return live;
 }
 
@@ -99,6 +106,24 @@ bool gallery::resume(const resume_state& state)
         for (const std::int64_t slot : saved->undo)
             history.push_back(text_of(slot));
         undo_.restore(cell, history);
+    }
+    set_aside_.clear();
+    for (std::size_t i = cells; i < state.cells.size(); ++i) {
+        if (state.cells[i].genome < 0)
+            continue;
+        gallery_snapshot::cell kept;
+        kept.genome = nodes[static_cast<std::size_t>(state.cells[i].genome)];
+        kept.selected = state.cells[i].selected;
+        kept.locked = state.cells[i].locked;
+        for (const std::int64_t slot : state.cells[i].undo)
+            kept.undo.push_back(nodes[static_cast<std::size_t>(slot)]);
+        set_aside_.push_back(std::move(kept));
+    }
+    if (!set_aside_.empty()) {
+        const std::string said = std::to_string(set_aside_.size()) + " saved pictures kept aside: this gallery has " +
+                                 std::to_string(cells) + " cells";
+        std::fprintf(stderr, "florama: %s; a larger gallery resumed later shows them\n", said.c_str());
+        report(nullptr, command_outcome::told(said, cell_flash::failed));
     }
     if (state.edits_per_pass >= min_edits_per_pass && state.edits_per_pass <= max_edits_per_pass)
         breeding_.edits = state.edits_per_pass;

@@ -47,8 +47,6 @@ bool journal_link::working()
     return false;
 }
 
-std::string journal_link::path() { return working() ? open_->path() : std::string(); }
-
 void journal_link::forget_what_is_gone()
 {
     if (registry_.bytes() <= registry_limit_ || !hooks_.live_genomes)

@@ -52,8 +52,10 @@ public:
     bool working();
     // True while a journal that was asked for is off.
     bool off() const { return !off_reason_.empty(); }
-    // The journal's file, for reading it elsewhere; empty while off.
-    std::string path();
+    // The journal's file as asked for (empty: none), for reading it
+    // elsewhere: a journal that is off for writing (read-only, a full disk)
+    // may still be read.
+    const std::string& path() const { return path_; }
 
     void note_random(std::string_view genome);
     void note_file_genome(std::string_view genome, const std::string& file, std::int64_t line, bool store);
