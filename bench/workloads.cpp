@@ -2,6 +2,7 @@
 
 #include "genome/codec.h"
 #include "lsystem/turtle.h"
+#include "numeric/pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ stroke_list random_strokes(int count, double length, double thickness, bool roun
     list.strokes.reserve(count);
     for (int i = 0; i < count; ++i) {
         const double l = length * (0.875 + 0.25 * unit(engine));
-        const double angle = 2 * 3.141592653589793 * unit(engine);
+        const double angle = two_pi * unit(engine);
         const double dx = l * std::cos(angle), dy = l * std::sin(angle);
         const double x0 = std::abs(dx) + (size - 3 * std::abs(dx)) * unit(engine);
         const double y0 = std::abs(dy) + (size - 3 * std::abs(dy)) * unit(engine);
@@ -94,7 +95,6 @@ std::string large_genome() { return "*|(((" + repeated("*+$R{{*}}[-$G*]{{{{*B}}}
 
 void outline_polygon(const bench_stroke& s, std::vector<outline_point>& out)
 {
-    constexpr double pi = 3.141592653589793;
     out.clear();
     const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
     double len = std::sqrt(dx * dx + dy * dy);

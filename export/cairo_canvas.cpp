@@ -1,5 +1,7 @@
 #include "export/cairo_canvas.h"
 
+#include "geometry/subpixel.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,9 @@ bool has_area(const std::vector<subpixel>& contour)
     return twice_area != 0;
 }
 
+// A 1/256 value in pixels, exactly.
+double in_pixels(int v) { return v / static_cast<double>(subpixel_scale); }
+
 }  // namespace
 
 void cairo_canvas::set_color(int r, int g, int b, int a)
@@ -39,9 +44,9 @@ void cairo_canvas::stroke_segment(extended x0, extended y0, extended x1, extende
     if (contour.empty() || !has_area(contour))
         return;
     cairo_new_path(context_);
-    cairo_move_to(context_, contour[0].x / 256.0, contour[0].y / 256.0);
+    cairo_move_to(context_, in_pixels(contour[0].x), in_pixels(contour[0].y));
     for (std::size_t i = 1; i < contour.size(); ++i)
-        cairo_line_to(context_, contour[i].x / 256.0, contour[i].y / 256.0);
+        cairo_line_to(context_, in_pixels(contour[i].x), in_pixels(contour[i].y));
     cairo_close_path(context_);
     cairo_set_source_rgba(context_, r_ / 255.0, g_ / 255.0, b_ / 255.0, a_ / 255.0);
     cairo_fill(context_);

@@ -1,6 +1,7 @@
 #include "geometry/stroke_outline.h"
 
 #include "numeric/correctly_rounded.h"
+#include "numeric/pi.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,20 +9,14 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double half_pi = 1.5707963267948966;
-constexpr double quarter_pi = 0.7853981633974483;
-constexpr double three_half_pi = 4.71238898038469;
-constexpr double five_half_pi = 7.853981633974483;
-
-// static_cast<int>(v * 256), without the x87 rounding-mode switches that a
-// extended to int conversion costs: convert through double (nearest) and
-// step back when that rounding went past an integer away from zero. Only a
-// double that is itself an integer can have come from past one, so the
-// extended comparison is needed for those alone.
+// static_cast<int>(v * subpixel_scale), without the x87 rounding-mode
+// switches that an extended to int conversion costs: convert through double
+// (nearest) and step back when that rounding went past an integer away from
+// zero. Only a double that is itself an integer can have come from past one,
+// so the extended comparison is needed for those alone.
 int to_subpixel(extended v)
 {
-    const extended scaled = v * 256;
+    const extended scaled = v * subpixel_scale;
     const double nearest = static_cast<double>(scaled);
     int i = static_cast<int>(nearest);
     if (static_cast<double>(i) == nearest && (scaled >= 0 ? i > scaled : i < scaled))
@@ -43,14 +38,14 @@ public:
     {
         const double farthest = static_cast<double>(
             std::max(std::max(extended_fabs(x0), extended_fabs(x1)), std::max(extended_fabs(y0), extended_fabs(y1))));
-        slack_ = 256 * ((farthest + std::fabs(r_)) * 0x1p-50 + std::fabs(r_) * (2 * cap_enclosure::error));
+        slack_ = subpixel_scale * ((farthest + std::fabs(r_)) * 0x1p-50 + std::fabs(r_) * (2 * cap_enclosure::error));
     }
 
     // Whether p + r c truncates to a 1/256 value that c' decides; if so, it
     // goes to `out`.
     bool decides(extended p, double c, int& out) const
     {
-        const double scaled = (static_cast<double>(p) + r_ * c) * 256;
+        const double scaled = (static_cast<double>(p) + r_ * c) * subpixel_scale;
         // The nearest integer, |scaled| being far below 2^51.
         const double nearest = (scaled + 0x1.8p52) - 0x1.8p52;
         if (!(std::fabs(scaled - nearest) > slack_))

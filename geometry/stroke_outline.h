@@ -43,15 +43,12 @@
 
 #include "geometry/cap_enclosure.h"
 #include "geometry/exact_floor.h"
+#include "geometry/subpixel.h"
 #include "limits/input_limits.h"
 
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-struct subpixel {
-    int x, y;  // 1/256 pixel
-};
 
 class stroke_outline {
 public:

@@ -1,6 +1,7 @@
 #include "lsystem/turtle.h"
 
 #include "numeric/correctly_rounded.h"
+#include "numeric/pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ std::optional<picture_transform> fit_picture(const genome_record& record, int wi
 int colour_byte(extended counter)
 {
     const auto byte_of = [](double sine) { return static_cast<int>((sine + 1) * 0.5 * 255); };
-    const double argument = static_cast<double>(counter * 6.283185307179586 / 1024);
+    const double argument = static_cast<double>(counter * two_pi / 1024);
     if (std::isfinite(argument)) {
         const double near = enclosed_sin(argument);
         const int low = byte_of(near - 2 * enclosed_sin_error);

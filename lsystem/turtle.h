@@ -27,6 +27,7 @@
 #include "lsystem/genome_record.h"
 #include "lsystem/painting_budget.h"
 #include "numeric/correctly_rounded.h"
+#include "numeric/pi.h"
 
 #include <atomic>
 #include <bit>
@@ -37,7 +38,6 @@
 #include <type_traits>
 
 inline constexpr extended size_factor = 1.189207115002721;  // double nearest 2^(1/4)
-inline constexpr double turtle_pi = 3.141592653589793;
 
 struct turtle_state {
     extended x = 0;
@@ -115,8 +115,8 @@ void walk_turtle(std::string_view text, OnStroke&& on_stroke, Direction&& direct
         }
         case '(': if (s.line_width < 1) s.line_width = s.line_width * size_factor; break;
         case ')': s.line_width = s.line_width / size_factor; break;
-        case '+': s.turn = s.turn + turn_sign * turtle_pi / s.turn_divisor; break;
-        case '-': s.turn = s.turn - turn_sign * turtle_pi / s.turn_divisor; break;
+        case '+': s.turn = s.turn + turn_sign * pi / s.turn_divisor; break;
+        case '-': s.turn = s.turn - turn_sign * pi / s.turn_divisor; break;
         case '<': s.turn_divisor = s.turn_divisor - 1; if (s.turn_divisor < 1) s.turn_divisor = 1; break;
         case '>': s.turn_divisor = s.turn_divisor + 1; break;
         case 'A': s.alpha = s.alpha + 1; break;

@@ -1,5 +1,7 @@
 #include "numeric/correctly_rounded.h"
 
+#include "numeric/pi.h"
+
 #include <mpfr.h>
 
 #include <array>
@@ -572,7 +574,6 @@ double arc_tangent(double y, double x)
         return std::numeric_limits<double>::quiet_NaN();
     // The exact cases: atan2(+-0, x) is +-0 for x > 0 or +0, +-pi for x < 0
     // or -0; atan2(y, +-0) is +-pi/2.
-    constexpr double pi = 0x1.921fb54442d18p+1, half_pi = 0x1.921fb54442d18p+0;
     if (y == 0)
         return std::signbit(x) ? std::copysign(pi, y) : y;
     if (x == 0 && std::isfinite(y))

@@ -1,5 +1,7 @@
 #include "raster/cell_row.h"
 
+#include "raster/cpu_features.h"
+
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -71,12 +73,6 @@ __attribute__((target("avx2"))) int sweep_avx2(coverage_cell* cells, int n, int 
         _mm_storel_epi64(reinterpret_cast<__m128i*>(coverage + i), _mm256_castsi256_si128(together));
     }
     return _mm256_cvtsi256_si32(running);
-}
-
-bool has_avx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
 }
 
 #endif

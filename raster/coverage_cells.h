@@ -42,6 +42,7 @@
 // its perimeter in pixels), or AGG would have drawn them differently.
 #pragma once
 
+#include "geometry/subpixel.h"
 #include "raster/cell_row.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ public:
     }
 
 private:
-    enum : int { shift = 8, scale = 1 << shift, mask = scale - 1 };
+    enum : int { shift = subpixel_shift, scale = subpixel_scale, mask = subpixel_mask };
     static constexpr long long dx_limit = 16384LL << shift;
 
     using cell = coverage_cell;

@@ -1,5 +1,6 @@
 #include "raster/raster_canvas.h"
 
+#include "geometry/subpixel.h"
 #include "raster/span_blend.h"
 
 #include <algorithm>
@@ -88,21 +89,23 @@ void raster_canvas::add_contour_to_path(const std::vector<subpixel>& contour)
         max_x = std::max(max_x, v.x);
         max_y = std::max(max_y, v.y);
     }
+    const int left = min_x >> subpixel_shift, top = min_y >> subpixel_shift;
+    const int right = max_x >> subpixel_shift, bottom = max_y >> subpixel_shift;
     // Inside one pixel a contour's cell is a plain sum over its edges; a
     // few vertices keep that sum far inside an int.
-    if (min_x >> 8 == max_x >> 8 && min_y >> 8 == max_y >> 8 && contour.size() <= 64) {
-        const int origin_x = min_x & ~255;
+    if (left == right && top == bottom && contour.size() <= 64) {
+        const int origin_x = min_x & ~subpixel_mask;
         int area = 0;
         subpixel a = contour.back();
         for (const subpixel& b : contour) {
             area += (a.x + b.x - 2 * origin_x) * (b.y - a.y);
             a = b;
         }
-        cells_.one_cell(min_x >> 8, min_y >> 8, area);
+        cells_.one_cell(left, top, area);
         return;
     }
-    cells_.begin(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
-    prefetch_pixels(min_x >> 8, min_y >> 8, max_x >> 8, max_y >> 8);
+    cells_.begin(left, top, right, bottom);
+    prefetch_pixels(left, top, right, bottom);
     cells_.contour(contour);
 }
 

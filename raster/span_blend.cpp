@@ -1,5 +1,7 @@
 #include "raster/span_blend.h"
 
+#include "raster/cpu_features.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -198,12 +200,6 @@ __attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, b
         }
     }
     blend_sse2(row + 3 * i, pixels - i, colour, k);
-}
-
-bool has_avx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
 }
 
 #endif

@@ -1,5 +1,8 @@
 #include "reference/reference_canvas.h"
 
+#include "geometry/subpixel.h"
+#include "numeric/pi.h"
+
 #include <agg_gamma_functions.h>
 
 #include <algorithm>
@@ -7,18 +10,14 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double half_pi = 1.5707963267948966;
-constexpr double quarter_pi = 0.7853981633974483;
-constexpr double three_half_pi = 4.71238898038469;
-constexpr double five_half_pi = 7.853981633974483;
-
 // Outlines within this many pixels of the raster go to the rasteriser as they
 // are; farther ones are clipped to that frame first, which bounds the
 // rasteriser's work and keeps every 1/256 value inside 32 bits.
 constexpr long double clip_margin = 4096;
 
-int to_subpixel(long double v) { return static_cast<int>(v * 256); }
+static_assert(agg::poly_subpixel_scale == subpixel_scale, "AGG's rasteriser takes the engine's grid");
+
+int to_subpixel(long double v) { return static_cast<int>(v * subpixel_scale); }
 
 // One Sutherland-Hodgman stage: keeps the part of `in` where
 // sign * (coordinate - bound) <= 0 on the chosen axis.

@@ -1,0 +1,22 @@
+// subpixel.h - the 1/256-pixel grid that every stroke's outline lies on.
+//
+// A coordinate v (pixels) becomes the integer part of v * subpixel_scale,
+// truncated toward zero; the rasteriser, the vector files and the AGG
+// reference all take vertices on this grid. A vertex's pixel is
+// x >> subpixel_shift and its place inside that pixel x & subpixel_mask.
+// The scale is a power of two, so scaling by it and dividing by it are
+// exact in every floating type.
+//
+// Usage:
+//     const subpixel v{static_cast<int>(x * subpixel_scale), ...};
+//     const int column = v.x >> subpixel_shift;
+#pragma once
+
+inline constexpr int subpixel_shift = 8;
+inline constexpr int subpixel_scale = 1 << subpixel_shift;
+inline constexpr int subpixel_mask = subpixel_scale - 1;
+
+// A vertex on the grid, in 1/256 pixel.
+struct subpixel {
+    int x, y;
+};

@@ -1,0 +1,11 @@
+#include "raster/cpu_features.h"
+
+bool has_avx2()
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
