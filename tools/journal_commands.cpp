@@ -270,7 +270,7 @@ int lineage_command(int argc, char** argv)
         if (!id)
             return;
         line = lineage(db, *id, parsed.depth);
-        length = lineage_length(db, *id);
+        length = measure_lineage(db, *id).length;
     });
     if (line.empty())
         throw failure{1, "the genome " + encode_genome(genome) + " is not in the journal " + parsed.journal};
