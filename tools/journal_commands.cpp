@@ -9,17 +9,18 @@
 #include "lsystem/genome_record.h"
 #include "raster/paint_record.h"
 #include "raster/raster_canvas.h"
+#include "tools/option_table.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cerrno>
-#include <charconv>
 #include <functional>
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -47,44 +48,32 @@ struct failure {
     std::string message;
 };
 
-long long whole_number(std::string_view option, std::string_view text, long long low, long long high)
-{
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        throw failure{2, std::string(option) + " " + std::string(text) + ": expected a whole number from " +
-                             std::to_string(low) + " to " + std::to_string(high)};
-    return value;
-}
+constexpr option_row<options> journal_row = {
+    "--journal", "F", "the journal to read (default: the\ngallery's)\n",
+    [](options& parsed, std::string_view value) { parsed.journal = std::string(value); }};
 
-options parse(int argc, char** argv, bool tree)
+constexpr option_row<options> lineage_rows[] = {
+    journal_row,
+    {"--depth", "N", "lineage: ancestors at most, 1 to 200\n(default 32)\n",
+     [](options& parsed, std::string_view value) {
+         parsed.depth = number_in<long long>("--depth", value, 1, max_depth);
+     }},
+    {"--output", "TREE", "lineage: the tree to write (.svg, .pdf\nor .png)\n",
+     [](options& parsed, std::string_view value) { parsed.output = std::string(value); }},
+};
+
+constexpr option_row<options> listing_rows[] = {
+    journal_row,
+    {"--count", "K", "journal: actions to list (default 50)\n",
+     [](options& parsed, std::string_view value) {
+         parsed.count = number_in<long long>("--count", value, 0, 1000000000);
+     }},
+};
+
+options parse(int argc, char** argv, std::span<const option_row<options>> rows)
 {
     options parsed;
-    bool options_done = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc)
-                throw failure{2, std::string(arg) + " needs a value"};
-            return argv[++i];
-        };
-        if (options_done)
-            parsed.positional.emplace_back(arg);
-        else if (arg == "--")
-            options_done = true;
-        else if (arg == "--journal")
-            parsed.journal = std::string(value());
-        else if (tree && arg == "--output")
-            parsed.output = std::string(value());
-        else if (tree && arg == "--depth")
-            parsed.depth = whole_number(arg, value(), 1, max_depth);
-        else if (!tree && arg == "--count")
-            parsed.count = whole_number(arg, value(), 0, 1000000000);
-        else if (arg.size() > 1 && arg.front() == '-')
-            throw failure{2, "unknown option '" + std::string(arg) + "'"};
-        else
-            parsed.positional.emplace_back(arg);
-    }
+    parsed.positional = parse_options(rows, argc, argv, 2, parsed, unknown_options::refused);
     if (parsed.journal.empty())
         throw failure{2, "no journal: give --journal F (neither XDG_DATA_HOME nor HOME is set)"};
     return parsed;
@@ -254,7 +243,7 @@ bool write_tree(const std::string& output, const std::vector<ancestor>& line, st
 
 int lineage_command(int argc, char** argv)
 {
-    options parsed = parse(argc, argv, true);
+    options parsed = parse(argc, argv, lineage_rows);
     if (!parsed.output)
         throw failure{2, "lineage needs --output TREE (.svg, .pdf or .png)"};
     if (!ends_with(*parsed.output, ".svg") && !ends_with(*parsed.output, ".pdf") && !ends_with(*parsed.output, ".png"))
@@ -282,7 +271,7 @@ int lineage_command(int argc, char** argv)
 
 int listing_command(int argc, char** argv)
 {
-    const options parsed = parse(argc, argv, false);
+    const options parsed = parse(argc, argv, listing_rows);
     if (!parsed.positional.empty())
         throw failure{2, "unexpected argument '" + parsed.positional.front() + "'"};
     std::vector<session_row> all_sessions;
@@ -313,15 +302,22 @@ int listing_command(int argc, char** argv)
     return std::ferror(stdout) ? 1 : 0;
 }
 
+int reported_failure(const failure& f, const char* usage)
+{
+    std::fprintf(stderr, "florama-tool: %s\n", f.message.c_str());
+    if (f.status == 2)
+        std::fprintf(stderr, "usage: florama-tool %s\nTry 'florama-tool --help'.\n", usage);
+    return f.status;
+}
+
 int reported(int (*command)(int, char**), const char* usage, int argc, char** argv)
 {
     try {
         return command(argc, argv);
+    } catch (const usage_error& error) {
+        return reported_failure({2, error.message}, usage);
     } catch (const failure& f) {
-        std::fprintf(stderr, "florama-tool: %s\n", f.message.c_str());
-        if (f.status == 2)
-            std::fprintf(stderr, "usage: florama-tool %s\nTry 'florama-tool --help'.\n", usage);
-        return f.status;
+        return reported_failure(f, usage);
     }
 }
 
@@ -335,4 +331,13 @@ int run_lineage_command(int argc, char** argv)
 int run_journal_command(int argc, char** argv)
 {
     return reported(listing_command, "journal [--journal F] [--count K]", argc, argv);
+}
+
+std::string journal_options_help()
+{
+    std::string text = option_help<options>(lineage_rows);
+    for (const option_row<options>& row : listing_rows)
+        if (text.find("  " + std::string(row.name) + " ") == std::string::npos)
+            text += option_help<options>(std::span(&row, 1));
+    return text;
 }

@@ -20,6 +20,10 @@
 // 2 bad arguments; each failure is told in one line on standard error.
 #pragma once
 
+#include <string>
+
 // argv[1] is the command's name.
 int run_lineage_command(int argc, char** argv);
 int run_journal_command(int argc, char** argv);
+// The help of both commands' options, one entry each.
+std::string journal_options_help();
