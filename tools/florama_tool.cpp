@@ -14,6 +14,7 @@
 #include "tools/journal_commands.h"
 #include "tools/option_table.h"
 #include "tools/progress_bar.h"
+#include "tools/whole_file_reader.h"
 #include "export/sheet.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
@@ -22,7 +23,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,18 +150,12 @@ io_error cannot(std::string_view what, const std::string& path, int error)
                     std::generic_category().message(error != 0 ? error : EIO)};
 }
 
-std::string read_whole_file(const std::string& path)
+std::string whole_file_content(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!in)
-        throw cannot("read", path, errno);
     std::string content;
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-        content.append(buffer, got);
-    if (std::ferror(in.get()))
-        throw cannot("read", path, errno);
+    int error = 0;
+    if (!read_whole_file(path, content, error))
+        throw cannot("read", path, error);
     return content;
 }
 
@@ -170,7 +164,7 @@ std::string read_whole_file(const std::string& path)
 std::string take_genome(arguments& args)
 {
     if (args.file)
-        return decode_genome(read_whole_file(*args.file));
+        return decode_genome(whole_file_content(*args.file));
     if (args.positional.empty())
         throw usage_error{args.command + " needs a GENOME (or --file F)"};
     std::string genome = decode_genome(args.positional.front());
@@ -415,18 +409,23 @@ constexpr command commands[] = {
      "refused, unless --lossy leaves them out\n",
      run_encode},
     {"decode", "decode GENOME", "print the genome text\n", run_decode},
-    {"lineage", "lineage [--journal F] [--depth N] --output TREE GENOME",
+    {"lineage", "lineage [--journal F] [--depth N] --output TREE [--listed] GENOME | --file F",
      "the family tree of GENOME from the\n"
      "breeding journal, oldest at the top:\n"
      "thumbnails with generation and origin;\n"
      "TREE.svg, TREE.pdf or TREE.png; N\n"
-     "ancestors at most (default 32, 1-200)\n",
+     "ancestors at most (default 32, 1-200);\n"
+     "--listed: GENOME as journal lists it\n",
      nullptr, run_lineage_command},
     {"journal", "journal [--journal F] [--count K]",
      "sessions and the newest K actions\n"
      "(default 50) of the journal, as\n"
-     "tab-separated lines; F defaults to\n"
-     "the gallery's journal\n",
+     "tab-separated lines, every genome\n"
+     "whole: \"@...\" encoded, else escaped\n"
+     "(\\\\ and \\xHH); F defaults to the\n"
+     "gallery's journal. Both only read\n"
+     "the journal, and exit 1 when it is\n"
+     "damaged\n",
      nullptr, run_journal_command},
 };
 

@@ -9,7 +9,9 @@
 #include "lsystem/genome_record.h"
 #include "raster/paint_record.h"
 #include "raster/raster_canvas.h"
+#include "tools/listed_genome.h"
 #include "tools/option_table.h"
+#include "tools/whole_file_reader.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -40,6 +42,8 @@ struct options {
     std::optional<std::string> output;
     long long depth = default_depth;
     long long count = 50;
+    std::optional<std::string> file;  // lineage: the genome is this file's content
+    bool listed = false;              // lineage: GENOME as `journal` lists it
     std::vector<std::string> positional;
 };
 
@@ -60,6 +64,10 @@ constexpr option_row<options> lineage_rows[] = {
      }},
     {"--output", "TREE", "lineage: the tree to write (.svg, .pdf\nor .png)\n",
      [](options& parsed, std::string_view value) { parsed.output = std::string(value); }},
+    {"--file", "F", "lineage: the genome is the content of F\n",
+     [](options& parsed, std::string_view value) { parsed.file = std::string(value); }},
+    {"--listed", "", "lineage: GENOME as journal lists it\n(\"@...\" encoded, else escaped)\n",
+     [](options& parsed, std::string_view) { parsed.listed = true; }},
 };
 
 constexpr option_row<options> listing_rows[] = {
@@ -79,13 +87,53 @@ options parse(int argc, char** argv, std::span<const option_row<options>> rows)
     return parsed;
 }
 
-void read_journal(const std::string& path, const std::function<void(sqlite3*)>& query)
+// Runs `query` on the journal, first asking it for damage, which is told
+// in `damage` ("" when none is found).
+void read_journal(const std::string& path, const std::function<void(sqlite3*)>& query, std::string& damage)
 {
     try {
-        journal::read(path, query);
+        journal::read(path, [&](sqlite3* db) {
+            damage = journal_damage(db);
+            query(db);
+        });
     } catch (const journal_error& error) {
         throw failure{1, "cannot read the journal " + path + ": " + error.what()};
     }
+}
+
+// Status 1 with a warning when the journal was found damaged: what was
+// read from it is shown, but may be incomplete.
+int status_after(const std::string& path, const std::string& damage)
+{
+    if (damage.empty())
+        return 0;
+    std::fprintf(stderr, "florama-tool: the journal %s is damaged (%s); what it still holds is shown\n", path.c_str(),
+                 damage.c_str());
+    return 1;
+}
+
+// The genome the lineage command names: --file F, or GENOME (as listed
+// with --listed).
+std::string asked_genome(const options& parsed)
+{
+    if (parsed.file) {
+        if (!parsed.positional.empty())
+            throw failure{2, "unexpected argument '" + parsed.positional.front() + "'"};
+        std::string content;
+        int error = 0;
+        if (!read_whole_file(*parsed.file, content, error))
+            throw failure{1, "cannot read " + *parsed.file + ": " + std::generic_category().message(error)};
+        return decode_genome(content);
+    }
+    if (parsed.positional.size() != 1)
+        throw failure{2, parsed.positional.empty() ? "lineage needs a GENOME (or --file F)"
+                                                   : "unexpected argument '" + parsed.positional[1] + "'"};
+    if (!parsed.listed)
+        return decode_genome(parsed.positional.front());
+    const std::optional<std::string> genome = genome_of_listed(parsed.positional.front());
+    if (!genome)
+        throw failure{2, "--listed " + parsed.positional.front() + ": a \\ is followed by neither \\ nor xHH"};
+    return *genome;
 }
 
 std::string utc(double seconds)
@@ -248,25 +296,23 @@ int lineage_command(int argc, char** argv)
         throw failure{2, "lineage needs --output TREE (.svg, .pdf or .png)"};
     if (!ends_with(*parsed.output, ".svg") && !ends_with(*parsed.output, ".pdf") && !ends_with(*parsed.output, ".png"))
         throw failure{2, "--output " + *parsed.output + ": a tree is a .svg, .pdf or .png file"};
-    if (parsed.positional.size() != 1)
-        throw failure{2, parsed.positional.empty() ? "lineage needs a GENOME"
-                                                   : "unexpected argument '" + parsed.positional[1] + "'"};
-    const std::string genome = decode_genome(parsed.positional.front());
+    const std::string genome = asked_genome(parsed);
     std::vector<ancestor> line;
-    std::int64_t length = 0;
+    lineage_extent extent;
+    std::string damage;
     read_journal(parsed.journal, [&](sqlite3* db) {
         const std::optional<std::int64_t> id = find_genome(db, genome);
-        if (!id)
-            return;
-        line = lineage(db, *id, parsed.depth);
-        length = measure_lineage(db, *id).length;
-    });
+        line = id ? lineage(db, *id, parsed.depth) : std::vector<ancestor>();
+        extent = id ? measure_lineage(db, *id) : lineage_extent();
+    }, damage);
     if (line.empty())
-        throw failure{1, "the genome " + encode_genome(genome) + " is not in the journal " + parsed.journal};
+        throw failure{1, "the genome " + listed_genome(genome) + " is not in the journal " + parsed.journal};
+    if (extent.broken_at && damage.empty())
+        damage = broken_lineage_text(extent);
     std::error_code why;
-    if (!write_tree(*parsed.output, line, length - 1, why))
+    if (!write_tree(*parsed.output, line, extent.length - 1, why))
         throw failure{1, "cannot write " + *parsed.output + ": " + why.message()};
-    return 0;
+    return status_after(parsed.journal, damage);
 }
 
 int listing_command(int argc, char** argv)
@@ -277,14 +323,16 @@ int listing_command(int argc, char** argv)
     std::vector<session_row> all_sessions;
     std::vector<action_row> actions;
     std::vector<std::string> genomes;
+    std::string damage;
     read_journal(parsed.journal, [&](sqlite3* db) {
         all_sessions = sessions(db);
         actions = recent_actions(db, parsed.count);
+        genomes.clear();
         for (const action_row& action : actions) {
             const std::vector<ancestor> self = lineage(db, action.genome, 0);
-            genomes.push_back(self.empty() ? std::string() : encode_genome(self.front().text));
+            genomes.push_back(self.empty() ? std::string() : listed_genome(self.front().text));
         }
-    });
+    }, damage);
     for (const session_row& s : all_sessions)
         std::printf("session\t%lld\t%s\t%s\t%lld\t%s\t%lld\t%lld\t%s\t%lld\n", static_cast<long long>(s.id),
                     utc(s.started).c_str(), s.ended ? utc(*s.ended).c_str() : "-", static_cast<long long>(s.pid),
@@ -299,7 +347,9 @@ int listing_command(int argc, char** argv)
             std::printf("\t%s", field(a.file).c_str());
         std::printf("\n");
     }
-    return std::ferror(stdout) ? 1 : 0;
+    if (std::ferror(stdout))
+        return 1;
+    return status_after(parsed.journal, damage);
 }
 
 int reported_failure(const failure& f, const char* usage)
@@ -325,7 +375,8 @@ int reported(int (*command)(int, char**), const char* usage, int argc, char** ar
 
 int run_lineage_command(int argc, char** argv)
 {
-    return reported(lineage_command, "lineage [--journal F] [--depth N] --output TREE GENOME", argc, argv);
+    return reported(lineage_command, "lineage [--journal F] [--depth N] --output TREE [--listed] GENOME | --file F",
+                    argc, argv);
 }
 
 int run_journal_command(int argc, char** argv)
