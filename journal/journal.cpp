@@ -223,9 +223,16 @@ journal::journal(const std::string& path, session_info session) : path_(path)
         std::filesystem::create_directories(folder, ignored);  // opening tells what went wrong
     const bool existed = std::filesystem::exists(path, ignored);
     try {
-        // Asked first: a connection to it would leave a -wal and a -shm.
-        if (const std::string reason = existed ? why_not_writable(path) : std::string(); !reason.empty())
+        // Asked first, by a reader: a writer's connection to a file it cannot
+        // write would leave a -wal and a -shm. What it is (not ours, damaged)
+        // is said before that it cannot be written.
+        if (const std::string reason = existed ? why_not_writable(path) : std::string(); !reason.empty()) {
+            std::string damage;
+            read(path, [&](sqlite3* db) { damage = journal_damage(db); });
+            if (!damage.empty())
+                throw journal_damaged(damage);
             throw journal_unwritable("cannot write it: " + reason);
+        }
         db_ = open_journal_connection(path, journal_access::write);
         // SQLite opens a file it may not write read-only, without a word.
         if (sqlite3_db_readonly(db_, "main") == 1)
