@@ -36,29 +36,40 @@ std::string why_not_writable(const std::string& path)
     return {};
 }
 
-// What tells that a journal file changed: its -wal, its identity, size and
-// modification time.
+// What tells that a journal file changed: its -wal's and its own identity,
+// size and modification time.
 struct file_mark {
-    bool wal = false;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
+    struct file {
+        bool exists = false;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
 
-    explicit file_mark(const std::string& path)
-    {
-        struct stat info {};
-        wal = stat((path + "-wal").c_str(), &info) == 0;
-        if (stat(path.c_str(), &info) == 0) {
-            inode = info.st_ino;
-            size = info.st_size;
-            modified = info.st_mtim;
+        explicit file(const std::string& path)
+        {
+            struct stat info {};
+            if (stat(path.c_str(), &info) == 0)
+                *this = {true, info.st_ino, info.st_size, info.st_mtim};
         }
-    }
-    bool operator==(const file_mark& other) const
-    {
-        return wal == other.wal && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
+        file(bool exists, ino_t inode, off_t size, timespec modified)
+            : exists(exists), inode(inode), size(size), modified(modified)
+        {
+        }
+        bool operator==(const file& other) const
+        {
+            return exists == other.exists && inode == other.inode && size == other.size &&
+                   modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+        }
+    };
+    file journal;
+    file wal;
+
+    explicit file_mark(const std::string& path) : journal(path), wal(path + "-wal") {}
+    bool operator==(const file_mark& other) const { return journal == other.journal && wal == other.wal; }
+    // Everything is in the journal file itself: no -wal, or an empty one (a
+    // gallery that has not written yet, or one that failed or was killed
+    // before writing).
+    bool whole() const { return !wal.exists || wal.size == 0; }
 };
 
 }  // namespace
@@ -253,7 +264,7 @@ journal::journal(const std::string& path, session_info session) : path_(path)
             why = "cannot write it: " + why;
         // A journal that is there but cannot be written can still be read.
         if (why.find("the disk is full") != std::string::npos)
-            throw journal_unwritable(why);
+            throw journal_unwritable("cannot write it: the disk is full");
         if (const std::string reason = existed ? why_not_writable(path) : std::string(); !reason.empty())
             throw journal_unwritable("cannot write it: " + reason);
         throw journal_error(why);
@@ -401,13 +412,13 @@ void journal::write_batch(std::vector<write>& batch, std::optional<gallery_snaps
 
 void journal::read(const std::string& path, const std::function<void(sqlite3*)>& query)
 {
-    // A journal without a -wal beside it has no writer: it is read as it is,
-    // which adds no file beside it. Should a gallery start writing it
-    // meanwhile (a -wal appears, the file changes), it is read again, sharing
+    // A journal whose -wal is missing or empty is whole in its file: it is
+    // read as it is, which adds no file beside it. Should a gallery write it
+    // meanwhile (the -wal or the file changes), it is read again, sharing
     // that gallery's -wal and -shm.
     for (int attempt = 0;; ++attempt) {
         const file_mark before(path);
-        const bool as_is = !before.wal && attempt < 2;
+        const bool as_is = before.whole() && attempt < 2;
         sqlite3* db = open_journal_connection(path, as_is ? journal_access::read_as_is : journal_access::read);
         try {
             check_schema(db);

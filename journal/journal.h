@@ -83,9 +83,9 @@ public:
     // Runs `query` on a connection of its own, read-only, on the caller's
     // thread (for --resume, the ancestry view, florama-tool), in one read
     // transaction. Leaves no file beside the journal: a journal no gallery
-    // writes (no -wal) is read as it is; should one start writing it during
-    // the read, `query` runs again, so it must replace what it gathers, not
-    // add to it. A read-only file or folder reads as well.
+    // writes (no -wal, or an empty one) is read as it is; should one write
+    // it during the read, `query` runs again, so it must replace what it
+    // gathers, not add to it. A read-only file or folder reads as well.
     static void read(const std::string& path, const std::function<void(sqlite3*)>& query);
 
 private:

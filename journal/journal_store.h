@@ -89,7 +89,7 @@ enum class journal_access {
     write,       // read-write, the file created when missing
     read,        // read-only, sharing the -wal and -shm of the galleries writing it
     read_as_is,  // read-only, the file alone as it is: no lock, no -wal, no -shm
-                 // (right only while no -wal exists and nobody writes)
+                 // (right only while the -wal is missing or empty and nobody writes)
 };
 // Opens `path` with the settings every connection to a journal uses: a 5 s
 // busy timeout, foreign keys, extended result codes. Throws journal_error.

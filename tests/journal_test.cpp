@@ -402,26 +402,32 @@ TEST(Journal, ADamagedJournalIsSaidAndNeverWritten)
     EXPECT_EQ(found.rfind("it is damaged: ", 0), 0u) << found;
 }
 
-// Readers leave nothing beside the journal, whether it is idle, read-only
-// or written by a gallery at that moment, and read what was committed.
+// Readers leave nothing beside the journal, whether it is idle, read-only,
+// left with an empty -wal (a gallery killed before it wrote) or written by
+// a gallery at that moment, and read what was committed.
 TEST(Journal, ReadingLeavesNoFileBesideTheJournal)
 {
     using std::filesystem::perms;
+    const perms read_write = perms::owner_read | perms::owner_write;
     const struct {
         const char* name;
         perms file;
         perms folder;
+        bool empty_wal;
     } cases[] = {
-        {"idle", perms::owner_read | perms::owner_write, perms::owner_all},
-        {"read-only file", perms::owner_read, perms::owner_all},
-        {"read-only folder", perms::owner_read | perms::owner_write, perms::owner_read | perms::owner_exec},
+        {"idle", read_write, perms::owner_all, false},
+        {"empty -wal", read_write, perms::owner_all, true},
+        {"read-only file", perms::owner_read, perms::owner_all, false},
+        {"read-only folder", read_write, perms::owner_read | perms::owner_exec, false},
     };
     for (const auto& c : cases) {
         temp_folder folder;
         const std::string path = filled_journal(folder.path);
+        if (c.empty_wal)
+            std::ofstream(path + "-wal");
         std::filesystem::permissions(path, c.file);
         std::filesystem::permissions(folder.path, c.folder);
-        const bool read_only = c.file != cases[0].file || c.folder != cases[0].folder;
+        const bool read_only = c.file != read_write || c.folder != perms::owner_all;
         if (read_only && geteuid() != 0) {  // root writes anywhere
             EXPECT_THROW(journal(path, session_info{}), journal_unwritable) << c.name;
         }
@@ -431,9 +437,9 @@ TEST(Journal, ReadingLeavesNoFileBesideTheJournal)
             EXPECT_EQ(journal_damage(db), "") << c.name;
         });
         EXPECT_EQ(actions, 300) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << c.name;
+        EXPECT_EQ(std::filesystem::exists(path + "-wal"), c.empty_wal) << c.name;
         EXPECT_FALSE(std::filesystem::exists(path + "-shm")) << c.name;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), c.empty_wal ? 2 : 1) << c.name;
     }
     temp_folder folder;
     const std::string path = filled_journal(folder.path);
