@@ -1,10 +1,12 @@
 #include "journal/journal.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <unordered_map>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +21,56 @@ bool busy(sqlite3* db)
     const int code = sqlite3_errcode(db) & 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
+
+// Why the existing file `path` cannot be written, as far as the system says
+// before trying: "" when it seems writable.
+std::string why_not_writable(const std::string& path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    if (access(path.c_str(), W_OK) != 0)
+        return errno == EROFS ? "it is on a read-only file system" : "the file is read-only";
+    if (access(folder.c_str(), W_OK) != 0)
+        return errno == EROFS ? "it is on a read-only file system" : "its folder " + folder + " is read-only";
+    return {};
+}
+
+// What tells that a journal file changed: its -wal's and its own identity,
+// size and modification time.
+struct file_mark {
+    struct file {
+        bool exists = false;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+
+        explicit file(const std::string& path)
+        {
+            struct stat info {};
+            if (stat(path.c_str(), &info) == 0)
+                *this = {true, info.st_ino, info.st_size, info.st_mtim};
+        }
+        file(bool exists, ino_t inode, off_t size, timespec modified)
+            : exists(exists), inode(inode), size(size), modified(modified)
+        {
+        }
+        bool operator==(const file& other) const
+        {
+            return exists == other.exists && inode == other.inode && size == other.size &&
+                   modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+        }
+    };
+    file journal;
+    file wal;
+
+    explicit file_mark(const std::string& path) : journal(path), wal(path + "-wal") {}
+    bool operator==(const file_mark& other) const { return journal == other.journal && wal == other.wal; }
+    // Everything is in the journal file itself: no -wal, or an empty one (a
+    // gallery that has not written yet, or one that failed or was killed
+    // before writing).
+    bool whole() const { return !wal.exists || wal.size == 0; }
+};
 
 }  // namespace
 
@@ -180,17 +232,42 @@ journal::journal(const std::string& path, session_info session) : path_(path)
     std::error_code ignored;
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);  // opening tells what went wrong
-    db_ = open_journal_connection(path, true);
+    const bool existed = std::filesystem::exists(path, ignored);
     try {
+        // Asked first, by a reader: a writer's connection to a file it cannot
+        // write would leave a -wal and a -shm. What it is (not ours, damaged)
+        // is said before that it cannot be written.
+        if (const std::string reason = existed ? why_not_writable(path) : std::string(); !reason.empty()) {
+            std::string damage;
+            read(path, [&](sqlite3* db) { damage = journal_damage(db); });
+            if (!damage.empty())
+                throw journal_damaged(damage);
+            throw journal_unwritable("cannot write it: " + reason);
+        }
+        db_ = open_journal_connection(path, journal_access::write);
+        // SQLite opens a file it may not write read-only, without a word.
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            throw journal_unwritable("cannot write it: " + why_not_writable(path));
+        // Checked before the first write, so a damaged file stays as it was.
+        if (const std::string damage = journal_damage(db_); !damage.empty())
+            throw journal_damaged(damage);
         prepare_schema(db_);
         in_transaction(db_, [&] { session_ = add_session(db_, session); });
-    } catch (const journal_refusal&) {
-        sqlite3_close(db_);
-        throw;
     } catch (const journal_error& error) {
         sqlite3_close(db_);
-        const std::string why = error.what();
-        throw journal_error(why.rfind("cannot", 0) == 0 ? why : "cannot write it: " + why);
+        if (dynamic_cast<const journal_damaged*>(&error))
+            throw journal_damaged(std::string(error.what()) + "; the file is left as it was");
+        if (dynamic_cast<const journal_refusal*>(&error) || dynamic_cast<const journal_unwritable*>(&error))
+            throw;
+        std::string why = error.what();
+        if (why.rfind("cannot", 0) != 0)
+            why = "cannot write it: " + why;
+        // A journal that is there but cannot be written can still be read.
+        if (why.find("the disk is full") != std::string::npos)
+            throw journal_unwritable("cannot write it: the disk is full");
+        if (const std::string reason = existed ? why_not_writable(path) : std::string(); !reason.empty())
+            throw journal_unwritable("cannot write it: " + reason);
+        throw journal_error(why);
     }
     writer_ = std::thread([this] { run(); });
 }
@@ -335,17 +412,32 @@ void journal::write_batch(std::vector<write>& batch, std::optional<gallery_snaps
 
 void journal::read(const std::string& path, const std::function<void(sqlite3*)>& query)
 {
-    sqlite3* db = open_journal_connection(path, false);
-    try {
-        check_schema(db);
-        // One read transaction: a consistent view while galleries write.
-        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw journal_error(sqlite3_errmsg(db));
-        query(db);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    } catch (...) {
+    // A journal whose -wal is missing or empty is whole in its file: it is
+    // read as it is, which adds no file beside it. Should a gallery write it
+    // meanwhile (the -wal or the file changes), it is read again, sharing
+    // that gallery's -wal and -shm.
+    for (int attempt = 0;; ++attempt) {
+        const file_mark before(path);
+        const bool as_is = before.whole() && attempt < 2;
+        sqlite3* db = open_journal_connection(path, as_is ? journal_access::read_as_is : journal_access::read);
+        try {
+            check_schema(db);
+            // One read transaction: a consistent view while galleries write.
+            if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw journal_error(failure_reason(db));
+            query(db);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        } catch (const journal_error&) {
+            sqlite3_close(db);
+            if (as_is && !(file_mark(path) == before))
+                continue;
+            throw;
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
         sqlite3_close(db);
-        throw;
+        if (!as_is || file_mark(path) == before)
+            return;
     }
-    sqlite3_close(db);
 }

@@ -15,9 +15,10 @@
 // writer took the earlier one replaces it). Ids learnt by the writer become
 // visible in the nodes after the commit.
 //
-// A write that fails (a full disk, a file gone read-only) turns the journal
-// off: later pushes are dropped and `failure` tells why, once, for the
-// gallery to report. The destructor writes what is queued, ends the
+// Opening checks the journal first (journal_damage, bounded in time) and
+// writes nothing to one found damaged. A write that fails (a full disk, a
+// file gone read-only) turns the journal off: later pushes are dropped and
+// `failure` tells why, once, for the gallery to report. The destructor writes what is queued, ends the
 // session and joins the writer.
 #pragma once
 
@@ -57,7 +58,10 @@ public:
     static constexpr std::size_t batch_limit = 256;
 
     // Opens `path` and starts a session; throws journal_error with the
-    // reason it cannot (journal_store.h), having changed no foreign file.
+    // reason it cannot (journal_store.h), having changed no foreign file:
+    // journal_damaged when the opening check finds damage (nothing is
+    // written to it), journal_unwritable when it is there and readable but
+    // cannot be written (a read-only file or folder, a full disk).
     journal(const std::string& path, session_info session);
     ~journal();
     journal(const journal&) = delete;
@@ -77,7 +81,11 @@ public:
     std::string failure() const;
 
     // Runs `query` on a connection of its own, read-only, on the caller's
-    // thread (for --resume and the ancestry view).
+    // thread (for --resume, the ancestry view, florama-tool), in one read
+    // transaction. Leaves no file beside the journal: a journal no gallery
+    // writes (no -wal, or an empty one) is read as it is; should one write
+    // it during the read, `query` runs again, so it must replace what it
+    // gathers, not add to it. A read-only file or folder reads as well.
     static void read(const std::string& path, const std::function<void(sqlite3*)>& query);
 
 private:

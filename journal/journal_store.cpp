@@ -1,6 +1,9 @@
 #include "journal/journal_store.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -72,7 +75,7 @@ private:
             fail();
         return *this;
     }
-    [[noreturn]] void fail() { throw journal_error(sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() { throw journal_error(failure_reason(db_)); }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -82,9 +85,8 @@ void exec(sqlite3* db, const char* sql)
 {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string why = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        throw journal_error(why);
+        throw journal_error(failure_reason(db));
     }
 }
 
@@ -269,11 +271,38 @@ genome_origin origin_from_name(std::string_view name)
     return genome_origin::unknown;
 }
 
-sqlite3* open_journal_connection(const std::string& path, bool create)
+namespace {
+
+// `path` as an SQLite URI filename: bytes a URI gives a meaning to are
+// escaped (%HH), so any file name opens as itself.
+std::string uri_of(const std::string& path, journal_access access)
+{
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || std::strchr("/-._~", c)) {
+            uri += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            uri += escaped;
+        }
+    }
+    if (access == journal_access::read)
+        uri += "?mode=ro";
+    else if (access == journal_access::read_as_is)
+        uri += "?mode=ro&immutable=1";
+    return uri;
+}
+
+}  // namespace
+
+sqlite3* open_journal_connection(const std::string& path, journal_access access)
 {
     sqlite3* db = nullptr;
-    const int flags = create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = access == journal_access::write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(uri_of(path, access).c_str(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         if (db && sqlite3_system_errno(db) != 0)
@@ -291,10 +320,53 @@ sqlite3* open_journal_connection(const std::string& path, bool create)
         const int code = sqlite3_errcode(db) & 0xff;
         sqlite3_close(db);
         if (code == SQLITE_NOTADB)
-            throw journal_error("it is not an SQLite database");
+            throw journal_refusal("it is not an SQLite database");
+        if (code == SQLITE_CORRUPT)
+            throw journal_damaged(error.what());
         throw journal_error(std::string("cannot read it: ") + error.what());
     }
     return db;
+}
+
+std::string failure_reason(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    const int system = code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN
+                           ? sqlite3_system_errno(db)
+                           : 0;
+    if (code == SQLITE_FULL || system == ENOSPC || system == EDQUOT)
+        return "the disk is full";
+    if (code == SQLITE_CORRUPT)
+        return std::string("it is damaged: ") + sqlite3_errmsg(db);
+    std::string why = sqlite3_errmsg(db);
+    if (system != 0)
+        why += std::string(" (") + std::strerror(system) + ")";
+    return why;
+}
+
+std::string journal_damage(sqlite3* db, std::chrono::milliseconds budget)
+{
+    using clock = std::chrono::steady_clock;
+    clock::time_point deadline = clock::now() + budget;
+    // Called every few thousand steps of the check: non-zero interrupts it.
+    const auto past_deadline = [](void* end) -> int { return clock::now() > *static_cast<clock::time_point*>(end); };
+    sqlite3_progress_handler(db, 10000, past_deadline, &deadline);
+    std::string found;
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (text && std::string_view(text) != "ok")
+            found = std::string("it is damaged: ") + text;
+    } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+        found = failure_reason(db);
+    }
+    // Interrupted past the budget, or unable to run: nothing is known.
+    sqlite3_finalize(check);
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    return found;
 }
 
 void prepare_schema(sqlite3* db)
@@ -400,13 +472,13 @@ void add_action(sqlite3* db, std::int64_t session, double time, std::string_view
 }
 
 // `up`: genome ?1 and its ancestors, with their generation (0: ?1 itself),
-// at most ?2 generations back.
+// at most ?2 generations back, while each parent is older than its child.
 const std::string ancestors_of_id = R"sql(
 WITH RECURSIVE up (id, generation) AS (
   SELECT id, 0 FROM genome WHERE id = ?1
   UNION ALL
   SELECT genome.parent, up.generation + 1 FROM up JOIN genome ON genome.id = up.id
-  WHERE genome.parent IS NOT NULL AND up.generation < ?2
+  WHERE genome.parent IS NOT NULL AND genome.parent < up.id AND up.generation < ?2
 )
 )sql";
 
@@ -422,11 +494,39 @@ FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation)sql").c_str());
     return found;
 }
 
-std::int64_t lineage_length(sqlite3* db, std::int64_t id)
+lineage_extent measure_lineage(sqlite3* db, std::int64_t id)
 {
-    statement query(db, (ancestors_of_id + "SELECT count(*) FROM up").c_str());
-    query.bind(1, id).bind(2, max_lineage_depth);
-    return query.step() ? query.integer(0) : 0;
+    lineage_extent extent;
+    statement walk(db, (ancestors_of_id + R"sql(
+SELECT count(*), (SELECT up.id FROM up ORDER BY up.generation DESC LIMIT 1) FROM up)sql").c_str());
+    walk.bind(1, id).bind(2, max_lineage_depth);
+    if (!walk.step() || walk.null(1))
+        return extent;
+    extent.length = walk.integer(0);
+    const std::int64_t oldest = walk.integer(1);
+    statement parent(db, "SELECT parent FROM genome WHERE id = ?1");
+    parent.bind(1, oldest);
+    if (!parent.step() || parent.null(0) || parent.integer(0) < oldest)
+        return extent;  // an origin, or the depth bound reached
+    extent.broken_at = oldest;
+    extent.broken_parent = parent.integer(0);
+    // The parent's own line, followed the same way, comes back to `oldest`
+    // when the parents make a loop.
+    statement back(db, (ancestors_of_id + "SELECT count(*) FROM up WHERE id = ?3").c_str());
+    back.bind(1, extent.broken_parent).bind(2, max_lineage_depth).bind(3, oldest);
+    extent.loops = extent.broken_parent == oldest || (back.step() && back.integer(0) > 0);
+    return extent;
+}
+
+std::string broken_lineage_text(const lineage_extent& extent)
+{
+    const std::string at = "#" + std::to_string(extent.broken_at);
+    const std::string parent = "#" + std::to_string(extent.broken_parent);
+    if (extent.loops)
+        return "the lineage loops back on itself: the parent of " + at + " is " + parent +
+               ", which descends from it; the line ends at " + at;
+    return "the lineage is broken: the parent of " + at + " is " + parent +
+           ", not an older genome; the line ends at " + at;
 }
 
 std::vector<session_row> sessions(sqlite3* db)

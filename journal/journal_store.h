@@ -30,12 +30,21 @@
 // refuses a newer journal rather than misreading it. A database that holds
 // anything but our tables is never touched.
 //
+// Damage: `journal_damage` runs SQLite's quick_check, bounded in time, and
+// says what it found; a journal found damaged is refused for writing
+// (journal.h) and readers say so.
+//
 // All functions here run on the caller's thread; errors of SQLite come back
-// as journal_error.
+// as journal_error, whose text names the cause in plain words where SQLite's
+// own is vague: "the disk is full" (SQLITE_FULL, or an I/O error from
+// ENOSPC or EDQUOT), "it is damaged: ..." (SQLITE_CORRUPT).
 #pragma once
+
+#include "limits/input_limits.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -53,6 +62,15 @@ struct journal_error : std::runtime_error {
 struct journal_refusal : journal_error {
     using journal_error::journal_error;
 };
+// A journal whose pages are damaged: never written to, read with a warning.
+struct journal_damaged : journal_refusal {
+    using journal_refusal::journal_refusal;
+};
+// A journal that can be read but not written: a read-only file or folder,
+// a full disk. Readers (--resume) may still use it.
+struct journal_unwritable : journal_error {
+    using journal_error::journal_error;
+};
 
 enum class genome_origin { unknown, random, file, paste, bred };
 const char* origin_name(genome_origin origin);
@@ -67,10 +85,21 @@ struct genome_source {
     int edits_per_pass = 0;         // origin bred
 };
 
-// Opens `path` read-write (created when missing) with the settings every
-// connection to a journal uses: WAL, a 5 s busy timeout, foreign keys.
-// `create` false opens an existing file read-only. Throws journal_error.
-sqlite3* open_journal_connection(const std::string& path, bool create);
+enum class journal_access {
+    write,       // read-write, the file created when missing
+    read,        // read-only, sharing the -wal and -shm of the galleries writing it
+    read_as_is,  // read-only, the file alone as it is: no lock, no -wal, no -shm
+                 // (right only while the -wal is missing or empty and nobody writes)
+};
+// Opens `path` with the settings every connection to a journal uses: a 5 s
+// busy timeout, foreign keys, extended result codes. Throws journal_error.
+sqlite3* open_journal_connection(const std::string& path, journal_access access);
+// The cause of the last failure on `db` in plain words (see above).
+std::string failure_reason(sqlite3* db);
+// What quick_check finds wrong with the database ("" when nothing, or when
+// it has not finished within `budget`, journal_check_milliseconds in
+// limits/input_limits.h unless told: a large journal is checked so far).
+std::string journal_damage(sqlite3* db, std::chrono::milliseconds budget = std::chrono::milliseconds(journal_check_milliseconds));
 // Makes the connection's database a journal of schema_version, or throws
 // journal_error saying why it will not: not ours, or newer than ours.
 void prepare_schema(sqlite3* db);
@@ -110,15 +139,23 @@ struct ancestor {
     std::string text;
     genome_source source;
 };
-// No lineage is followed further back than this: a journal edited by hand
-// could make its parents loop.
+// No lineage is followed further back than this: the time one takes.
 inline constexpr std::int64_t max_lineage_depth = 1000000;
 // The genome `id` and its ancestors, nearest first: at most `depth` + 1
-// entries (depth < 0: max_lineage_depth).
+// entries (depth < 0: max_lineage_depth). A parent is always an older
+// genome (a smaller id), so the line is followed only while ids fall: a
+// damaged journal whose parents loop ends the line where the order breaks.
 std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth = -1);
-// How many genomes the lineage of `id` holds, itself included (at most
-// max_lineage_depth + 1).
-std::int64_t lineage_length(sqlite3* db, std::int64_t id);
+struct lineage_extent {
+    std::int64_t length = 0;     // genomes in the line, itself included (at most max_lineage_depth + 1)
+    std::int64_t broken_at = 0;  // the oldest genome of the line when its parent is not older; 0: none
+    std::int64_t broken_parent = 0;
+    bool loops = false;          // that parent leads back to broken_at: the line loops back on itself
+};
+lineage_extent measure_lineage(sqlite3* db, std::int64_t id);
+// "the lineage loops back on itself: ..." or "the lineage is broken: ...",
+// for a broken extent.
+std::string broken_lineage_text(const lineage_extent& extent);
 
 struct session_row {
     std::int64_t id = 0;
@@ -186,11 +223,11 @@ template <typename Body>
 void in_transaction(sqlite3* db, Body&& body)
 {
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw journal_error(sqlite3_errmsg(db));
+        throw journal_error(failure_reason(db));
     try {
         body();
         if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw journal_error(sqlite3_errmsg(db));
+            throw journal_error(failure_reason(db));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

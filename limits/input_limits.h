@@ -57,3 +57,7 @@ inline constexpr double max_cycle_time = 86400.0;
 
 // Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
 inline constexpr unsigned max_threads = 1024;
+
+// Milliseconds the breeding journal's integrity check may take at each opening: a journal
+// grows without end, and the gallery waits for the check (journal/journal_store.h).
+inline constexpr int journal_check_milliseconds = 2000;

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -130,15 +132,30 @@ TEST(JournalStore, LineageGoesNearestFirstToTheOriginAndStopsAtTheDepth)
     EXPECT_EQ(all[0].source.parent, all[1].id);
     EXPECT_EQ(all[5].source.origin, genome_origin::random);
     EXPECT_EQ(lineage(m.db, id, 2).size(), 3u);
-    EXPECT_EQ(lineage_length(m.db, id), 6);
+    EXPECT_EQ(measure_lineage(m.db, id).length, 6);
+    EXPECT_EQ(measure_lineage(m.db, id).broken_at, 0);
     EXPECT_TRUE(lineage(m.db, 999).empty());
     // A parent must be stored before its child.
     EXPECT_THROW(store_genome(m.db, "orphan", bred_from(id + 100), 0, 1.0), journal_error);
-    // Parents made to loop by hand are followed only so far.
-    sqlite3_exec(m.db, "PRAGMA ignore_check_constraints = ON; UPDATE genome SET parent = 6 WHERE id = 1",
-                 nullptr, nullptr, nullptr);
-    EXPECT_EQ(lineage(m.db, id, 20).size(), 21u);
-    EXPECT_EQ(lineage_length(m.db, id), max_lineage_depth + 1);
+    // Parents changed by hand: the line ends where a parent is not older
+    // than its child, and says whether it loops.
+    const std::int64_t stray = store_genome(m.db, "stray", random, 0, 1.0);
+    const struct {
+        std::int64_t parent_of_origin;
+        bool loops;
+    } damages[] = {{id, true}, {1, true}, {stray, false}};
+    sqlite3_exec(m.db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
+    for (const auto& damage : damages) {
+        sqlite3_exec(m.db, ("UPDATE genome SET parent = " + std::to_string(damage.parent_of_origin) + " WHERE id = 1").c_str(),
+                     nullptr, nullptr, nullptr);
+        const lineage_extent extent = measure_lineage(m.db, id);
+        EXPECT_EQ(extent.length, 6) << damage.parent_of_origin;
+        EXPECT_EQ(extent.broken_at, 1);
+        EXPECT_EQ(extent.broken_parent, damage.parent_of_origin);
+        EXPECT_EQ(extent.loops, damage.loops) << damage.parent_of_origin;
+        EXPECT_EQ(broken_lineage_text(extent).find("loops back on itself") != std::string::npos, damage.loops);
+        EXPECT_EQ(lineage(m.db, id).size(), 6u);
+    }
 }
 
 TEST(JournalStore, ResumeStateComesBackAsSaved)
@@ -334,6 +351,102 @@ TEST(Journal, RefusesWhatItCannotUseAndLeavesItAlone)
     std::string line;
     std::getline(back, line);
     EXPECT_EQ(line, "my notes, not a database");
+}
+
+std::string file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A closed journal of a few hundred genomes; the path.
+std::string filled_journal(const std::filesystem::path& folder)
+{
+    const std::string path = (folder / "journal.sqlite").string();
+    genome_source paste;
+    paste.origin = genome_origin::paste;
+    journal j(path, session_info{});
+    for (int i = 0; i < 300; ++i)
+        j.record("click", std::make_shared<lineage_node>(std::string(64, '*') + std::to_string(i), paste));
+    return path;
+}
+
+// The fault of a disk or a stray write: 4 KiB of random bytes over the
+// genome table's first page.
+void damage_a_table_page(const std::string& path)
+{
+    std::int64_t page = 0;
+    journal::read(path, [&](sqlite3* db) { page = count(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'genome'"); });
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((page - 1) * 4096);
+    std::mt19937 bytes(7);
+    for (int i = 0; i < 4096; ++i)
+        file.put(static_cast<char>(bytes()));
+}
+
+TEST(Journal, ADamagedJournalIsSaidAndNeverWritten)
+{
+    temp_folder folder;
+    const std::string path = filled_journal(folder.path);
+    damage_a_table_page(path);
+    const std::string before = file_bytes(path);
+    try {
+        journal j(path, session_info{});
+        ADD_FAILURE() << "a damaged journal was opened for writing";
+    } catch (const journal_damaged& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("it is damaged: ", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(file_bytes(path), before);
+    std::string found;
+    journal::read(path, [&](sqlite3* db) { found = journal_damage(db); });
+    EXPECT_EQ(found.rfind("it is damaged: ", 0), 0u) << found;
+}
+
+// Readers leave nothing beside the journal, whether it is idle, read-only,
+// left with an empty -wal (a gallery killed before it wrote) or written by
+// a gallery at that moment, and read what was committed.
+TEST(Journal, ReadingLeavesNoFileBesideTheJournal)
+{
+    using std::filesystem::perms;
+    const perms read_write = perms::owner_read | perms::owner_write;
+    const struct {
+        const char* name;
+        perms file;
+        perms folder;
+        bool empty_wal;
+    } cases[] = {
+        {"idle", read_write, perms::owner_all, false},
+        {"empty -wal", read_write, perms::owner_all, true},
+        {"read-only file", perms::owner_read, perms::owner_all, false},
+        {"read-only folder", read_write, perms::owner_read | perms::owner_exec, false},
+    };
+    for (const auto& c : cases) {
+        temp_folder folder;
+        const std::string path = filled_journal(folder.path);
+        if (c.empty_wal)
+            std::ofstream(path + "-wal");
+        std::filesystem::permissions(path, c.file);
+        std::filesystem::permissions(folder.path, c.folder);
+        const bool read_only = c.file != read_write || c.folder != perms::owner_all;
+        if (read_only && geteuid() != 0) {  // root writes anywhere
+            EXPECT_THROW(journal(path, session_info{}), journal_unwritable) << c.name;
+        }
+        std::int64_t actions = 0;
+        journal::read(path, [&](sqlite3* db) {
+            actions = count(db, "SELECT count(*) FROM action");
+            EXPECT_EQ(journal_damage(db), "") << c.name;
+        });
+        EXPECT_EQ(actions, 300) << c.name;
+        EXPECT_EQ(std::filesystem::exists(path + "-wal"), c.empty_wal) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path + "-shm")) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), c.empty_wal ? 2 : 1) << c.name;
+    }
+    temp_folder folder;
+    const std::string path = filled_journal(folder.path);
+    journal live(path, session_info{});
+    live.record("lock", std::make_shared<lineage_node>("live", genome_source{}));
+    live.flush();
+    journal::read(path, [&](sqlite3* db) { EXPECT_EQ(count(db, "SELECT count(*) FROM action"), 301); });
 }
 
 }  // namespace

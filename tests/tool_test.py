@@ -4,7 +4,9 @@
 Usage: tool_test.py PATH_TO_FLORAMA_TOOL
 """
 import os
+import random
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -19,6 +21,34 @@ def run(*args, input_bytes=None):
 
 def hexfloat(text):
     return float.fromhex(text)
+
+
+def make_journal(path, genomes):
+    """A journal holding `genomes` (texts, each bred from the one before) and
+    a click on each: the tables florama-tool reads, as the gallery makes them."""
+    db = sqlite3.connect(path)
+    db.executescript("""
+        PRAGMA journal_mode = WAL;
+        CREATE TABLE session (id INTEGER PRIMARY KEY, started REAL NOT NULL, ended REAL, pid INTEGER NOT NULL,
+          prefs TEXT NOT NULL, seed INTEGER NOT NULL, shuffle_seed INTEGER NOT NULL, genome_file TEXT NOT NULL);
+        CREATE TABLE genome (id INTEGER PRIMARY KEY, hash INTEGER NOT NULL, text BLOB NOT NULL, origin TEXT NOT NULL,
+          file TEXT, line INTEGER, parent INTEGER, edits_per_pass INTEGER, session INTEGER, stored REAL NOT NULL);
+        CREATE TABLE action (id INTEGER PRIMARY KEY, session INTEGER NOT NULL, time REAL NOT NULL, kind TEXT NOT NULL,
+          genome INTEGER NOT NULL, file TEXT);
+        PRAGMA application_id = 1181511538;
+        PRAGMA user_version = 1;
+        INSERT INTO session VALUES (1, 0, 1, 7, '8 4 30 8', 1, 2, 'datafile');
+    """)
+    for i, text in enumerate(genomes, 1):
+        hash_value = 0xcbf29ce484222325
+        for byte in text:
+            hash_value = ((hash_value ^ byte) * 0x100000001b3) % 2 ** 64
+        db.execute("INSERT INTO genome VALUES (?, ?, ?, ?, NULL, NULL, ?, 2, 1, 0)",
+                   (i, hash_value - 2 ** 64 if hash_value >= 2 ** 63 else hash_value, text,
+                    "bred" if i > 1 else "random", i - 1 if i > 1 else None))
+        db.execute("INSERT INTO action VALUES (?, 1, 0, 'click', ?, NULL)", (i, i))
+    db.commit()
+    db.close()
 
 
 class Tool(unittest.TestCase):
@@ -250,6 +280,81 @@ class Tool(unittest.TestCase):
                          strong)
         self.assertEqual(len(strong), 5)
         self.assertNotEqual(strong, a)
+
+
+    def test_journal_lists_every_genome_whole_and_lineage_reads_it_back(self):
+        genomes = [b"r*|*[+*]", b"x*\ty\n|*\\", b"@OA4A", b"", b"\x00*\r", b"plain*text"]
+        journal = self.path("journal.sqlite")
+        make_journal(journal, genomes)
+        listing = run("journal", "--journal", journal)
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        actions = [line.split(b"\t") for line in listing.stdout.split(b"\n") if line.startswith(b"action")]
+        self.assertEqual(len(actions), len(genomes))
+        fields = [action[6] for action in actions]
+        # Readable where the encoding carries the genome, the raw text where it is printable.
+        self.assertEqual(fields[0], b"@OA4AMFAN")
+        self.assertEqual(fields[5], b"plain*text")
+        self.assertEqual(fields[2], b"\\x40OA4A")
+        tree = self.path("t.svg")
+        for genome, field in zip(genomes, fields):
+            back = run("lineage", "--journal", journal, "--output", tree, "--listed", "--", field)
+            self.assertEqual(back.returncode, 0, (genome, field, back.stderr))
+            with open(self.path("g"), "wb") as f:
+                f.write(genome)
+            if not genome.startswith(b"@"):
+                self.assertEqual(run("lineage", "--journal", journal, "--output", tree, "--file", self.path("g"))
+                                 .returncode, 0, genome)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["g", "journal.sqlite", "t.svg"])
+        bad = run("lineage", "--journal", journal, "--output", tree, "--listed", "a\\q")
+        self.assertEqual(bad.returncode, 2)
+
+    def test_damaged_cyclic_and_read_only_journals(self):
+        """Each case: how the journal is harmed, then journal's and lineage's status and what stderr says."""
+        def damaged_page(path):
+            with sqlite3.connect(path) as db:
+                page = db.execute("SELECT rootpage FROM sqlite_schema WHERE name = 'genome'").fetchone()[0]
+            db.close()
+            noise = random.Random(7)
+            with open(path, "r+b") as f:
+                f.seek((page - 1) * 4096)
+                f.write(bytes(noise.randrange(256) for _ in range(4096)))
+
+        def looping(path):
+            with sqlite3.connect(path) as db:
+                db.execute("UPDATE genome SET parent = 300 WHERE id = 1")
+            db.close()
+
+        def read_only(path):
+            os.chmod(path, 0o444)
+            os.chmod(os.path.dirname(path), 0o555)
+
+        cases = [
+            ("damaged", damaged_page, [(1, b"is damaged"), (1, b"is damaged")]),
+            ("looping", looping, [(0, b""), (1, b"the lineage loops back on itself")]),
+            ("read-only", read_only, [(0, b""), (0, b"")]),
+        ]
+        genomes = [b"*" * 40 + b"%d" % i for i in range(300)]
+        for name, harm, outcomes in cases:
+            folder = self.path(name)
+            os.mkdir(folder)
+            os.chmod(self.dir, 0o755)
+            journal = os.path.join(folder, "journal.sqlite")
+            make_journal(journal, genomes)
+            harm(journal)
+            tree = self.path(name + ".svg")
+            # Root writes anywhere: the read-only case runs as nobody.
+            user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] \
+                if name == "read-only" and os.geteuid() == 0 and shutil.which("setpriv") else []
+            if user:
+                os.chmod(self.dir, 0o777)
+            commands = [["journal", "--journal", journal, "--count", "5"],
+                        ["lineage", "--journal", journal, "--output", tree, genomes[-1]]]
+            for command, (status, said) in zip(commands, outcomes):
+                result = subprocess.run(user + [TOOL, *command], capture_output=True, timeout=120)
+                self.assertEqual(result.returncode, status, (name, command, result.stderr))
+                self.assertIn(said, result.stderr, (name, command))
+            self.assertEqual(os.listdir(folder), ["journal.sqlite"], name)
+            os.chmod(folder, 0o755)
 
 
 if __name__ == "__main__":

@@ -14,15 +14,17 @@
 #include "lsystem/turtle.h"
 #include "numeric/extended.h"
 #include "tools/journal_commands.h"
+#include "tools/option_table.h"
 #include "tools/progress_bar.h"
+#include "tools/whole_file_reader.h"
 #include "export/sheet.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 
 #include <cerrno>
-#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +32,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* usage_line =
-    "usage: florama-tool COMMAND [--size WxH] [--output FILE] [--threads N] [--seed N] [--count K] "
-    "[--cell PX] [--columns N] [--decimal] [--lossy] [--file F | GENOME] [PARENT2]\n";
 
 constexpr std::string_view help_heading =
     "florama-tool - render, inspect and breed Florama genomes without a window.\n\nCommands:\n";
@@ -44,9 +42,8 @@ genome text. --file F takes the whole content of F, byte for byte, instead
 (decoded when it begins with "@"), or, when F is a PNG, SVG or PDF from
 Florama, the genome it carries; a GENOME_FILE may be such a picture too (a
 contact sheet gives its cells' genomes). "--" ends the options.
---size defaults to 400x400; each side 1 to 32768 (a PPM at most 67108864
-pixels). Long renders and sheets show a progress bar when standard error is
-a terminal.
+Long renders and sheets show a progress bar when standard error is a
+terminal.
 --help, anywhere before "--", prints this; --version prints the version.
 
 Exit status: 0 done, 1 a file could not be read or written (or encode
@@ -70,39 +67,9 @@ struct arguments {
     std::vector<std::string> positional;
 };
 
-// Bad arguments; the message names the one that could not be used.
-struct usage_error {
-    std::string message;
-};
 struct io_error {
     std::string message;
 };
-
-// "OPTION VALUE: complaint", the form every bad option value is told in.
-usage_error bad_value(std::string_view option, std::string_view text, std::string_view complaint)
-{
-    return {std::string(option) + " " + std::string(text) + ": " + std::string(complaint)};
-}
-
-// The whole of `text` as a decimal number; false when it is not one or does
-// not fit.
-template <class Number>
-bool parse_number(std::string_view text, Number& value)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-// The value of `option` as a whole number, or a usage error saying what it
-// must be.
-template <class Number>
-Number number_option(std::string_view option, std::string_view text, std::string_view expected)
-{
-    Number value{};
-    if (!parse_number(text, value))
-        throw bad_value(option, text, expected);
-    return value;
-}
 
 void parse_size(std::string_view text, arguments& args)
 {
@@ -131,61 +98,51 @@ request what_is_asked(int argc, char** argv)
     return request::run;
 }
 
+constexpr option_row<arguments> option_rows[] = {
+    {"--size", "WxH", "picture size in pixels, each side 1 to\n32768 (default 400x400; a PPM at most\n67108864 pixels)\n",
+     [](arguments& args, std::string_view value) { parse_size(value, args); }},
+    {"--output", "FILE", "the file to write\n",
+     [](arguments& args, std::string_view value) { args.output = std::string(value); }},
+    {"--threads", "N", "painting threads, 1 to 1024 (default\nevery core)\n",
+     [](arguments& args, std::string_view value) {
+         args.threads = number_in<unsigned>("--threads", value, 1, max_threads,
+                                            "expected a thread count from 1 to " + std::to_string(max_threads));
+     }},
+    {"--seed", "N", "breed: the random source's seed\n",
+     [](arguments& args, std::string_view value) {
+         args.seed = number_in<std::uint32_t>("--seed", value, 0, UINT32_MAX);
+     }},
+    {"--count", "K", "breed: children to print (default 1)\n",
+     [](arguments& args, std::string_view value) {
+         args.count = number_in<long long>("--count", value, 0, LLONG_MAX, "expected a whole number, 0 or more");
+     }},
+    {"--edits", "E", "breed: edits per mutation pass, 1 to 64\n(default 2)\n",
+     [](arguments& args, std::string_view value) {
+         args.edits = number_in<int>("--edits", value, min_edits_per_pass, max_edits_per_pass);
+     }},
+    {"--cell", "PX", "sheet: cell size in pixels\n",
+     [](arguments& args, std::string_view value) {
+         args.cell = number_in<int>("--cell", value, INT_MIN, INT_MAX, "expected a cell size in pixels");
+     }},
+    {"--columns", "N", "sheet: column count\n",
+     [](arguments& args, std::string_view value) {
+         args.columns = number_in<int>("--columns", value, INT_MIN, INT_MAX, "expected a column count");
+     }},
+    {"--decimal", "", "box, trace: decimal figures, not hex\n",
+     [](arguments& args, std::string_view) { args.decimal = true; }},
+    {"--lossy", "", "encode: leave out the bytes the\nencoded form cannot carry\n",
+     [](arguments& args, std::string_view) { args.lossy = true; }},
+    {"--file", "F", "the genome is the content of F\n",
+     [](arguments& args, std::string_view value) { args.file = std::string(value); }},
+};
+
 arguments parse_arguments(int argc, char** argv)
 {
     if (argc < 2)
         throw usage_error{"no command given"};
     arguments args;
     args.command = argv[1];
-    bool options_done = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc)
-                throw usage_error{std::string(arg) + " needs a value"};
-            return argv[++i];
-        };
-        if (options_done)
-            args.positional.emplace_back(arg);
-        else if (arg == "--")
-            options_done = true;
-        else if (arg == "--size")
-            parse_size(value(), args);
-        else if (arg == "--output")
-            args.output = std::string(value());
-        else if (arg == "--threads") {
-            const std::string_view text = value();
-            const std::string expected = "expected a thread count from 1 to " + std::to_string(max_threads);
-            args.threads = number_option<unsigned>(arg, text, expected);
-            if (args.threads < 1 || args.threads > max_threads)
-                throw bad_value(arg, text, expected);
-        } else if (arg == "--seed")
-            args.seed = number_option<std::uint32_t>(arg, value(), "expected a whole number from 0 to 4294967295");
-        else if (arg == "--count") {
-            const std::string_view text = value();
-            args.count = number_option<long long>(arg, text, "expected a whole number, 0 or more");
-            if (args.count < 0)
-                throw bad_value(arg, text, "expected a whole number, 0 or more");
-        } else if (arg == "--edits") {
-            const std::string_view text = value();
-            const std::string expected = "expected a whole number from " + std::to_string(min_edits_per_pass) +
-                                         " to " + std::to_string(max_edits_per_pass);
-            args.edits = number_option<int>(arg, text, expected);
-            if (args.edits < min_edits_per_pass || args.edits > max_edits_per_pass)
-                throw bad_value(arg, text, expected);
-        } else if (arg == "--cell")
-            args.cell = number_option<int>(arg, value(), "expected a cell size in pixels");
-        else if (arg == "--columns")
-            args.columns = number_option<int>(arg, value(), "expected a column count");
-        else if (arg == "--file")
-            args.file = std::string(value());
-        else if (arg == "--lossy")
-            args.lossy = true;
-        else if (arg == "--decimal")
-            args.decimal = true;
-        else
-            args.positional.emplace_back(arg);
-    }
+    args.positional = parse_options<arguments>(option_rows, argc, argv, 2, args, unknown_options::positional);
     return args;
 }
 
@@ -197,18 +154,12 @@ io_error cannot(std::string_view what, const std::string& path, int error)
                     std::generic_category().message(error != 0 ? error : EIO)};
 }
 
-std::string read_whole_file(const std::string& path)
+std::string whole_file_content(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!in)
-        throw cannot("read", path, errno);
     std::string content;
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-        content.append(buffer, got);
-    if (std::ferror(in.get()))
-        throw cannot("read", path, errno);
+    int error = 0;
+    if (!read_whole_file(path, content, error))
+        throw cannot("read", path, error);
     return content;
 }
 
@@ -225,7 +176,7 @@ std::string take_genome(arguments& args)
         return std::move(*genome);
     }
     if (args.file)
-        return decode_genome(read_whole_file(*args.file));
+        return decode_genome(whole_file_content(*args.file));
     if (args.positional.empty())
         throw usage_error{args.command + " needs a GENOME (or --file F)"};
     std::string genome = decode_genome(args.positional.front());
@@ -501,18 +452,23 @@ constexpr command commands[] = {
      "refused, unless --lossy leaves them out\n",
      run_encode},
     {"decode", "decode GENOME", "print the genome text\n", run_decode},
-    {"lineage", "lineage [--journal F] [--depth N] --output TREE GENOME",
+    {"lineage", "lineage [--journal F] [--depth N] --output TREE [--listed] GENOME | --file F",
      "the family tree of GENOME from the\n"
      "breeding journal, oldest at the top:\n"
      "thumbnails with generation and origin;\n"
      "TREE.svg, TREE.pdf or TREE.png; N\n"
-     "ancestors at most (default 32, 1-200)\n",
+     "ancestors at most (default 32, 1-200);\n"
+     "--listed: GENOME as journal lists it\n",
      nullptr, run_lineage_command},
     {"journal", "journal [--journal F] [--count K]",
      "sessions and the newest K actions\n"
      "(default 50) of the journal, as\n"
-     "tab-separated lines; F defaults to\n"
-     "the gallery's journal\n",
+     "tab-separated lines, every genome\n"
+     "whole: \"@...\" encoded, else escaped\n"
+     "(\\\\ and \\xHH); F defaults to the\n"
+     "gallery's journal. Both only read\n"
+     "the journal, and exit 1 when it is\n"
+     "damaged\n",
      nullptr, run_journal_command},
 };
 
@@ -525,26 +481,14 @@ const command* command_named(std::string_view name)
 }
 
 // The help: each command's usage, and what it does in a column beside it
-// (below it when the usage is too long).
+// (below it when the usage is too long); then the options.
 std::string help_text()
 {
-    constexpr std::size_t help_column = 37;
     std::string text(help_heading);
-    for (const command& entry : commands) {
-        std::string line = "  " + std::string(entry.usage);
-        std::string_view help = entry.help;
-        while (!help.empty()) {
-            if (line.size() + 1 > help_column) {
-                text += line + "\n";
-                line.clear();
-            }
-            line.resize(help_column, ' ');
-            const std::size_t end = help.find('\n');
-            line += help.substr(0, end);
-            help.remove_prefix(end + 1);
-        }
-        text += line + "\n";
-    }
+    for (const command& entry : commands)
+        text += help_entry("  " + std::string(entry.usage), entry.help, 37);
+    text += "\nOptions:\n" + option_help<arguments>(option_rows);
+    text += "\nOptions of lineage and journal:\n" + journal_options_help();
     return text + std::string(help_ending);
 }
 
@@ -577,7 +521,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "usage: florama-tool %.*s\n", static_cast<int>(asked->usage.size()),
                          asked->usage.data());
         else
-            std::fputs(usage_line, stderr);
+            std::fprintf(stderr, "usage: florama-tool COMMAND %s [GENOME] [PARENT2]\n",
+                         option_usage<arguments>(option_rows).c_str());
         std::fputs("Try 'florama-tool --help'.\n", stderr);
         return 2;
     } catch (const io_error& error) {

@@ -9,17 +9,20 @@
 #include "lsystem/genome_record.h"
 #include "raster/paint_record.h"
 #include "raster/raster_canvas.h"
+#include "tools/listed_genome.h"
+#include "tools/option_table.h"
+#include "tools/whole_file_reader.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cerrno>
-#include <charconv>
 #include <functional>
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -39,6 +42,8 @@ struct options {
     std::optional<std::string> output;
     long long depth = default_depth;
     long long count = 50;
+    std::optional<std::string> file;  // lineage: the genome is this file's content
+    bool listed = false;              // lineage: GENOME as `journal` lists it
     std::vector<std::string> positional;
 };
 
@@ -47,56 +52,88 @@ struct failure {
     std::string message;
 };
 
-long long whole_number(std::string_view option, std::string_view text, long long low, long long high)
-{
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        throw failure{2, std::string(option) + " " + std::string(text) + ": expected a whole number from " +
-                             std::to_string(low) + " to " + std::to_string(high)};
-    return value;
-}
+constexpr option_row<options> journal_row = {
+    "--journal", "F", "the journal to read (default: the\ngallery's)\n",
+    [](options& parsed, std::string_view value) { parsed.journal = std::string(value); }};
 
-options parse(int argc, char** argv, bool tree)
+constexpr option_row<options> lineage_rows[] = {
+    journal_row,
+    {"--depth", "N", "lineage: ancestors at most, 1 to 200\n(default 32)\n",
+     [](options& parsed, std::string_view value) {
+         parsed.depth = number_in<long long>("--depth", value, 1, max_depth);
+     }},
+    {"--output", "TREE", "lineage: the tree to write (.svg, .pdf\nor .png)\n",
+     [](options& parsed, std::string_view value) { parsed.output = std::string(value); }},
+    {"--file", "F", "lineage: the genome is the content of F\n",
+     [](options& parsed, std::string_view value) { parsed.file = std::string(value); }},
+    {"--listed", "", "lineage: GENOME as journal lists it\n(\"@...\" encoded, else escaped)\n",
+     [](options& parsed, std::string_view) { parsed.listed = true; }},
+};
+
+constexpr option_row<options> listing_rows[] = {
+    journal_row,
+    {"--count", "K", "journal: actions to list (default 50)\n",
+     [](options& parsed, std::string_view value) {
+         parsed.count = number_in<long long>("--count", value, 0, 1000000000);
+     }},
+};
+
+options parse(int argc, char** argv, std::span<const option_row<options>> rows)
 {
     options parsed;
-    bool options_done = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc)
-                throw failure{2, std::string(arg) + " needs a value"};
-            return argv[++i];
-        };
-        if (options_done)
-            parsed.positional.emplace_back(arg);
-        else if (arg == "--")
-            options_done = true;
-        else if (arg == "--journal")
-            parsed.journal = std::string(value());
-        else if (tree && arg == "--output")
-            parsed.output = std::string(value());
-        else if (tree && arg == "--depth")
-            parsed.depth = whole_number(arg, value(), 1, max_depth);
-        else if (!tree && arg == "--count")
-            parsed.count = whole_number(arg, value(), 0, 1000000000);
-        else if (arg.size() > 1 && arg.front() == '-')
-            throw failure{2, "unknown option '" + std::string(arg) + "'"};
-        else
-            parsed.positional.emplace_back(arg);
-    }
+    parsed.positional = parse_options(rows, argc, argv, 2, parsed, unknown_options::refused);
     if (parsed.journal.empty())
         throw failure{2, "no journal: give --journal F (neither XDG_DATA_HOME nor HOME is set)"};
     return parsed;
 }
 
-void read_journal(const std::string& path, const std::function<void(sqlite3*)>& query)
+// Runs `query` on the journal, first asking it for damage, which is told
+// in `damage` ("" when none is found).
+void read_journal(const std::string& path, const std::function<void(sqlite3*)>& query, std::string& damage)
 {
     try {
-        journal::read(path, query);
+        journal::read(path, [&](sqlite3* db) {
+            damage = journal_damage(db);
+            query(db);
+        });
     } catch (const journal_error& error) {
         throw failure{1, "cannot read the journal " + path + ": " + error.what()};
     }
+}
+
+// Status 1 with a warning when the journal was found damaged: what was
+// read from it is shown, but may be incomplete.
+int status_after(const std::string& path, const std::string& damage)
+{
+    if (damage.empty())
+        return 0;
+    std::fprintf(stderr, "florama-tool: the journal %s is damaged (%s); what it still holds is shown\n", path.c_str(),
+                 damage.c_str());
+    return 1;
+}
+
+// The genome the lineage command names: --file F, or GENOME (as listed
+// with --listed).
+std::string asked_genome(const options& parsed)
+{
+    if (parsed.file) {
+        if (!parsed.positional.empty())
+            throw failure{2, "unexpected argument '" + parsed.positional.front() + "'"};
+        std::string content;
+        int error = 0;
+        if (!read_whole_file(*parsed.file, content, error))
+            throw failure{1, "cannot read " + *parsed.file + ": " + std::generic_category().message(error)};
+        return decode_genome(content);
+    }
+    if (parsed.positional.size() != 1)
+        throw failure{2, parsed.positional.empty() ? "lineage needs a GENOME (or --file F)"
+                                                   : "unexpected argument '" + parsed.positional[1] + "'"};
+    if (!parsed.listed)
+        return decode_genome(parsed.positional.front());
+    const std::optional<std::string> genome = genome_of_listed(parsed.positional.front());
+    if (!genome)
+        throw failure{2, "--listed " + parsed.positional.front() + ": a \\ is followed by neither \\ nor xHH"};
+    return *genome;
 }
 
 std::string utc(double seconds)
@@ -254,48 +291,48 @@ bool write_tree(const std::string& output, const std::vector<ancestor>& line, st
 
 int lineage_command(int argc, char** argv)
 {
-    options parsed = parse(argc, argv, true);
+    options parsed = parse(argc, argv, lineage_rows);
     if (!parsed.output)
         throw failure{2, "lineage needs --output TREE (.svg, .pdf or .png)"};
     if (!ends_with(*parsed.output, ".svg") && !ends_with(*parsed.output, ".pdf") && !ends_with(*parsed.output, ".png"))
         throw failure{2, "--output " + *parsed.output + ": a tree is a .svg, .pdf or .png file"};
-    if (parsed.positional.size() != 1)
-        throw failure{2, parsed.positional.empty() ? "lineage needs a GENOME"
-                                                   : "unexpected argument '" + parsed.positional[1] + "'"};
-    const std::string genome = decode_genome(parsed.positional.front());
+    const std::string genome = asked_genome(parsed);
     std::vector<ancestor> line;
-    std::int64_t length = 0;
+    lineage_extent extent;
+    std::string damage;
     read_journal(parsed.journal, [&](sqlite3* db) {
         const std::optional<std::int64_t> id = find_genome(db, genome);
-        if (!id)
-            return;
-        line = lineage(db, *id, parsed.depth);
-        length = lineage_length(db, *id);
-    });
+        line = id ? lineage(db, *id, parsed.depth) : std::vector<ancestor>();
+        extent = id ? measure_lineage(db, *id) : lineage_extent();
+    }, damage);
     if (line.empty())
-        throw failure{1, "the genome " + encode_genome(genome) + " is not in the journal " + parsed.journal};
+        throw failure{1, "the genome " + listed_genome(genome) + " is not in the journal " + parsed.journal};
+    if (extent.broken_at && damage.empty())
+        damage = broken_lineage_text(extent);
     std::error_code why;
-    if (!write_tree(*parsed.output, line, length - 1, why))
+    if (!write_tree(*parsed.output, line, extent.length - 1, why))
         throw failure{1, "cannot write " + *parsed.output + ": " + why.message()};
-    return 0;
+    return status_after(parsed.journal, damage);
 }
 
 int listing_command(int argc, char** argv)
 {
-    const options parsed = parse(argc, argv, false);
+    const options parsed = parse(argc, argv, listing_rows);
     if (!parsed.positional.empty())
         throw failure{2, "unexpected argument '" + parsed.positional.front() + "'"};
     std::vector<session_row> all_sessions;
     std::vector<action_row> actions;
     std::vector<std::string> genomes;
+    std::string damage;
     read_journal(parsed.journal, [&](sqlite3* db) {
         all_sessions = sessions(db);
         actions = recent_actions(db, parsed.count);
+        genomes.clear();
         for (const action_row& action : actions) {
             const std::vector<ancestor> self = lineage(db, action.genome, 0);
-            genomes.push_back(self.empty() ? std::string() : encode_genome(self.front().text));
+            genomes.push_back(self.empty() ? std::string() : listed_genome(self.front().text));
         }
-    });
+    }, damage);
     for (const session_row& s : all_sessions)
         std::printf("session\t%lld\t%s\t%s\t%lld\t%s\t%lld\t%lld\t%s\t%lld\n", static_cast<long long>(s.id),
                     utc(s.started).c_str(), s.ended ? utc(*s.ended).c_str() : "-", static_cast<long long>(s.pid),
@@ -310,18 +347,27 @@ int listing_command(int argc, char** argv)
             std::printf("\t%s", field(a.file).c_str());
         std::printf("\n");
     }
-    return std::ferror(stdout) ? 1 : 0;
+    if (std::ferror(stdout))
+        return 1;
+    return status_after(parsed.journal, damage);
+}
+
+int reported_failure(const failure& f, const char* usage)
+{
+    std::fprintf(stderr, "florama-tool: %s\n", f.message.c_str());
+    if (f.status == 2)
+        std::fprintf(stderr, "usage: florama-tool %s\nTry 'florama-tool --help'.\n", usage);
+    return f.status;
 }
 
 int reported(int (*command)(int, char**), const char* usage, int argc, char** argv)
 {
     try {
         return command(argc, argv);
+    } catch (const usage_error& error) {
+        return reported_failure({2, error.message}, usage);
     } catch (const failure& f) {
-        std::fprintf(stderr, "florama-tool: %s\n", f.message.c_str());
-        if (f.status == 2)
-            std::fprintf(stderr, "usage: florama-tool %s\nTry 'florama-tool --help'.\n", usage);
-        return f.status;
+        return reported_failure(f, usage);
     }
 }
 
@@ -329,10 +375,20 @@ int reported(int (*command)(int, char**), const char* usage, int argc, char** ar
 
 int run_lineage_command(int argc, char** argv)
 {
-    return reported(lineage_command, "lineage [--journal F] [--depth N] --output TREE GENOME", argc, argv);
+    return reported(lineage_command, "lineage [--journal F] [--depth N] --output TREE [--listed] GENOME | --file F",
+                    argc, argv);
 }
 
 int run_journal_command(int argc, char** argv)
 {
     return reported(listing_command, "journal [--journal F] [--count K]", argc, argv);
+}
+
+std::string journal_options_help()
+{
+    std::string text = option_help<options>(lineage_rows);
+    for (const option_row<options>& row : listing_rows)
+        if (text.find("  " + std::string(row.name) + " ") == std::string::npos)
+            text += option_help<options>(std::span(&row, 1));
+    return text;
 }
