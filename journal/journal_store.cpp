@@ -245,6 +245,23 @@ void bind_source(statement& insert, int first, const genome_source& source)
 
 }  // namespace
 
+std::string origin_text(const genome_source& source)
+{
+    switch (source.origin) {
+    case genome_origin::file:
+        return "from " + source.file + " line " + std::to_string(source.line);
+    case genome_origin::bred:
+        return "bred, " + std::to_string(source.edits_per_pass) + " edits per pass";
+    case genome_origin::random:
+        return "random";
+    case genome_origin::paste:
+        return "pasted";
+    case genome_origin::unknown:
+        break;
+    }
+    return "origin unknown";
+}
+
 const char* origin_name(genome_origin origin)
 {
     switch (origin) {

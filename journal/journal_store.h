@@ -84,6 +84,9 @@ struct genome_source {
     std::int64_t parent = 0;        // origin bred: the parent's genome id
     int edits_per_pass = 0;         // origin bred
 };
+// Where a genome came from, in words: "from datafile line 3", "bred, 2
+// edits per pass", "random", "pasted" or "origin unknown".
+std::string origin_text(const genome_source& source);
 
 enum class journal_access {
     write,       // read-write, the file created when missing

@@ -155,23 +155,6 @@ std::string field(std::string text)
     return text;
 }
 
-std::string origin_text(const genome_source& source)
-{
-    switch (source.origin) {
-    case genome_origin::file:
-        return "from " + source.file + " line " + std::to_string(source.line);
-    case genome_origin::bred:
-        return "bred, " + std::to_string(source.edits_per_pass) + " edits per pass";
-    case genome_origin::random:
-        return "random";
-    case genome_origin::paste:
-        return "pasted";
-    case genome_origin::unknown:
-        break;
-    }
-    return "origin unknown";
-}
-
 // The genome's picture as a Cairo image, painted as a cell of that size.
 cairo_surface_t* thumbnail_of(const std::string& genome)
 {

@@ -41,6 +41,8 @@ constexpr std::array rows{
     command_row{gallery, next_page, {FL_Page_Down}, "Page Down, Page Up", "Page Down, Up",
                 "with --browse or A: the next or the previous page"},
     command_row{gallery, previous_page, {FL_Page_Up}, "Page Down, Page Up", "Page Down, Up", ""},
+    command_row{gallery, leave_ancestry, {FL_Escape}, "Escape", "Escape",
+                "while an ancestry is shown: back to the gallery as it was"},
     command_row{both, show_keys, {FL_F + 1, '?'}, "F1 or ?", "F1 or ?", "show these keys in a window of their own"},
 };
 
@@ -94,7 +96,7 @@ std::vector<key_help_group> key_help_groups()
                                        {"In the zoom window", {}},
                                        {"While browsing a file or an ancestry", {}}};
     for (const command_row& row : rows) {
-        const bool browsing = row.what == next_page || row.what == previous_page;
+        const bool browsing = row.what == next_page || row.what == previous_page || row.what == leave_ancestry;
         key_help_group& group = groups[browsing ? 2 : row.place == zoom ? 1 : 0];
         if (!group.lines.empty() && group.lines.back().first == row.keys)
             continue;

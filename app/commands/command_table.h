@@ -39,6 +39,7 @@ enum class command {
     next_page,
     previous_page,
     show_keys,
+    leave_ancestry,
 };
 
 enum class command_place { gallery, zoom, both };

@@ -189,21 +189,35 @@ bool gallery::browse_genome_lines(genome_lines lines)
     return true;
 }
 
+std::vector<gallery_cell*> gallery::page_cells() const
+{
+    if (!visit_ || !browser_.shows_ancestry())
+        return grid_.in_creation_order();
+    std::vector<gallery_cell*> cells;
+    for (const visited_cell& kept : visit_->cells)
+        cells.push_back(kept.cell);
+    return cells;
+}
+
 void gallery::show_page(std::size_t first)
 {
     browser_.show_from(first);
     {
         const busy_scope busy(view_);
         const genome_lines& lines = browser_.lines();
-        for (std::size_t i = 0; i < grid_.size(); ++i) {
-            gallery_cell& cell = grid_.at(i);
+        const std::vector<gallery_cell*> cells = page_cells();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            gallery_cell& cell = *cells[i];
             const std::size_t line = first + i;
             std::string genome = line < lines.size() ? decode_genome(lines.line(line)) : "";
             if (line < lines.size() && !browser_.shows_ancestry())
                 journal_.note_file_genome(genome, load_file_, static_cast<std::int64_t>(line) + 1, false);
             pictures_.order({&cell}, std::move(genome), picture_kind::loaded);
             cell.selected = false;
-            undo_.forget(cell);
+            cell.caption = browser_.caption(line);
+            // A file is its own history; an ancestry keeps the cells' own.
+            if (!browser_.shows_ancestry())
+                undo_.forget(cell);
         }
     }
     set_paused(true);  // and the title for the page
@@ -213,16 +227,20 @@ void gallery::turn_page(int pages)
 {
     if (!browser_.active() || cycle_.loading())
         return;
-    if (const std::optional<std::size_t> first = browser_.page_turned(pages, grid_.size()))
+    if (const std::optional<std::size_t> first = browser_.page_turned(pages, page_cells().size()))
         show_page(*first);
 }
 
 void gallery::stop_browsing()
 {
+    const std::vector<gallery_cell*> cells = page_cells();
     if (pool_.empty())
-        for (std::size_t i = 0; i < browser_.lines_on_page(grid_.size()); ++i)
-            pool_.add_to_pool(grid_.at(i).record->genome);
+        for (std::size_t i = 0; i < browser_.lines_on_page(cells.size()); ++i)
+            pool_.add_to_pool(cells[i]->record->genome);
+    for (gallery_cell* cell : cells)
+        cell->caption.clear();
     browser_.close();
+    visit_.reset();
 }
 
 void gallery::set_paused(bool paused)
@@ -317,7 +335,7 @@ std::string gallery::title() const
     title_facts facts;
     facts.reading = reading_;
     if (browser_.active())
-        facts.browse_label = browser_.page_label(grid_.size());
+        facts.browse_label = browser_.page_label(page_cells().size());
     facts.breeding_label = breeding_.label(cycle_.cell_interval, grid_.size());
     facts.paused = cycle_.paused();
     facts.journal_off = journal_.off();

@@ -46,8 +46,15 @@
 //                     pass it by and a child being bred for it is given
 //                     up; everything else still works on it
 //   show_ancestry     A: the genome and its ancestors from the journal
-//                     (at most 100000 generations), browsed like a file;
+//                     (at most 100000 generations, read off the GUI
+//                     thread), browsed like a file in the cells that are
+//                     not locked, each captioned with its generation and
+//                     origin; the gallery as it was is kept: Escape brings
+//                     it back (frames, undo and pause too), U brings back a
+//                     cell's own picture, and the resume state keeps it
+//                     meanwhile; P breeds from the ancestors on screen;
 //                     without a journal, only an error beep
+//   leave_ancestry    Escape while an ancestry is shown (see above)
 //   undo              U, BackSpace: what the cell showed before; an error
 //                     beep when nothing is left
 //   weaker_mutation, stronger_mutation, slower, faster
@@ -232,6 +239,11 @@ private:
 
     void show_page(std::size_t first);
     void stop_browsing();
+    // The cells a browsed page fills: every cell for a file, the cells
+    // visited for an ancestry.
+    std::vector<gallery_cell*> page_cells() const;
+    void open_ancestry(struct ancestry_reading& read, const std::string& genome);
+    bool leave_ancestry();
     void show_title() { view_.show_title(title()); }
     void save_resume_state();
     void save_periodically();
@@ -262,5 +274,18 @@ private:
     bool saving_ = false;   // the gallery is filled: its state is worth saving
     bool save_due_soon_ = false;
     std::vector<gallery_snapshot::cell> set_aside_;  // saved cells a smaller gallery could not show
+    // The gallery as it was when an ancestry took its unlocked cells.
+    struct visited_cell {
+        gallery_cell* cell;
+        std::string genome;
+        bool selected;
+        std::vector<std::string> undo;  // oldest first
+    };
+    struct gallery_visit {
+        std::vector<visited_cell> cells;  // creation order
+        bool was_paused;
+    };
+    std::optional<gallery_visit> visit_;
+    bool ancestry_reading_ = false;
     cell_pictures pictures_;  // last: its workers stop before the rest goes
 };

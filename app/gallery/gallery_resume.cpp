@@ -30,7 +30,7 @@ gallery_snapshot gallery::snapshot()
     saved_state.pool_capacity = pool_.capacity;
     saved_state.cycle_time = cycle_.cell_interval * static_cast<double>(cells);
     saved_state.edits_per_pass = breeding_.edits;
-    saved_state.paused = cycle_.paused();
+    saved_state.paused = visit_ ? visit_->was_paused : cycle_.paused();
     saved_state.replacement_position = static_cast<std::uint32_t>(grid_.replacement_position());
     std::unordered_map<const gallery_cell*, std::uint32_t> creation_index;
     for (std::size_t i = 0; i < cells; ++i)
@@ -38,14 +38,25 @@ gallery_snapshot gallery::snapshot()
     for (const gallery_cell* cell : grid_.replacement_order())
         saved_state.replacement_order.push_back(creation_index.at(cell));
     const std::size_t undo_bytes_per_cell = cells ? resume_undo_budget / cells : 0;
+    // While an ancestry is shown, its cells are saved as the gallery had them.
+    std::unordered_map<const gallery_cell*, const visited_cell*> visited;
+    if (visit_)
+        for (const visited_cell& kept : visit_->cells)
+            visited.emplace(kept.cell, &kept);
     for (std::size_t i = 0; i < cells; ++i) {
         const gallery_cell& cell = grid_.at(i);
+        const auto found = visited.find(&cell);
+        const visited_cell* kept = found == visited.end() ? nullptr : found->second;
         gallery_snapshot::cell saved;
-        if (cell.record)
+        if (kept)
+            saved.genome = journal_.node(kept->genome);
+        else if (cell.record)
             saved.genome = journal_.node(cell.record->genome);
-        saved.selected = cell.selected;
+        saved.selected = kept ? kept->selected : cell.selected;
         saved.locked = cell.locked;
-        const auto& genomes = undo_.genomes_of(cell);
+        const std::deque<std::string> kept_undo = kept ? std::deque<std::string>(kept->undo.begin(), kept->undo.end())
+                                                       : std::deque<std::string>();
+        const auto& genomes = kept ? kept_undo : undo_.genomes_of(cell);
         std::size_t bytes = 0;
         auto first = genomes.end();
         while (first != genomes.begin() && bytes + std::prev(first)->size() <= undo_bytes_per_cell) {
@@ -76,6 +87,11 @@ std::vector<std::string_view> gallery::live_genomes() const
         live.push_back(entry);
     for (const std::string* genome : undo_.all_genomes())
         live.push_back(*genome);
+    if (visit_)
+        for (const visited_cell& kept : visit_->cells) {
+            live.push_back(kept.genome);
+            live.insert(live.end(), kept.undo.begin(), kept.undo.end());
+        }
     for (const gallery_snapshot::cell& kept : set_aside_) {
         live.push_back(kept.genome->text);
         for (const lineage_ptr& before : kept.undo)

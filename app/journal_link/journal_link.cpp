@@ -139,21 +139,14 @@ lineage_ptr journal_link::node(std::string_view genome)
     return registry_.node_of(genome, genome_source{});
 }
 
-std::optional<std::vector<ancestor>> journal_link::ancestry(std::string_view genome, std::int64_t depth)
+std::int64_t journal_link::store_ancestry_request(std::string_view genome)
 {
     if (!working())
-        return std::nullopt;
+        return 0;
     const lineage_ptr shown = node(genome);
     open_->record("ancestry", shown);
     open_->flush();
-    std::vector<ancestor> line;
-    try {
-        if (const std::int64_t id = shown->id.load())
-            journal::read(open_->path(), [&](sqlite3* db) { line = lineage(db, id, depth); });
-    } catch (const journal_error& error) {
-        std::fprintf(stderr, "florama: cannot read the journal %s: %s\n", open_->path().c_str(), error.what());
-    }
-    return line;
+    return shown->id.load();
 }
 
 void journal_link::save_state(gallery_snapshot snapshot)

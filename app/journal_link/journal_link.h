@@ -71,10 +71,9 @@ public:
     void adopt(const std::vector<lineage_ptr>& nodes);
     // The node of a genome the gallery holds (an unknown origin if none).
     lineage_ptr node(std::string_view genome);
-    // Records the action "ancestry" on the genome and reads its lineage,
-    // nearest first, at most `depth` generations; nothing while off or when
-    // the journal cannot be read (said on standard error).
-    std::optional<std::vector<ancestor>> ancestry(std::string_view genome, std::int64_t depth);
+    // Records the action "ancestry" on the genome and waits until the
+    // journal holds it; its id in the journal, or 0 while off.
+    std::int64_t store_ancestry_request(std::string_view genome);
 
     // Saves the gallery's state for --resume.
     void save_state(gallery_snapshot snapshot);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class gallery_cell {
 public:
@@ -27,6 +28,9 @@ public:
     bool zoom = false;
     bool rendered = false;
     bool locked = false;
+    // A line drawn over the picture on the window (never into the raster):
+    // an ancestor's generation and origin while an ancestry is shown.
+    std::string caption;
 
     // Installs `new_record` (not null) with `picture`, painted at the
     // raster's size, and asks to be shown again.

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-void genome_browser::open(genome_lines lines, std::string ancestry_of)
+void genome_browser::open(genome_lines lines, std::string ancestry_of, std::vector<std::string> captions)
 {
     active_ = true;
     lines_ = std::move(lines);
     ancestry_of_ = std::move(ancestry_of);
+    captions_ = std::move(captions);
     first_ = 0;
 }
 

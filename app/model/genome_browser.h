@@ -15,15 +15,19 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 class genome_browser {
 public:
     bool active() const { return active_; }
     // Browses `lines` (not empty) from the first page; `ancestry_of` names
-    // the genome whose ancestry they are, or is empty for a file.
-    void open(genome_lines lines, std::string ancestry_of = {});
+    // the genome whose ancestry they are, or is empty for a file; an
+    // ancestry's `captions` say each line's generation and origin.
+    void open(genome_lines lines, std::string ancestry_of = {}, std::vector<std::string> captions = {});
     void close() { *this = genome_browser{}; }
     bool shows_ancestry() const { return !ancestry_of_.empty(); }
+    // The caption of line `line`; empty when it has none.
+    std::string caption(std::size_t line) const { return line < captions_.size() ? captions_[line] : std::string(); }
 
     const genome_lines& lines() const { return lines_; }
     // The line the first cell shows, a multiple of the page size.
@@ -41,4 +45,5 @@ private:
     genome_lines lines_;  // in file order
     std::size_t first_ = 0;
     std::string ancestry_of_;
+    std::vector<std::string> captions_;
 };

@@ -13,6 +13,12 @@ std::optional<std::string> undo_histories::take_shown_genome(const gallery_cell&
     return shown_before_[&cell].take_newest();
 }
 
+void undo_histories::remember_shown_genome(const gallery_cell& cell)
+{
+    if (!cell.zoom && cell.record)
+        shown_before_[&cell].remember(cell.record->genome);
+}
+
 void undo_histories::forget(const gallery_cell& cell) { shown_before_[&cell].forget(); }
 
 void undo_histories::restore(const gallery_cell& cell, const std::vector<std::string>& genomes)

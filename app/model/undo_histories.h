@@ -25,6 +25,8 @@ public:
     // The newest genome the cell remembers, taken out of its history;
     // nothing when there is none (and always for the zoom cell).
     std::optional<std::string> take_shown_genome(const gallery_cell& cell);
+    // Remembers the genome the cell shows now, as a replacement would.
+    void remember_shown_genome(const gallery_cell& cell);
     void forget(const gallery_cell& cell);
     // Gives the cell these genomes, oldest first, as its whole history.
     void restore(const gallery_cell& cell, const std::vector<std::string>& genomes);

@@ -36,6 +36,8 @@ void Boton::draw()
     }
     if (locked)
         draw_lock_marker(x(), y(), w(), h());
+    if (!caption.empty())
+        draw_caption(caption, x(), y(), w(), h());
 }
 
 int Boton::handle(int event) { return input ? input->handle(*this, event) : 0; }

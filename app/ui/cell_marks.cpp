@@ -65,3 +65,19 @@ void draw_lock_marker(int x, int y, int w, int h)
     const int body_height = body_bottom - body_top;
     fl_rectf(left + side / 2 - 1, body_top + body_height / 3, 2, std::max(2, body_height / 3));
 }
+
+void draw_caption(const std::string& text, int x, int y, int w, int h)
+{
+    const int size = std::clamp(h / 16, 9, 13);
+    const int band = size + 6;
+    if (band * 3 > h)
+        return;  // no room on so small a cell
+    fl_font(FL_HELVETICA, size);
+    std::string shown = text;
+    while (shown.size() > 1 && fl_width(shown.c_str()) > w - 8)
+        shown.resize(shown.size() - 1);
+    fl_color(FL_WHITE);
+    fl_rectf(x, y + h - band, w, band);
+    fl_color(40, 50, 40);
+    fl_draw(shown.c_str(), x + 4, y + h - 4 - fl_descent() + 1);
+}

@@ -48,7 +48,7 @@ std::set<std::string> readme_key_rows()
 
 TEST(CommandTable, ReadmeNamesEveryRowAndNoOther)
 {
-    std::set<std::string> expected{"| both | Escape, other keys |"};
+    std::set<std::string> expected{"| both | other keys |"};
     for (const command_row& row : command_rows())
         expected.insert("| " + std::string(place_name(row.place)) + " | " + std::string(row.keys) + " |");
     EXPECT_EQ(readme_key_rows(), expected);
