@@ -23,6 +23,7 @@
 #include "app/ui/fltk_view.h"
 #include "app/ui/gallery_windows.h"
 #include "app/ui/incremental_paste_guard.h"
+#include "app/ui/termination_signals.h"
 #include "app/workers/picture_workers.h"
 #include "journal/journal_path.h"
 #include "variation/rnd2.h"
@@ -106,6 +107,11 @@ int main(int argc, char** argv)
     Fl::add_handler(shortcut_filter);
     incremental_paste_guard paste_guard;
     paste_guard.install();
+    termination_signals signals;
+    signals.install([&shown] {
+        shown.close();
+        std::exit(0);
+    });
     shown.start_reading({asked.resume, asked.browse, asked.genome_file.has_value()});
     const int status = Fl::run();
     shown.close();

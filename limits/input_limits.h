@@ -46,14 +46,18 @@ inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
 // 2 GiB chunk is refused before it is read (export/picture_genomes.h).
 inline constexpr std::size_t picture_genome_text_limit = std::size_t{16} << 20;
 
-// Genomes each gallery cell remembers for undo (app/genome_history.h).
+// Genomes each gallery cell remembers for undo (app/model/genome_history.h).
 inline constexpr std::size_t undo_history_depth = 64;
-// Bytes of them per cell: large pastes cannot pile up in the history (app/genome_history.h).
+// Bytes of them per cell: large pastes cannot pile up in the history (app/model/genome_history.h).
 inline constexpr std::size_t undo_history_bytes = std::size_t{64} << 10;
-// Pixels a side of a gallery cell: an absurd row count would make millions of cells (app/grid_geometry.h).
+// Pixels a side of a gallery cell: an absurd row count would make millions of cells (app/settings/grid_geometry.h).
 inline constexpr std::uint32_t min_cell_size = 16;
-// Seconds of a replacement cycle, one pass a day: a timer much longer cannot fire (app/grid_geometry.h).
+// Seconds of a replacement cycle, one pass a day: a timer much longer cannot fire (app/settings/grid_geometry.h).
 inline constexpr double max_cycle_time = 86400.0;
+// Bytes of a clipboard text sent in one piece that the gallery takes: the
+// toolkit reads a selection property whole, and a hostile owner can
+// announce any size (app/ui/incremental_paste_guard.h).
+inline constexpr unsigned long paste_property_limit = 16ul << 20;
 
 // Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
 inline constexpr unsigned max_threads = 1024;

@@ -3,11 +3,15 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
+
+#include "limits/input_limits.h"
 
 namespace {
 
-// The type and length in bytes of a window property, without reading it.
-bool property_type_and_length(Window window, Atom property, Atom& type, unsigned long& length)
+// The type, format and length in bytes of a window property, without
+// reading it.
+bool property_type_and_length(Window window, Atom property, Atom& type, unsigned long& length, int* format_out = nullptr)
 {
     int format = 0;
     unsigned long count = 0;
@@ -17,18 +21,31 @@ bool property_type_and_length(Window window, Atom property, Atom& type, unsigned
         return false;
     if (data)
         XFree(data);
+    if (format_out)
+        *format_out = format;
     return true;
 }
 
 }  // namespace
 
-int incremental_paste_guard::refuse_incremental_transfer(const XSelectionEvent& event)
+int incremental_paste_guard::refuse_unfit_transfer(const XSelectionEvent& event)
 {
     Atom type = None;
     unsigned long length = 0;
-    if (event.property == None || !property_type_and_length(event.requestor, event.property, type, length) ||
-        type != XInternAtom(fl_display, "INCR", False))
+    int format = 0;
+    if (event.property == None ||
+        !property_type_and_length(event.requestor, event.property, type, length, &format))
         return 0;
+    if (type != XInternAtom(fl_display, "INCR", False)) {
+        // Text comes in bytes; a list of targets in atoms. Anything else, or
+        // more than a genome can sensibly be, is not handed to the toolkit.
+        const bool atoms = type == XA_ATOM || type == XInternAtom(fl_display, "TARGETS", False);
+        if (type == None || (length <= paste_property_limit && (format == 8 || atoms)))
+            return 0;
+        XDeleteProperty(fl_display, event.requestor, event.property);
+        fl_beep(FL_BEEP_ERROR);
+        return 1;
+    }
     // Deleting the announcement asks the owner for the first chunk; each
     // chunk is deleted unread until the empty one that ends the transfer.
     // Left waiting instead, the owner would take the deletion that ends the
@@ -65,7 +82,7 @@ int incremental_paste_guard::guard(void* event, void* self)
     auto& guard = *static_cast<incremental_paste_guard*>(self);
     const XEvent& x_event = *static_cast<const XEvent*>(event);
     switch (x_event.type) {
-    case SelectionNotify: return guard.refuse_incremental_transfer(x_event.xselection);
+    case SelectionNotify: return guard.refuse_unfit_transfer(x_event.xselection);
     case PropertyNotify: return guard.drop_refused_chunk(x_event.xproperty);
     default: return 0;
     }

@@ -7,7 +7,10 @@
 // it: the paste leaves the cell unchanged and the program beeps
 // (FL_BEEP_ERROR). The refused text is still taken from the owner, chunk by
 // chunk, and thrown away unread, so that the owner ends its transfer rather
-// than write into a later paste. Texts sent in one piece are pasted as usual.
+// than write into a later paste. Texts sent in one piece are pasted as usual,
+// unless they are not text (neither bytes nor a list of targets) or larger
+// than paste_property_limit (input_limits.h): those are refused the same
+// way, since the toolkit would read them whole whatever size they announce.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -21,7 +24,7 @@ public:
 
 private:
     static int guard(void* event, void* self);
-    int refuse_incremental_transfer(const XSelectionEvent& event);
+    int refuse_unfit_transfer(const XSelectionEvent& event);
     int drop_refused_chunk(const XPropertyEvent& event);
 
     // Where the owner of a refused transfer writes its chunks; None when no
