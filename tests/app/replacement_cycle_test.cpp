@@ -20,6 +20,7 @@ public:
         bred_in_generation = in_generation;
         return !none_to_breed;
     }
+    void generation_starting() override { ++generations_started; }
     bool bred_pictures_pending() const override { return pending; }
     void give_up_bred_pictures() override { ++given_up; }
 
@@ -27,6 +28,7 @@ public:
     bool none_to_breed = false;
     bool pending = false;
     std::optional<bool> bred_in_generation;
+    int generations_started = 0;
     int given_up = 0;
 };
 
@@ -154,6 +156,7 @@ TEST(ReplacementCycle, TransitionsAsTheTableHasThem)
             timer.disarm();
         timer.seconds = -1;  // whatever the event arms shows here
         steps.given_up = 0;
+        steps.generations_started = 0;
         steps.bred_in_generation.reset();
 
         steps.behind = row.behind;
@@ -180,6 +183,10 @@ TEST(ReplacementCycle, TransitionsAsTheTableHasThem)
         EXPECT_EQ(cycle.waiting(), row.waiting_after);
         EXPECT_EQ(cycle.generation_queued(), row.queued_after);
         EXPECT_EQ(steps.given_up, row.event == pause ? 1 : 0);  // a pause gives up the bred pictures
+        // A generation starts as the cycle enters one, or as a queued one
+        // follows the last.
+        const bool starts = row.to == generation && (row.from != generation || row.none_to_breed);
+        EXPECT_EQ(steps.generations_started, starts ? 1 : 0);
         EXPECT_EQ(steps.bred_in_generation.value_or(row.from == generation), row.from == generation);
     }
 }
