@@ -17,6 +17,7 @@
 #include "app/settings/grid_geometry.h"
 #include "app/settings/pictures_folder.h"
 #include "app/settings/prefs.h"
+#include "app/settings/starter_collection.h"
 #include "app/ui/cell_input.h"
 #include "app/ui/fltk_poster.h"
 #include "app/ui/fltk_timer.h"
@@ -53,8 +54,12 @@ int main(int argc, char** argv)
         break;
     }
     gallery_settings_at_start settings;
-    if (asked.pictures_folder)
+    std::string first_start;
+    if (asked.pictures_folder) {
         settings.pictures_folder = enter_pictures_folder();
+        if (!settings.pictures_folder.empty())
+            first_start = prepare_first_start(settings.pictures_folder);
+    }
     const auto shuffle_seed = static_cast<unsigned>(std::time(nullptr));
     std::srand(shuffle_seed);
     const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
@@ -73,6 +78,11 @@ int main(int argc, char** argv)
     settings.pool_capacity = values.pool_capacity;
     settings.cell_interval = grid.cell_interval;
     settings.load_file = asked.genome_file.value_or("datafile");
+    if (asked.starter && !asked.genome_file) {
+        settings.load_file = starter_genome_file();
+        if (settings.load_file.empty())
+            std::fprintf(stderr, "florama: the starter collection is not installed; every picture starts from a random genome\n");
+    }
 
     gallery_windows windows(grid);
     fltk_view view(windows);
@@ -112,7 +122,9 @@ int main(int argc, char** argv)
         shown.close();
         std::exit(0);
     });
-    shown.start_reading({asked.resume, asked.browse, asked.genome_file.has_value()});
+    shown.start_reading({asked.resume, asked.browse, asked.genome_file.has_value() || asked.starter});
+    if (!first_start.empty())
+        shown.report(nullptr, command_outcome::told(first_start));
     const int status = Fl::run();
     shown.close();
     return status;

@@ -262,6 +262,9 @@ void gallery::select_cell(gallery_cell& cell)
     pool_.add_to_pool(cell.record->genome);
     cell.selected = true;
     cell.show_changes();
+    clicked_ = true;
+    framed_in_generation_[&cell] = generations_started_;
+    show_title();
     report(&cell, command_outcome{}.journalled("click", cell.record->genome));
 }
 
@@ -273,7 +276,8 @@ bool gallery::painters_behind() const
 bool gallery::breed_next_cell(bool in_generation)
 {
     const auto breeds_now = [&](const gallery_cell* cell) {
-        return !cell->locked && !(in_generation && cycle_.bred_this_generation(cell));
+        return !cell->locked &&
+               !(in_generation && (cycle_.bred_this_generation(cell) || kept_parents_.contains(cell)));
     };
     const std::vector<gallery_cell*>& cells = grid_.replacement_order();
     if (std::none_of(cells.begin(), cells.end(), breeds_now))
@@ -291,6 +295,17 @@ bool gallery::breed_next_cell(bool in_generation)
         cycle_.mark_bred(&target);
     grid_.advance();
     return true;
+}
+
+void gallery::generation_starting()
+{
+    // The parents framed since the last generation stay beside their children.
+    kept_parents_.clear();
+    for (const auto& [cell, generation] : framed_in_generation_)
+        if (generation == generations_started_ && cell->selected)
+            kept_parents_.insert(cell);
+    framed_in_generation_.clear();
+    ++generations_started_;
 }
 
 bool gallery::bred_pictures_pending() const { return pictures_.cells_awaiting(picture_kind::bred) > 0; }
@@ -325,9 +340,18 @@ void gallery::report(gallery_cell* cell, const command_outcome& outcome)
     message_timer_.arm(feedback_seconds, [this] {
         feedback_.clear();
         show_title();
+        if (!exports_.running() && !zoom_feedback_.empty())
+            show_zoom_feedback({});
     });
     if (cell)
         view_.flash(*cell, outcome.tone);
+}
+
+void gallery::show_zoom_feedback(std::string feedback)
+{
+    zoom_feedback_ = std::move(feedback);
+    const std::string title = "Zoom - Click to exit";
+    view_.show_zoom_title(zoom_feedback_.empty() ? title : title + "  -  " + zoom_feedback_);
 }
 
 std::string gallery::title() const
@@ -337,6 +361,10 @@ std::string gallery::title() const
     if (browser_.active())
         facts.browse_label = browser_.page_label(page_cells().size());
     facts.breeding_label = breeding_.label(cycle_.cell_interval, grid_.size());
+    if (clicked_)
+        facts.parents = pool_.capacity == 0 ? "parent: the last click (pool 0)"
+                                            : "parents " + std::to_string(pool_.size()) + " of " +
+                                                  std::to_string(pool_.capacity);
     facts.paused = cycle_.paused();
     facts.journal_off = journal_.off();
     facts.feedback = feedback_;

@@ -36,12 +36,17 @@
 //                     "No pude escribir el archivo." with the file's name
 //                     and the reason
 //   save_picture      I on the zoom cell (image_export.h)
-//   export_picture    E on the zoom cell (picture_export.h)
+//   export_picture    E on the zoom cell (picture_export.h); the zoom
+//                     window's title tells it too: "Zoom - Click to exit  -
+//                     exporting NAME ...", then what became of it for about
+//                     two seconds
 //   toggle_pause      P: pauses or resumes; resuming a browsed file ends the
 //                     browsing, admitting the genomes on screen to an
 //                     empty pool so breeding starts from them
-//   breed_generation  N while paused (replacement_cycle.h); unpaused it
-//                     says to press P first
+//   breed_generation  N while paused (replacement_cycle.h): a child in
+//                     every cell but the locked ones and the parents framed
+//                     since the last N, so each generation appears beside
+//                     its parents; unpaused it says to press P first
 //   toggle_lock       L: a locked cell keeps its picture: the cycle and N
 //                     pass it by and a child being bred for it is given
 //                     up; everything else still works on it
@@ -87,6 +92,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 // What the gallery is given to work with; every reference outlives it.
 struct gallery_services {
@@ -212,6 +219,7 @@ private:
     // cycle_steps
     bool painters_behind() const override;
     bool breed_next_cell(bool in_generation) override;
+    void generation_starting() override;
     bool bred_pictures_pending() const override;
     void give_up_bred_pictures() override;
     // picture_listener
@@ -245,6 +253,7 @@ private:
     void open_ancestry(struct ancestry_reading& read, const std::string& genome);
     bool leave_ancestry();
     void show_title() { view_.show_title(title()); }
+    void show_zoom_feedback(std::string feedback);
     void save_resume_state();
     void save_periodically();
     // Saves the state a moment after the user acted, so that a process
@@ -271,6 +280,7 @@ private:
     std::string pictures_folder_;
     std::string reading_;   // what start-up reads, for the title; empty once read
     std::string feedback_;  // the message told now; empty when none
+    std::string zoom_feedback_;  // what the zoom window's title tells of an export; empty when nothing
     bool saving_ = false;   // the gallery is filled: its state is worth saving
     bool save_due_soon_ = false;
     std::vector<gallery_snapshot::cell> set_aside_;  // saved cells a smaller gallery could not show
@@ -287,5 +297,10 @@ private:
     };
     std::optional<gallery_visit> visit_;
     bool ancestry_reading_ = false;
+    // Clicks, counted so that N can keep the parents framed since the last N.
+    bool clicked_ = false;
+    std::uint64_t generations_started_ = 0;
+    std::unordered_map<const gallery_cell*, std::uint64_t> framed_in_generation_;
+    std::unordered_set<const gallery_cell*> kept_parents_;  // this generation's
     cell_pictures pictures_;  // last: its workers stop before the rest goes
 };

@@ -250,8 +250,11 @@ command_outcome gallery::export_picture(gallery_cell& cell)
     const bool started = exports_.start(*cell.record, *request, side, poster_, [this, shown](const finished_export& done) {
         if (done.written) {
             const std::string size = std::to_string(done.side);
-            report(shown, command_outcome::told("exported " + done.target + " (" + size + " x " + size + ")"));
+            const std::string said = "exported " + done.target + " (" + size + " x " + size + ")";
+            show_zoom_feedback(said);
+            report(shown, command_outcome::told(said));
         } else {
+            show_zoom_feedback("could not export " + done.target);
             report(shown, command_outcome::told("could not export " + done.target, cell_flash::failed));
             view_.alert(unwritable(done.target, done.why));
         }
@@ -260,6 +263,7 @@ command_outcome gallery::export_picture(gallery_cell& cell)
         view_.alert(unwritable(request->name, why));
         return {};
     }
+    show_zoom_feedback("exporting " + request->name + " ...");
     return command_outcome{}.journalled("export", cell.record->genome, request->name);
 }
 

@@ -25,6 +25,8 @@ public:
     virtual std::optional<std::string> ask(const std::string& prompt) = 0;
     // A message the user must close.
     virtual void alert(const std::string& message) = 0;
+    // The zoom window's title.
+    virtual void show_zoom_title(const std::string& title) = 0;
     // Shows the zoom window over the gallery, modal; hides it.
     virtual void show_zoom() = 0;
     virtual void hide_zoom() = 0;

@@ -8,6 +8,8 @@ std::string gallery_title(const title_facts& facts)
     if (!facts.browse_label.empty())
         title += "  -  " + facts.browse_label;
     title += facts.breeding_label;
+    if (!facts.parents.empty())
+        title += "  -  " + facts.parents;
     if (facts.paused)
         title += " (paused)";
     if (facts.journal_off)

@@ -9,6 +9,9 @@
 //   "  -  edits 8"          the mutation strength when it is not 2, and
 //   "  -  cycle 0.8 s"      the cycle time when it is not prefs.txt's
 //                           (breeding_controls.h),
+//   "  -  parents 3 of 6"   what the next child is bred from, once the user
+//                           has clicked: the pool's entries of its capacity,
+//                           or "parent: the last click (pool 0)",
 //   " (paused)"             while the cycle is paused,
 //   " (journal off)"        while a journal that was asked for is off,
 //   "  -  copied"           for a while after a command.
@@ -21,6 +24,7 @@ struct title_facts {
     std::string reading;       // what start-up reads; empty once read
     std::string browse_label;  // the page browsed; empty when not browsing
     std::string breeding_label;
+    std::string parents;  // empty until the user clicks
     bool paused = false;
     bool journal_off = false;
     std::string feedback;  // what the last command did; empty when nothing is told

@@ -63,6 +63,7 @@ bool replacement_cycle::breed_generation()
     }
     state_ = cycle_state::generation;
     bred_this_generation_.clear();
+    steps_.generation_starting();
     if (!waiting_)
         arm(0.0);  // at once, not after the step armed before the pause
     return true;

@@ -22,7 +22,8 @@
 // Transitions (event: from -> to, what is armed):
 //   start               loading -> running, a step at once (a gallery paused
 //                       while loading, a resumed or browsed one, stays paused)
-//   step, backlog full  any -> same, waiting set, nothing armed
+//   step, backlog full  running, generation -> same, waiting set, nothing
+//                       armed
 //   step, a cell bred   running -> running (next step after cell_interval);
 //                       generation -> generation (next step at once)
 //   step, none to breed running -> all_locked; generation -> paused (then
@@ -30,13 +31,15 @@
 //   step                paused -> paused, nothing armed
 //   painters caught up  waiting cleared, a step at once; a queued
 //                       generation starts if due
-//   pause               running, all_locked, generation -> paused: queued
-//                       cleared, bred pictures not installed are given up
+//   pause               loading (a browsed or resumed start), running,
+//                       all_locked, generation -> paused: queued cleared,
+//                       bred pictures not installed are given up
 //   resume              paused, generation -> running: queued cleared; a
 //                       step at once unless one is armed or waiting
 //   breed_generation    paused -> generation (a step at once unless one is
 //                       waiting), or queued while bred pictures are still
-//                       to come; any other state: refused
+//                       to come; generation -> queued; running,
+//                       all_locked, loading: refused
 //   cell unlocked       all_locked -> running, a step at once
 //   pace changed        running with a step armed: armed again with the new
 //                       interval, counted from now
@@ -62,6 +65,8 @@ public:
     // Orders one child for the next cell that breeds now (in a generation,
     // not one bred this generation); false, drawing nothing, when no cell can.
     virtual bool breed_next_cell(bool in_generation) = 0;
+    // A generation starts (N, or one queued): its first step comes next.
+    virtual void generation_starting() = 0;
     // Whether bred pictures are ordered and not installed yet.
     virtual bool bred_pictures_pending() const = 0;
     // Gives up the bred pictures not installed yet (a pause).

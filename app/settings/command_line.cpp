@@ -29,6 +29,8 @@ constexpr std::array options{
            [](command_line& line, std::string_view) { line.no_journal = true; }},
     option{"--resume", "", "open the gallery as the last session left it",
            [](command_line& line, std::string_view) { line.resume = true; }},
+    option{"--starter", "", "start from the starter collection of genomes shipped with Florama",
+           [](command_line& line, std::string_view) { line.starter = true; }},
     option{"--help", "", "print this and exit",
            [](command_line& line, std::string_view) { line.asked = command_line::request::help; }},
     option{"--version", "", "print the version and exit",

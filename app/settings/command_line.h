@@ -29,6 +29,7 @@ struct command_line {
     std::optional<std::string> journal_file; // --journal FILE
     bool no_journal = false;                 // --no-journal (wins over --journal)
     bool resume = false;                     // --resume
+    bool starter = false;                    // --starter: the starter collection is the genome file
     std::string error;                       // with usage_error: one line, no line feed
 };
 

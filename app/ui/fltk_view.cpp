@@ -49,6 +49,8 @@ std::optional<std::string> fltk_view::ask(const std::string& prompt)
 
 void fltk_view::alert(const std::string& message) { fl_alert("%s", message.c_str()); }
 
+void fltk_view::show_zoom_title(const std::string& title) { windows_.zoom_window->copy_label(title.c_str()); }
+
 void fltk_view::show_zoom()
 {
     Fl_Window& window = *windows_.zoom_window;

@@ -21,6 +21,7 @@ public:
     void request_paste(gallery_cell& cell) override;
     std::optional<std::string> ask(const std::string& prompt) override;
     void alert(const std::string& message) override;
+    void show_zoom_title(const std::string& title) override;
     void show_zoom() override;
     void hide_zoom() override;
     void show_busy(bool busy) override;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -58,13 +57,15 @@ TEST(CommandTable, ManPageAndHelpNameEveryKey)
 {
     std::string man = source_file("man/florama.1");
     man = man.substr(man.find(".SH KEYS"));
-    man = std::regex_replace(man.substr(0, man.find(".SH ", 1)), std::regex(R"(\\-)"), "-");
+    man = man.substr(0, man.find(".SH ", 1));
+    for (std::size_t at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at))
+        man.erase(at, 1);  // roff's minus, "\-", is a "-" in the page
     const std::string help = usage_text();
     for (const command_row& row : command_rows()) {
         EXPECT_NE(help.find("\n  " + std::string(row.label) + " "), std::string::npos) << row.label;
         std::istringstream words{std::string(row.keys)};
         for (std::string word; words >> word;) {
-            word = std::regex_replace(word, std::regex("[(),]"), "");
+            std::erase_if(word, [](char c) { return c == '(' || c == ')' || c == ','; });
             if (word == "and" || word == "or" || word.empty())
                 continue;
             EXPECT_NE(man.find(word), std::string::npos) << word << " of " << row.keys;

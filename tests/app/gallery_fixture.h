@@ -113,6 +113,7 @@ public:
         return answer;
     }
     void alert(const std::string& message) override { alerts.push_back(message); }
+    void show_zoom_title(const std::string& shown) override { zoom_title = shown; }
     void show_zoom() override { zoom_shown = true; }
     void hide_zoom() override { zoom_shown = false; }
     void show_busy(bool is_busy) override { busy = is_busy; }
@@ -127,6 +128,7 @@ public:
     std::vector<std::string> prompts;
     std::vector<std::string> alerts;
     bool zoom_shown = false;
+    std::string zoom_title;
     bool busy = false;
     int keys_shown = 0;
 };

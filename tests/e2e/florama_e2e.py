@@ -291,11 +291,11 @@ class FloramaTestCase(unittest.TestCase):
         with open(os.path.join(self.directory, name), "rb") as file:
             return file.read()
 
-    # The toolkit's dialogs: every window but the gallery (whatever its title
-    # tells after the usual words) and the zoom.
+    # The toolkit's dialogs: every window but the gallery and the zoom
+    # (whatever their titles tell after the usual words).
     def dialogs(self):
         return {geometry for title, geometry in self.server.windows().items()
-                if not title.startswith(GALLERY_TITLE) and title != ZOOM_TITLE}
+                if not title.startswith(GALLERY_TITLE) and not title.startswith(ZOOM_TITLE)}
 
     def settled_dialogs(self):
         """The dialogs, once their size has stopped changing (the toolkit

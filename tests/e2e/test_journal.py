@@ -65,10 +65,11 @@ class Journal(FloramaTestCase):
         self.settle()
         self.server.click(*cell_centre(7))
         self.press(0, "p")
-        self.title_becomes(PAUSED)
+        clicked = GALLERY_TITLE + "  -  parents 3 of 3 (paused)"  # the click's genome among them
+        self.title_becomes(clicked)
         genomes = [self.copy_genome(i) for i in range(0, COLUMNS * ROWS, 5)]
-        self.title_becomes(PAUSED)  # once the word on the last copy has gone
-        self.server.close_window(PAUSED)
+        self.title_becomes(clicked)  # once the word on the last copy has gone
+        self.server.close_window(GALLERY_TITLE)
         program.process.wait(timeout=20)
 
         self.start(["--resume", "--journal", "journal.sqlite"], prefs=CALM_PREFS)
