@@ -64,11 +64,9 @@ bool webp_animation_writer::finish(const carried_genomes& genomes, whole_file& f
     const std::unique_ptr<WebPMux, void (*)(WebPMux*)> mux(WebPMuxCreate(&animation.data, 0), WebPMuxDelete);
     if (!mux)
         return false;
-    const auto set_chunk = [&](const char* name, const std::string& text) {
-        const WebPData chunk{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-        return text.empty() || WebPMuxSetChunk(mux.get(), name, &chunk, 1) == WEBP_MUX_OK;
-    };
-    if (!set_chunk(webp_lines_chunk, genomes.lines) || !set_chunk(webp_exact_chunk, genomes.exact.value_or("")) ||
+    const std::string chunk_bytes = webp_genome_chunk_bytes(genomes);
+    const WebPData chunk{reinterpret_cast<const std::uint8_t*>(chunk_bytes.data()), chunk_bytes.size()};
+    if ((!chunk_bytes.empty() && WebPMuxSetChunk(mux.get(), webp_genome_chunk, &chunk, 1) != WEBP_MUX_OK) ||
         WebPMuxAssemble(mux.get(), &assembled.data) != WEBP_MUX_OK)
         return false;
     return file.write(assembled.data.bytes, assembled.data.size);

@@ -15,6 +15,11 @@ std::uint32_t little_endian_32(const unsigned char* bytes)
 
 }  // namespace
 
+std::string webp_genome_chunk_bytes(const carried_genomes& genomes)
+{
+    return genomes.exact ? genomes.lines + '\0' + *genomes.exact : genomes.lines;
+}
+
 std::optional<carried_genomes> read_webp_genome_texts(std::FILE* file, std::string& why)
 {
     unsigned char header[12];
@@ -29,13 +34,13 @@ std::optional<carried_genomes> read_webp_genome_texts(std::FILE* file, std::stri
     while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
         const std::string_view name(reinterpret_cast<const char*>(chunk), 4);
         const std::uint32_t length = little_endian_32(chunk + 4);
-        const bool lines = name == webp_lines_chunk, exact = name == webp_exact_chunk;
-        if (!lines && !exact) {
+        if (name != webp_genome_chunk) {
             if (std::fseek(file, static_cast<long>(length) + (length & 1), SEEK_CUR) != 0)
                 break;
             continue;
         }
-        if (length > picture_genome_text_limit) {
+        // The lines and their exact form, each up to the limit.
+        if (length > 2 * picture_genome_text_limit + 1) {
             why = "refused: a chunk is longer than the " + std::to_string(picture_genome_text_limit >> 20) +
                   " MiB a genome text may take (" + std::to_string(length) + " bytes declared)";
             return std::nullopt;
@@ -45,12 +50,11 @@ std::optional<carried_genomes> read_webp_genome_texts(std::FILE* file, std::stri
             why = "not a readable WebP (a chunk is cut short)";
             return std::nullopt;
         }
-        if (length & 1)
-            std::fgetc(file);
-        if (lines)
-            carried.lines = std::move(text);
-        else
-            carried.exact = std::move(text);
+        const std::size_t end_of_lines = text.find('\0');
+        carried.lines = text.substr(0, end_of_lines);
+        if (end_of_lines != std::string::npos)
+            carried.exact = text.substr(end_of_lines + 1);
+        break;
     }
     return carried;
 }

@@ -2,16 +2,17 @@
 //
 // A WebP file is a RIFF container: "RIFF", its length, "WEBP", then chunks
 // (a four-letter name, a 32-bit little-endian length, the bytes, one pad
-// byte after an odd length). Florama adds two chunks that readers of WebP
-// pass over as unknown ones:
-//     "FLGN"  the lines, ISO 8859-1 bytes as PNG text holds them
-//     "FLGB"  the exact form, when there is one (carried_genomes.h)
-// They are set through libwebp's mux (webp_animation.h).
+// byte after an odd length). Florama adds one chunk, which readers of WebP
+// pass over as an unknown one (libwebp's mux keeps only one unknown chunk):
+//     "FLGN"  the lines, ISO 8859-1 bytes as PNG text holds them, and, when
+//             there is an exact form (carried_genomes.h), a NUL and that
+//             form: a line never holds a NUL.
+// It is set through libwebp's mux (webp_animation.h).
 //
 // Reading walks the chunk headers and seeks over every other chunk, so the
 // frames are never read; a Florama chunk longer than
-// picture_genome_text_limit (input_limits.h) is refused from its declared
-// length, before it is read.
+// picture_genome_text_limit (input_limits.h) plus its exact form's share is
+// refused from its declared length, before it is read.
 #pragma once
 
 #include "export/carried_genomes.h"
@@ -20,8 +21,10 @@
 #include <optional>
 #include <string>
 
-inline constexpr char webp_lines_chunk[5] = "FLGN";
-inline constexpr char webp_exact_chunk[5] = "FLGB";
+inline constexpr char webp_genome_chunk[5] = "FLGN";
+
+// The chunk's bytes for `genomes`.
+std::string webp_genome_chunk_bytes(const carried_genomes& genomes);
 
 // The genome texts of the WebP open in `file` (read from its start): empty
 // lines when it holds none; nothing when it is not a readable WebP or a
