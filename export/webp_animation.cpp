@@ -10,9 +10,9 @@
 
 namespace {
 
-// The lossless effort: 0 (fastest) to 9 (smallest); growth frames differ
-// little from one another, and level 1 encodes several times faster than
-// libwebp's default with files a few per cent larger.
+// The lossless effort: 0 (fastest) to 9 (smallest). Level 1 encodes
+// markedly faster than libwebp's default, with files a few per cent larger
+// (docs/performance.md).
 constexpr int lossless_level = 1;
 
 struct webp_data_holder {
