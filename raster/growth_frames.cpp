@@ -52,8 +52,8 @@ int stroke_frame_count(std::uint64_t total, int asked)
 
 std::uint64_t strokes_in_frame(std::uint64_t total, int frames, int k)
 {
-    // total is below 2^40 (the painting budget charges each stroke 160
-    // units of 2^29) and k at most max_growth_frames: no overflow.
+    // total is at most 2^29 / 160 (the painting budget charges every stroke
+    // at least 160 of its units) and k at most max_growth_frames: no overflow.
     return total * static_cast<std::uint64_t>(k) / static_cast<std::uint64_t>(frames);
 }
 
