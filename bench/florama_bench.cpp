@@ -9,6 +9,7 @@
 // as a failure.
 #include "bench/peers.h"
 #include "bench/workloads.h"
+#include "raster/growth_frames.h"
 #include "raster/paint_record.h"
 #include "lsystem/genome_record.h"
 #include "lsystem/turtle.h"
@@ -298,6 +299,23 @@ void heavy_expand(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// ---- growth: the heavy genome's 48 frames by strokes at 512, or its one picture ----
+
+void heavy_growth(benchmark::State& state, bool frames)
+{
+    genome_record record(heavy_genome());
+    raster_canvas canvas(512, 512);
+    for (auto _ : state) {
+        if (frames)
+            paint_stroke_growth(record, canvas, 48, [](int, int, const raster_canvas& frame) {
+                benchmark::DoNotOptimize(frame.pixels());
+                return true;
+            });
+        else
+            paint_record(record, canvas, 255, 1);
+    }
+}
+
 // ---- expansion throughput beside memcpy ----
 
 std::string long_replacement_genome() { return "1|" + std::string(2000, '1'); }
@@ -517,6 +535,9 @@ void print_table(const std::map<std::string, figure>& f, const gallery_memory& m
                 "zoom: corpus painted @952", zoom_one.ms, zoom_all.ms, ratio(zoom_one, zoom_all), pixels_state("zoom"));
     std::printf("%-31s %.1f ms (%.0f strokes)\n", "heavy genome expansion", get("heavy/expand").ms,
                 get("paint/heavy238/florama").counters["strokes"]);
+    const figure frames = get("growth/heavy512/48"), picture = get("growth/heavy512/picture");
+    std::printf("%-31s %.1f ms for 48 frames, %.1f ms for the picture alone (%.2fx), 1 core\n",
+                "growth: heavy genome @512", frames.ms, picture.ms, picture.ms > 0 ? frames.ms / picture.ms : 0);
     for (const char* g : {"ones", "long"}) {
         const figure e = get(std::string("expand/") + g), m = get(std::string("memcpy/") + g);
         const double gbs = e.bytes_per_second / 1e9, mgbs = m.bytes_per_second / 1e9;
@@ -581,6 +602,10 @@ int main(int argc, char** argv)
         ->UseRealTime();
     benchmark::RegisterBenchmark("heavy/expand", heavy_expand)->Unit(benchmark::kMillisecond)->Iterations(3)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("growth/heavy512/48", heavy_growth, true)->Unit(benchmark::kMillisecond)
+        ->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("growth/heavy512/picture", heavy_growth, false)->Unit(benchmark::kMillisecond)
+        ->Iterations(3)->UseRealTime();
     static const std::string ones = "1|1111", long_one = long_replacement_genome();
     benchmark::RegisterBenchmark("expand/ones", expansion, ones)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("memcpy/ones", copy_same_size, ones)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,9 +1,11 @@
 #include "export/picture_genomes.h"
 
 #include "export/carried_genomes.h"
+#include "export/gif_genome.h"
 #include "export/pdf_genome.h"
 #include "export/png_genome.h"
 #include "export/svg_genome.h"
+#include "export/webp_genome.h"
 #include "genome/genome_line.h"
 
 #include <cerrno>
@@ -33,13 +35,17 @@ std::optional<picture_file_kind> picture_file_kind_of(std::string_view head)
         return picture_file_kind::pdf;
     if (head.substr(0, 5) == "<?xml" || head.substr(0, 4) == "<svg")
         return picture_file_kind::svg;
+    if (head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WEBP")
+        return picture_file_kind::webp;
+    if (head.substr(0, 6) == "GIF87a" || head.substr(0, 6) == "GIF89a")
+        return picture_file_kind::gif;
     return std::nullopt;
 }
 
 std::optional<picture_file_kind> picture_file_kind_at(const std::string& path)
 {
     const file_handle file(std::fopen(path.c_str(), "rb"), std::fclose);
-    char head[8];
+    char head[12];
     const std::size_t got = file ? std::fread(head, 1, sizeof head, file.get()) : 0;
     return picture_file_kind_of(std::string_view(head, got));
 }
@@ -51,11 +57,11 @@ std::optional<std::vector<std::string>> genomes_in_picture_file(const std::strin
         tell(why, system_reason(errno));
         return std::nullopt;
     }
-    char head[8];
+    char head[12];
     const std::size_t got = std::fread(head, 1, sizeof head, file.get());
     const std::optional<picture_file_kind> kind = picture_file_kind_of(std::string_view(head, got));
     if (!kind) {
-        tell(why, std::ferror(file.get()) ? system_reason(errno) : "is not a PNG, SVG or PDF file");
+        tell(why, std::ferror(file.get()) ? system_reason(errno) : "is not a PNG, SVG, PDF, WebP or GIF file");
         return std::nullopt;
     }
     std::rewind(file.get());
@@ -70,6 +76,12 @@ std::optional<std::vector<std::string>> genomes_in_picture_file(const std::strin
         break;
     case picture_file_kind::pdf:
         carried = read_pdf_genome_texts(file.get(), reason);
+        break;
+    case picture_file_kind::webp:
+        carried = read_webp_genome_texts(file.get(), reason);
+        break;
+    case picture_file_kind::gif:
+        carried = read_gif_genome_texts(file.get(), reason);
         break;
     }
     std::optional<std::vector<std::string>> genomes = carried ? genomes_carried(*carried) : std::nullopt;

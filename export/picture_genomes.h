@@ -1,6 +1,6 @@
 // picture_genomes.h - the genomes a picture file carries, read back.
 //
-// Every PNG, SVG and PDF Florama writes carries the genomes it shows
+// Every PNG, SVG, PDF, WebP and GIF Florama writes carries the genomes it shows
 // (carried_genomes.h): a picture its one genome, a contact sheet one per
 // cell, in order. These functions find them again, byte for byte, reading
 // only as much of the file as the format needs, within
@@ -8,8 +8,8 @@
 // is refused with a reason, never read whole.
 //
 // A picture file is told by its first bytes, not its name: the PNG
-// signature, "%PDF-", or "<?xml" / "<svg" (SVG). Any other file is a genome
-// file (genome_file.h).
+// signature, "%PDF-", "<?xml" / "<svg" (SVG), "RIFF" with "WEBP" or
+// "GIF87a" / "GIF89a". Any other file is a genome file (genome_file.h).
 //
 // No toolkit: the gallery and florama-tool use the same calls.
 //
@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-enum class picture_file_kind { png, svg, pdf };
+enum class picture_file_kind { png, svg, pdf, webp, gif };
 
-// The kind of picture file whose first bytes are `head` (8 are enough);
+// The kind of picture file whose first bytes are `head` (12 are enough);
 // nothing for anything else.
 std::optional<picture_file_kind> picture_file_kind_of(std::string_view head);
 // The kind of picture file at `path`; nothing when it is not one or cannot

@@ -33,6 +33,12 @@ inline constexpr std::size_t vector_path_limit = 500000;
 
 // Pixels (points) a side of an exported picture: its bands stay within a few hundred MiB (export/picture_file.h).
 inline constexpr int max_picture_side = 32768;
+// Frames of a growth (raster/growth_frames.h): a growth by generations paints each anew.
+inline constexpr int max_growth_frames = 1000;
+// Pixels a side of an animation's frames: each frame is painted and encoded whole (export/animation_file.h).
+inline constexpr int max_animation_side = 4096;
+// Pixels of all of an animation's frames together, frames x width x height: the encoding's time.
+inline constexpr long long max_animation_pixels = 1LL << 30;
 // Pixels of a PPM from florama-tool: its raster, up to 192 MiB, is painted whole in memory.
 inline constexpr long long max_ppm_area = 67108864;
 // Pixels a side of a contact sheet's cell: several cells are painted at once (export/sheet.h).

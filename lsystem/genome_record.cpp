@@ -129,13 +129,14 @@ genome_record::genome_record(std::string text, unexpanded_t)
 {
 }
 
-bool genome_record::expand(const std::atomic<bool>* abandon, std::size_t cap)
+bool genome_record::expand(const std::atomic<bool>* abandon, std::size_t cap, int generation_cap)
 {
     const rule_table rules(genome);
     expanded = genome;
     expansion_released = false;
+    generations = 0;
     std::string next;
-    for (int generation = 1; generation <= generation_limit && !expanded.empty(); ++generation) {
+    for (int generation = 1; generation <= generation_cap && !expanded.empty(); ++generation) {
         const generation_forecast predicted = forecast(expanded, rules);
         const bool cut = predicted.length > cap;
         const std::size_t length = cut ? cap : static_cast<std::size_t>(predicted.length);
@@ -147,6 +148,7 @@ bool genome_record::expand(const std::atomic<bool>* abandon, std::size_t cap)
         next.resize(length);
         expanded.swap(next);
         std::string().swap(next);
+        generations = generation;
 
         const std::uint64_t stars = cut ? static_cast<std::uint64_t>(std::count(expanded.begin(), expanded.end(), '*'))
                                         : predicted.stars;

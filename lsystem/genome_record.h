@@ -42,6 +42,7 @@ struct genome_record {
     extended min_y;
     extended max_y;
     bool expansion_released = false;
+    int generations = 0;     // rewriting generations the last `expand` built
     heading_cache headings;  // the measuring walk's, for the drawing walks
 
     // Takes the genome and expands it at once.
@@ -53,8 +54,11 @@ struct genome_record {
     // True when done; false when `abandon` (read between generations, not
     // owned, may be null) was set, which leaves the expansion unfinished and
     // the box unmeasured: such a record is only fit to be thrown away.
-    // `cap` stands for expansion_cap (the fuzzers keep expansions small).
-    bool expand(const std::atomic<bool>* abandon = nullptr, std::size_t cap = expansion_cap);
+    // `cap` stands for expansion_cap (the fuzzers keep expansions small);
+    // `generation_cap` for generation_limit (the growth by generations stops
+    // earlier: growth_frames.h).
+    bool expand(const std::atomic<bool>* abandon = nullptr, std::size_t cap = expansion_cap,
+                int generation_cap = generation_limit);
     // Frees the expanded text and the kept headings, once the picture is
     // painted; the box stays.
     // `expand` brings the text back.

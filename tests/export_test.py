@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """florama-tool's picture files from the outside: vector files against the
-raster, PNGs in bands against the one-piece raster, contact sheets, sizes
-and errors, and the genomes the files carry.
+raster, PNGs in bands against the one-piece raster, contact sheets, animated
+growth, sizes and errors, and the genomes the files carry.
 
 Usage: export_test.py PATH_TO_FLORAMA_TOOL
 Needs rsvg-convert (librsvg2-bin), pdftoppm, pdfinfo and pdftotext
@@ -277,8 +277,80 @@ def tiny_png(*after_pixels):
     return b"\x89PNG\r\n\x1a\n" + header + pixels + b"".join(after_pixels) + chunk(b"IEND", b"")
 
 
+class Animation(InScratchDirectory):
+    """animate: the growth as a WebP or GIF, ending on render's picture."""
+
+    def frames(self, path, width, height):
+        """Every frame as shown (drawn over the ones before), RGB bytes."""
+        out = subprocess.run(["convert", path, "-coalesce", "-depth", "8", "rgb:-"], capture_output=True,
+                             check=True).stdout
+        size = width * height * 3
+        self.assertEqual(len(out) % size, 0)
+        return [out[i:i + size] for i in range(0, len(out), size)]
+
+    def rendered(self, genome, width, height):
+        ppm = self.path("render.ppm")
+        self.assertEqual(run("render", "--size", "%dx%d" % (width, height), "--output", ppm, "--", genome).returncode, 0)
+        with open(ppm, "rb") as f:
+            return f.read()[len(b"P6 %d %d 255 " % (width, height)):]
+
+    def test_growth_ends_on_the_render(self):
+        # Genome, animate's options, size, frames: by strokes, fewer strokes
+        # than frames, by generations (one a generation), a blank picture.
+        cases = [("*|" + "*+$R" * 30, [], (512, 512), 48),
+                 ("*|" + "*+$R(" * 30, ["--frames", "10", "--fps", "5", "--size", "90x60"], (90, 60), 10),
+                 ("*|*+$*", ["--size", "40x40"], (40, 40), 3),
+                 ("*|***", ["--by", "generations", "--size", "64x48"], (64, 48), 10),
+                 ("1|1111", ["--size", "30x20"], (30, 20), 1)]
+        for genome, options, (width, height), count in cases:
+            whole = self.rendered(genome, width, height)
+            for extension in ["webp", "gif"]:
+                what = "%s %s .%s" % (genome[:12], options, extension)
+                out = self.path("grow." + extension)
+                result = run("animate", *options, "--output", out, "--", genome)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(b"draws nothing" in result.stderr, count == 1, what)
+                frames = self.frames(out, width, height)
+                self.assertEqual(len(frames), count, what)
+                if count > 1:
+                    # The whole picture stays longer than each frame before it.
+                    delays = subprocess.run(["identify", "-format", "%T ", out], capture_output=True).stdout.split()
+                    self.assertEqual(len(set(delays[:-1])), 1, what)
+                    self.assertGreater(int(delays[-1]), int(delays[0]) + 100, what)
+                if extension == "webp":
+                    # Lossless: exactly render's pixels, and a growing picture.
+                    self.assertEqual(frames[-1], whole, what)
+                    self.assertTrue(all(a != b for a, b in zip(frames, frames[1:])), what)
+                else:
+                    mean = sum(abs(a - b) for a, b in zip(frames[-1], whole)) / len(whole)
+                    self.assertLess(mean, 1.0, what)
+
+    def test_refused_settings_and_unwritable_files(self):
+        genome = "*|*+$*"
+        for options, complaint in [
+                (["--output", "grow.png"], b"--output grow.png: the name must end in .webp or .gif"),
+                (["--by", "leaves"], b"--by leaves: expected strokes or generations"),
+                (["--frames", "0"], b"--frames 0: expected a frame count from 1 to 1000"),
+                (["--frames", "1001"], b"--frames 1001: expected a frame count from 1 to 1000"),
+                (["--frames", "9", "--by", "generations"], b"one frame a generation"),
+                (["--fps", "0"], b"--fps 0: expected 1 to 50 frames a second"),
+                (["--fps", "51"], b"--fps 51: expected 1 to 50"),
+                (["--size", "4097x10"], b"--size 4097x10: an animation's sides are at most 4096"),
+                (["--size", "4096x4096", "--frames", "65"], b"must stay within 1073741824 pixels")]:
+            if "--output" not in options:
+                options = options + ["--output", self.path("grow.webp")]
+            result = run("animate", *options, "--", genome)
+            self.assertEqual(result.returncode, 2, options)
+            self.assertIn(complaint, result.stderr, options)
+        for name in ["missing/grow.webp", "missing/grow.gif"]:
+            result = run("animate", "--output", self.path(name), "--", genome)
+            self.assertEqual(result.returncode, 1, name)
+            self.assertIn(b"cannot write", result.stderr)
+        self.assertEqual(os.listdir(self.dir), [])
+
+
 class CarriedGenomes(InScratchDirectory):
-    """Every PNG, SVG and PDF carries its genomes, byte for byte."""
+    """Every PNG, SVG, PDF, WebP and GIF carries its genomes, byte for byte."""
 
     # Genome, its line (None: encoded, less what it loses) and whether the
     # line needs the exact form beside it: encodable; raw with a line feed,
@@ -297,10 +369,11 @@ class CarriedGenomes(InScratchDirectory):
         for number, (genome, line, exact) in enumerate(self.GENOMES):
             source = self.write("g%d" % number, genome)
             line = line or run("encode", "--lossy", "--file", source).stdout[:-1]
-            for extension in ["png", "svg", "pdf"]:
+            for extension in ["png", "svg", "pdf", "webp", "gif"]:
                 what = "%r in .%s" % (genome, extension)
                 picture = self.path("p%d.%s" % (number, extension))
-                self.assertEqual(run("render", "--size", "60x60", "--output", picture, "--file", source).returncode,
+                command = ["animate", "--frames", "2"] if extension in ("webp", "gif") else ["render"]
+                self.assertEqual(run(*command, "--size", "60x60", "--output", picture, "--file", source).returncode,
                                  0, what)
                 self.assertEqual(run("decode", "--file", picture).stdout, genome + b"\n", what)
                 shown = run("genome", picture)
@@ -344,12 +417,20 @@ class CarriedGenomes(InScratchDirectory):
 
     def test_a_huge_declared_chunk_is_refused_unread(self):
         # Sparse: 2 GiB on paper, nothing on the disk; the chunk claims all of it.
-        path = self.write("huge.png", tiny_png()[:-12] + struct.pack(">I", 0x7FFFFFF0) + b"tEXt" + b"Florama genome\0")
-        os.truncate(path, 0x80000100)
-        for args in [["genome", path], ["decode", "--file", path], ["sheet", "--output", self.path("s.png"), path]]:
-            result = run(*args)
-            self.assertEqual(result.returncode, 1, args)
-            self.assertIn(b"refused: a chunk is longer than the 16 MiB", result.stderr, args)
+        png = self.write("huge.png", tiny_png()[:-12] + struct.pack(">I", 0x7FFFFFF0) + b"tEXt" + b"Florama genome\0")
+        os.truncate(png, 0x80000100)
+        webp = self.write("huge.webp", b"RIFF\xf8\xff\xff\x7fWEBPFLGN" + struct.pack("<I", 0x7FFFFFF0))
+        os.truncate(webp, 0x80000100)
+        # A comment of 255-byte blocks that goes on past 16 MiB.
+        gif = self.write("huge.gif", b"GIF89a\x01\x00\x01\x00\x00\x00\x00\x21\xfe" +
+                         b"\x0fFlorama genome\n" + (b"\xff" + b"@" * 255) * 66000 + b"\x00\x3b")
+        for path, refusal in [(png, b"refused: a chunk is longer than the 16 MiB"),
+                              (webp, b"refused: a chunk is longer than the 16 MiB"),
+                              (gif, b"refused: a comment is longer than the 16 MiB")]:
+            for args in [["genome", path], ["decode", "--file", path], ["sheet", "--output", self.path("s.png"), path]]:
+                result = run(*args)
+                self.assertEqual(result.returncode, 1, args)
+                self.assertIn(refusal, result.stderr, args)
 
     def test_files_without_a_genome(self):
         bare = self.write("bare.png", tiny_png())
@@ -361,7 +442,7 @@ class CarriedGenomes(InScratchDirectory):
         self.assertEqual(result.stderr.decode().splitlines(), [
             "florama-tool: %s: holds no Florama genome" % bare,
             "florama-tool: %s: holds no Florama genome" % svg,
-            "florama-tool: %s: is not a PNG, SVG or PDF file" % text,
+            "florama-tool: %s: is not a PNG, SVG, PDF, WebP or GIF file" % text,
             "florama-tool: %s: No such file or directory" % self.path("missing.png")])
         self.assertEqual(run("box", "--file", bare).returncode, 1)
         # A genome file is still one genome's bytes to --file.

@@ -66,7 +66,9 @@ def thick_pile():
 
 
 # name -> (command, genome maker). Commands are florama-tool's; "render"
-# paints a SIZE cell to a PPM file.
+# paints a SIZE cell to a PPM file; "animate" writes its growth by strokes to
+# a WebP, "animate-generations" its growth by generations to a GIF, both of
+# SIZE.
 CASES = {
     # The rule for "*" is the whole 16 MiB: generation 1 would be 16 Ki
     # copies of it and is cut at the expansion cap, with 64 Ki strokes left.
@@ -97,6 +99,12 @@ CASES = {
     "20 M thick strokes piled up": ("render", thick_pile),
     # "*" -> "*": the genome itself is the picture, 16 Mi strokes in a row.
     "16 Mi strokes along one line": ("render", lambda: filled(b"*|", b"*")),
+    "growth of 20 M thick strokes piled up": ("animate", thick_pile),
+    "growth of 16 Mi strokes along one line": ("animate", lambda: filled(b"*|", b"*")),
+    "generations of the huge star rule": ("animate-generations", lambda: filled(b"*|*", b"%" * 1023 + b"*")),
+    "generations of 16 MiB of random symbols": (
+        "animate-generations",
+        lambda: bytes(random.Random(7).choices(b"*%$!-+{}()<>[]rgbRGB0123456789|aAOID", k=GENOME_SIZE))),
     "breeding 16 MiB of random bytes": ("breed", lambda: random.Random(11).randbytes(GENOME_SIZE)),
     "breeding the branch bomb": ("breed", branch_bomb),
 }
@@ -142,11 +150,17 @@ class HostileGenomes(unittest.TestCase):
                 with self.subTest(name):
                     with open(genome_path, "wb") as out:
                         out.write(make_genome())
-                    if os.path.exists(picture_path):
-                        os.remove(picture_path)
+                    animation_path = os.path.join(work, "growth.webp" if command == "animate" else "growth.gif")
+                    for previous in [picture_path, animation_path]:
+                        if os.path.exists(previous):
+                            os.remove(previous)
                     if command == "render":
                         arguments = [TOOL, "render", "--size", "%dx%d" % SIZE, "--output", picture_path,
                                      "--file", genome_path]
+                    elif command.startswith("animate"):
+                        by = "generations" if command == "animate-generations" else "strokes"
+                        arguments = [TOOL, "animate", "--by", by, "--size", "%dx%d" % SIZE, "--output",
+                                     animation_path, "--file", genome_path]
                     else:
                         arguments = [TOOL, "breed", "--seed", "1", "--file", genome_path]
                     status, peak_kib, seconds = run_measured(arguments, DEADLINE_SECONDS)
@@ -154,6 +168,8 @@ class HostileGenomes(unittest.TestCase):
                     self.assertIsNotNone(status, "still running after %d s" % DEADLINE_SECONDS)
                     self.assertEqual(status, 0)
                     self.assertLessEqual(peak_kib, MEMORY_LIMIT_KIB, "peak resident memory over 1 GiB")
+                    if command.startswith("animate"):
+                        self.assertTrue(os.path.exists(animation_path))
                     if command == "render":
                         header = b"P6 %d %d 255 " % SIZE
                         self.assertEqual(os.path.getsize(picture_path), len(header) + SIZE[0] * SIZE[1] * 3)

@@ -4,6 +4,7 @@
 // size, painted by the very step that paints a gallery cell. Each command is
 // one row of the table `commands`: its name, usage, help and handler.
 #include "raster/paint_record.h"
+#include "export/animation_file.h"
 #include "export/picture_file.h"
 #include "export/picture_genomes.h"
 #include "export/ppm.h"
@@ -39,9 +40,9 @@ constexpr std::string_view help_heading =
 constexpr std::string_view help_ending = R"(
 GENOME: an argument beginning with "@" is decoded; anything else is the raw
 genome text. --file F takes the whole content of F, byte for byte, instead
-(decoded when it begins with "@"), or, when F is a PNG, SVG or PDF from
-Florama, the genome it carries; a GENOME_FILE may be such a picture too (a
-contact sheet gives its cells' genomes). "--" ends the options.
+(decoded when it begins with "@"), or, when F is a PNG, SVG, PDF, WebP or
+GIF from Florama, the genome it carries; a GENOME_FILE may be such a picture
+too (a contact sheet gives its cells' genomes). "--" ends the options.
 Long renders and sheets show a progress bar when standard error is a
 terminal.
 --help, anywhere before "--", prints this; --version prints the version.
@@ -54,6 +55,7 @@ struct arguments {
     std::string command;
     int width = 400;
     int height = 400;
+    bool size_given = false;
     std::optional<std::string> output;
     unsigned threads = 0;  // every core
     std::optional<std::uint32_t> seed;
@@ -64,6 +66,9 @@ struct arguments {
     std::optional<std::string> file;
     bool lossy = false;    // encode: leave out what the encoded form cannot carry
     bool decimal = false;  // box and trace: decimal figures instead of hex floats
+    std::optional<std::string> by;  // animate: strokes or generations
+    std::optional<int> frames;      // animate
+    std::optional<int> fps;         // animate
     std::vector<std::string> positional;
 };
 
@@ -100,7 +105,10 @@ request what_is_asked(int argc, char** argv)
 
 constexpr option_row<arguments> option_rows[] = {
     {"--size", "WxH", "picture size in pixels, each side 1 to\n32768 (default 400x400; a PPM at most\n67108864 pixels)\n",
-     [](arguments& args, std::string_view value) { parse_size(value, args); }},
+     [](arguments& args, std::string_view value) {
+         parse_size(value, args);
+         args.size_given = true;
+     }},
     {"--output", "FILE", "the file to write\n",
      [](arguments& args, std::string_view value) { args.output = std::string(value); }},
     {"--threads", "N", "painting threads, 1 to 1024 (default\nevery core)\n",
@@ -134,6 +142,16 @@ constexpr option_row<arguments> option_rows[] = {
      [](arguments& args, std::string_view) { args.lossy = true; }},
     {"--file", "F", "the genome is the content of F\n",
      [](arguments& args, std::string_view value) { args.file = std::string(value); }},
+    {"--by", "WHAT", "animate: strokes or generations\n(default strokes)\n",
+     [](arguments& args, std::string_view value) { args.by = std::string(value); }},
+    {"--frames", "N", "animate: frames of a growth by strokes\n(default 48)\n",
+     [](arguments& args, std::string_view value) {
+         args.frames = number_in<int>("--frames", value, INT_MIN, INT_MAX, "expected a frame count");
+     }},
+    {"--fps", "F", "animate: frames per second\n",
+     [](arguments& args, std::string_view value) {
+         args.fps = number_in<int>("--fps", value, INT_MIN, INT_MAX, "expected frames per second");
+     }},
 };
 
 arguments parse_arguments(int argc, char** argv)
@@ -280,6 +298,14 @@ int run_trace(arguments& args)
     return 0;
 }
 
+// Says so on standard error when the record's picture is blank.
+void warn_if_blank(const genome_record& record)
+{
+    if (record.min_x > record.max_x)
+        std::fputs("florama-tool: the genome draws nothing (its expansion has no \"*\"): the picture is blank\n",
+                   stderr);
+}
+
 int run_render(arguments& args)
 {
     const bool ppm = args.output && ends_with(*args.output, ".ppm");
@@ -292,9 +318,7 @@ int run_render(arguments& args)
         throw bad_value("--size", std::to_string(args.width) + "x" + std::to_string(args.height),
                         "a PPM holds at most " + std::to_string(max_ppm_area) + " pixels");
     genome_record record = record_of_only_genome(args);
-    if (record.min_x > record.max_x)
-        std::fputs("florama-tool: the genome draws nothing (its expansion has no \"*\"): the picture is blank\n",
-                   stderr);
+    warn_if_blank(record);
     errno = 0;
     std::error_code why;
     bool written;
@@ -308,6 +332,56 @@ int run_render(arguments& args)
                                      [&](double done) { bar.show(done); });
     }
     if (!written)
+        throw cannot("write", *args.output, why ? why.value() : errno);
+    return 0;
+}
+
+// About four seconds of growth: 48 frames at 12 a second by strokes, three
+// generations a second by generations; the whole picture then stays 1.5 s.
+constexpr int default_stroke_frames = 48;
+constexpr int default_stroke_fps = 12;
+constexpr int default_generation_fps = 3;
+constexpr int max_fps = 50;  // a GIF's delays are whole hundredths, browsers slow those below 2
+constexpr int default_animation_side = 512;
+
+int run_animate(arguments& args)
+{
+    if (!args.output)
+        throw usage_error{"animate needs --output FILE"};
+    const std::optional<animation_format> format = animation_format_of(*args.output);
+    if (!format)
+        throw bad_value("--output", *args.output, "the name must end in .webp or .gif");
+    animation_settings settings;
+    if (args.by && *args.by != "strokes" && *args.by != "generations")
+        throw bad_value("--by", *args.by, "expected strokes or generations");
+    const bool by_strokes = args.by.value_or("strokes") == "strokes";
+    settings.by = by_strokes ? growth_kind::strokes : growth_kind::generations;
+    if (args.frames && !by_strokes)
+        throw usage_error{"--frames: a growth by generations shows one frame a generation"};
+    settings.frames = args.frames.value_or(default_stroke_frames);
+    if (settings.frames < 1 || settings.frames > max_growth_frames)
+        throw bad_value("--frames", std::to_string(settings.frames),
+                        "expected a frame count from 1 to " + std::to_string(max_growth_frames));
+    const int fps = args.fps.value_or(by_strokes ? default_stroke_fps : default_generation_fps);
+    if (fps < 1 || fps > max_fps)
+        throw bad_value("--fps", std::to_string(fps), "expected 1 to " + std::to_string(max_fps) + " frames a second");
+    settings.frame_milliseconds = (1000 + fps / 2) / fps;
+    settings.width = args.size_given ? args.width : default_animation_side;
+    settings.height = args.size_given ? args.height : default_animation_side;
+    const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+    if (settings.width > max_animation_side || settings.height > max_animation_side)
+        throw bad_value("--size", size, "an animation's sides are at most " + std::to_string(max_animation_side));
+    const long long most_frames = by_strokes ? settings.frames : generation_limit;
+    if (most_frames * settings.width * settings.height > max_animation_pixels)
+        throw bad_value("--size", size, "frames x width x height must stay within " +
+                                            std::to_string(max_animation_pixels) + " pixels (fewer --frames)");
+    genome_record record = record_of_only_genome(args);
+    warn_if_blank(record);
+    progress_bar bar("animate");
+    errno = 0;
+    std::error_code why;
+    if (!write_animation_file(record, settings, *args.output, *format, threads_of(args),
+                              [&](double done) { bar.show(done); }, &why))
         throw cannot("write", *args.output, why ? why.value() : errno);
     return 0;
 }
@@ -425,6 +499,20 @@ constexpr command commands[] = {
      "threads (1 to 1024, default every\n"
      "core), the same pixels for any N\n",
      run_render},
+    {"animate", "animate [--by strokes|generations] [--frames N] [--fps F] [--size WxH] --output FILE GENOME",
+     "the picture growing, as a looping\n"
+     "animation; FILE.webp (lossless) or\n"
+     "FILE.gif. By strokes (default): N\n"
+     "frames (default 48, at most 1000) of\n"
+     "the strokes in drawing order; by\n"
+     "generations: one frame per rewriting\n"
+     "generation, each fitted to the frame.\n"
+     "F frames a second (default 12 by\n"
+     "strokes, 3 by generations, at most\n"
+     "50); the whole picture then stays\n"
+     "1.5 s; --size defaults to 512x512,\n"
+     "each side at most 4096\n",
+     run_animate},
     {"sheet", "sheet [--cell PX] [--columns N] [--threads N] --output FILE GENOME_FILE",
      "a contact sheet: every genome of the\n"
      "file in file order, in square cells of\n"
@@ -436,8 +524,8 @@ constexpr command commands[] = {
      "pages (default 4 columns)\n",
      run_sheet},
     {"genome", "genome FILE...",
-     "print the genome lines a PNG, SVG or PDF\n"
-     "from Florama carries (a sheet: one a\n"
+     "print the genome lines a PNG, SVG, PDF,\n"
+     "WebP or GIF from Florama carries (a sheet: one a\n"
      "cell); exit 1 for a file holding none\n",
      run_genome},
     {"breed", "breed --seed N [--count K] [--edits E] PARENT [PARENT2]",
