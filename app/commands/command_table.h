@@ -40,6 +40,7 @@ enum class command {
     previous_page,
     show_keys,
     leave_ancestry,
+    play_growth,
 };
 
 enum class command_place { gallery, zoom, both };

@@ -36,7 +36,8 @@
 //                     "No pude escribir el archivo." with the file's name
 //                     and the reason
 //   save_picture      I on the zoom cell (image_export.h)
-//   export_picture    E on the zoom cell (picture_export.h); the zoom
+//   export_picture    E on the zoom cell (picture_export.h; a .webp or
+//                     .gif name writes the growth, animation_file.h); the zoom
 //                     window's title tells it too: "Zoom - Click to exit  -
 //                     exporting NAME ...", then what became of it for about
 //                     two seconds
@@ -60,6 +61,10 @@
 //                     meanwhile; P breeds from the ancestors on screen;
 //                     without a journal, only an error beep
 //   leave_ancestry    Escape while an ancestry is shown (see above)
+//   play_growth       G on the zoom cell: its growth, stroke by stroke, over
+//                     about four seconds (growth_player.h), ending on the
+//                     whole picture; G again, a click or a new zoom stops it
+//                     and puts the whole picture back
 //   undo              U, BackSpace: what the cell showed before; an error
 //                     beep when nothing is left
 //   weaker_mutation, stronger_mutation, slower, faster
@@ -74,6 +79,7 @@
 #include "app/commands/command_outcome.h"
 #include "app/commands/command_table.h"
 #include "app/gallery/gallery_view.h"
+#include "app/gallery/growth_player.h"
 #include "app/gallery/picture_export.h"
 #include "app/journal_link/journal_link.h"
 #include "app/model/breeding_controls.h"
@@ -233,6 +239,8 @@ private:
     command_outcome write_ppm(gallery_cell& cell, const std::string& name);
     command_outcome export_picture(gallery_cell& cell);
     command_outcome open_zoom(gallery_cell& cell);
+    command_outcome play_growth(gallery_cell& cell);
+    void stop_growth();
     command_outcome undo(gallery_cell& cell);
     command_outcome toggle_lock(gallery_cell& cell);
     command_outcome breed_generation();
@@ -275,6 +283,8 @@ private:
     breeding_controls breeding_;
     journal_link journal_;
     picture_export exports_;
+    growth_player growth_;
+    std::vector<std::uint8_t> grown_picture_;  // the zoom's whole picture while its growth plays
     std::string load_file_;
     std::string save_file_;
     std::string pictures_folder_;

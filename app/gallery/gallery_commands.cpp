@@ -52,6 +52,7 @@ bool gallery::perform(command what, gallery_cell& cell)
         outcome = open_zoom(cell);
         break;
     case command::close_zoom:
+        stop_growth();
         view_.hide_zoom();
         return true;
     case command::copy:
@@ -106,6 +107,9 @@ bool gallery::perform(command what, gallery_cell& cell)
         return true;
     case command::leave_ancestry:
         return leave_ancestry();
+    case command::play_growth:
+        outcome = play_growth(cell);
+        break;
     }
     report(&cell, outcome);
     return true;
@@ -243,8 +247,10 @@ command_outcome gallery::export_picture(gallery_cell& cell)
     }
     if (!cell.record)
         return {};
-    const int side = request->side.value_or(
-        request->format == picture_format::png ? default_png_export_side : cell.raster().raster_width());
+    const int zoom_side = cell.raster().raster_width();
+    const int side = request->side.value_or(request->animation ? std::min(zoom_side, max_animation_side)
+                                            : request->format == picture_format::png ? default_png_export_side
+                                                                                     : zoom_side);
     std::error_code why;
     gallery_cell* shown = &cell;
     const bool started = exports_.start(*cell.record, *request, side, poster_, [this, shown](const finished_export& done) {
@@ -271,9 +277,46 @@ command_outcome gallery::open_zoom(gallery_cell& cell)
 {
     if (!zoom_)
         return {};
+    stop_growth();
     pictures_.order({zoom_}, cell.record->genome, picture_kind::zoomed);
     view_.show_zoom();
     return command_outcome{}.journalled("zoom", cell.record->genome);
+}
+
+command_outcome gallery::play_growth(gallery_cell& cell)
+{
+    if (growth_.playing()) {
+        stop_growth();
+        return {};
+    }
+    if (!cell.record || !cell.rendered)
+        return {};
+    raster_canvas& shown = cell.raster();
+    grown_picture_.assign(shown.pixels(), shown.pixels() + std::size_t(shown.raster_width()) *
+                                                           std::size_t(shown.raster_height()) * 3);
+    gallery_cell* zoomed = &cell;
+    const bool started = growth_.start(
+        cell.record->genome, shown.raster_width(), shown.raster_height(), cell.background(), poster_,
+        [zoomed](const std::vector<std::uint8_t>& pixels) {
+            std::copy(pixels.begin(), pixels.end(), zoomed->raster().pixels());
+            zoomed->show_changes();
+        },
+        [this] { grown_picture_.clear(); });
+    if (!started)
+        return command_outcome::told("cannot play the growth", cell_flash::failed);
+    return {};
+}
+
+void gallery::stop_growth()
+{
+    if (!growth_.playing())
+        return;
+    growth_.stop();
+    if (zoom_ && !grown_picture_.empty()) {
+        std::copy(grown_picture_.begin(), grown_picture_.end(), zoom_->raster().pixels());
+        zoom_->show_changes();
+    }
+    grown_picture_.clear();
 }
 
 command_outcome gallery::undo(gallery_cell& cell)

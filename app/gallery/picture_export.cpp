@@ -43,11 +43,14 @@ std::optional<export_request> parse_export_answer(std::string_view answer)
             answer = trimmed(answer.substr(0, last_space));
         }
     }
-    const std::optional<picture_format> format = picture_format_of(answer);
-    if (!format)
-        return std::nullopt;
     request.name = std::string(answer);
-    request.format = *format;
+    if (const std::optional<picture_format> format = picture_format_of(answer)) {
+        request.format = *format;
+        return request;
+    }
+    request.animation = animation_format_of(answer);
+    if (!request.animation || (request.side && *request.side > max_animation_side))
+        return std::nullopt;
     return request;
 }
 
@@ -81,10 +84,18 @@ bool picture_export::start(const genome_record& record, const export_request& re
     result->side = side;
     // One core is left to the gallery.
     const unsigned threads = std::max(all_cores(), 2u) - 1;
-    auto write = [copy, result, format = request.format, threads, &poster, this, done = std::move(done)]() mutable {
+    auto write = [copy, result, format = request.format, animation = request.animation, threads, &poster, this,
+                  done = std::move(done)]() mutable {
         try {
-            result->written =
-                write_picture_file(*copy, result->side, result->side, result->target, format, threads, {}, &result->why);
+            if (animation) {
+                animation_settings settings;
+                settings.width = settings.height = result->side;
+                result->written =
+                    write_animation_file(*copy, settings, result->target, *animation, threads, {}, &result->why);
+            } else {
+                result->written = write_picture_file(*copy, result->side, result->side, result->target, format,
+                                                     threads, {}, &result->why);
+            }
         } catch (const std::bad_alloc&) {
             result->written = false;
             result->why = std::make_error_code(std::errc::not_enough_memory);

@@ -5,9 +5,11 @@
 // may follow the name ("name.png 8000"). The extension picks the format
 // (picture_file.h); the picture is written at that size, in pixels (points
 // for PDF), or else a PNG at 4096 x 4096 and a vector file at the zoom
-// cell's size. A name without one of the three extensions, an empty answer
-// or a size outside 1 .. 32768 shows an alert saying what is accepted and
-// writes nothing; a cancelled dialog does nothing.
+// cell's size. A name ending in .webp or .gif writes the picture's growth by
+// strokes instead, an animation (animation_file.h) of the zoom cell's size
+// unless a size of at most 4096 follows. A name without one of these
+// extensions, an empty answer or a size out of range shows an alert saying
+// what is accepted and writes nothing; a cancelled dialog does nothing.
 // The file is written on a thread of its own, so a large picture never
 // freezes the gallery; one export runs at a time (pressing E meanwhile says
 // so). The file is written whole or not at all (whole_file.h); the result
@@ -22,6 +24,7 @@
 #pragma once
 
 #include "app/workers/gui_poster.h"
+#include "export/animation_file.h"
 #include "export/picture_file.h"
 #include "lsystem/genome_record.h"
 
@@ -34,14 +37,16 @@
 inline constexpr int default_png_export_side = 4096;
 inline constexpr const char* export_prompt =
     "Export file (.png, .svg or .pdf):\n"
-    "A size in pixels may follow the name, e.g. name.png 8000 (PNG: 4096 by default).";
+    "A size in pixels may follow the name, e.g. name.png 8000 (PNG: 4096 by default);\n"
+    ".webp or .gif writes the growth, an animation.";
 inline constexpr const char* accepted_export_names =
     "The file name must end in .png, .svg or .pdf, optionally followed by a size from 1 to 32768, "
-    "e.g. name.png 8000.";
+    "e.g. name.png 8000; or in .webp or .gif (the growth), with a size up to 4096.";
 
 struct export_request {
     std::string name;
-    picture_format format;
+    picture_format format;                  // unless an animation
+    std::optional<animation_format> animation;  // the growth, as WebP or GIF
     std::optional<int> side;  // pixels (points for PDF); nothing: the default
 };
 
