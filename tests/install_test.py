@@ -21,6 +21,7 @@ EXPECTED = {
     "usr/bin/florama-tool",
     "usr/share/applications/%s.desktop" % APP_ID,
     "usr/share/metainfo/%s.metainfo.xml" % APP_ID,
+    "usr/share/florama/starter-genomes.txt",
     "usr/share/icons/hicolor/48x48/apps/florama.png",
     "usr/share/icons/hicolor/128x128/apps/florama.png",
     "usr/share/icons/hicolor/256x256/apps/florama.png",
@@ -100,6 +101,15 @@ class Install(unittest.TestCase):
                                  self.path("usr/share/metainfo/%s.metainfo.xml" % APP_ID)],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_starter_genomes_are_a_genome_file(self):
+        with open(self.path("usr/share/florama/starter-genomes.txt")) as f:
+            lines = f.read().split("\n")
+        self.assertEqual(lines[-1], "")
+        genomes = lines[:-1]
+        self.assertGreaterEqual(len(genomes), 24)
+        for genome in genomes:
+            self.assertRegex(genome, r"^@[0-9A-Z]+$")
 
     def test_man_pages_render_without_warnings(self):
         if not shutil.which("man"):
