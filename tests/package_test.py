@@ -24,6 +24,7 @@ EXPECTED = {
     "./usr/share/icons/hicolor/scalable/apps/florama.svg",
     "./usr/share/man/man1/florama.1.gz",
     "./usr/share/man/man1/florama-tool.1.gz",
+    "./usr/share/florama/starter-genomes.txt",
     "./usr/share/doc/florama/README.md.gz",
     "./usr/share/doc/florama/changelog.gz",
     "./usr/share/doc/florama/copyright",

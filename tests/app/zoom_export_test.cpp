@@ -32,10 +32,23 @@ TEST(ZoomExport, AnswersGiveNameFormatAndSize)
 
 TEST(ZoomExport, AnswersRefused)
 {
-    for (const char* answer : {"", "   ", "flower", "flower.ppm", "flower.gif", "flower.png.txt", "8000",
-                               "flower.png 0", "flower.png 32769", "flower.png 99999999999", "flower.png -5",
+    for (const char* answer : {"", "   ", "flower", "flower.ppm", "flower.bmp", "flower.gif 5000", "flower.png.txt",
+                               "8000", "flower.png 0", "flower.png 32769", "flower.png 99999999999", "flower.png -5",
                                "flower.png 12x", "png 400"})
         EXPECT_FALSE(parse_export_answer(answer)) << answer;
+}
+
+TEST(ZoomExport, AnimationNamesAskForTheGrowth)
+{
+    const std::optional<export_request> webp = parse_export_answer(" grow.WEBP 300 ");
+    ASSERT_TRUE(webp);
+    EXPECT_EQ(webp->animation, animation_format::webp);
+    EXPECT_EQ((std::pair{webp->name, webp->side}), (std::pair{std::string("grow.WEBP"), std::optional<int>(300)}));
+    const std::optional<export_request> gif = parse_export_answer("grow.gif");
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->animation, animation_format::gif);
+    EXPECT_FALSE(gif->side);
+    EXPECT_FALSE(parse_export_answer("flower.png")->animation);
 }
 
 TEST(ZoomExport, PpmNamesTakeTheExtensionWithin255Bytes)

@@ -84,7 +84,7 @@ class Export(FloramaTestCase):
         self.assertTrue(self.program.alive())
 
     def test_refused_names_and_failed_writes(self):
-        for answer in ["flower.gif", "", "flower", "flower.png 40000"]:
+        for answer in ["flower.bmp", "", "flower", "flower.png 40000"]:
             self.expect_alert(ZOOM_CENTRE, self.export_as(answer))
         self.expect_alert(ZOOM_CENTRE, self.export_as("no-such-directory/flower.png 50"))
         self.assertEqual(self.files(), ["genomes.txt", "prefs.txt"])
