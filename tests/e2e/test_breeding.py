@@ -176,7 +176,8 @@ class Breeding(FloramaTestCase):
         self.server.key(*cell_centre(row, column), "c")
         wait_for(lambda: self.server.pixel(*spot) == AMBER, timeout=10, what="the flash over the frame")
         self.assertEqual(self.server.pixel(*frame), (100, 150, 100))
-        self.title_becomes(GALLERY_TITLE + " (paused)", timeout=10)
+        clicked = GALLERY_TITLE + "  -  parents 3 of 3 (paused)"  # the title names the parents once clicked
+        self.title_becomes(clicked, timeout=10)
         self.assertEqual(self.server.pixel(*frame), (100, 150, 100))
         self.assertEqual(self.read("datafile"), ("@A\n@A\n" + genome + "\n" + genome + "\n").encode())
 
@@ -185,7 +186,7 @@ class Breeding(FloramaTestCase):
         wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
         time.sleep(0.5)
         self.answer_dialog(ZOOM_CENTRE, "e", "flower.png 64")
-        self.title_becomes(GALLERY_TITLE + " (paused)  -  exported flower.png (64 x 64)", timeout=30)
+        self.title_becomes(clicked + "  -  exported flower.png (64 x 64)", timeout=30)
         self.assertTrue(os.path.exists(os.path.join(self.directory, "flower.png")))
         self.assertTrue(program.alive())
 
