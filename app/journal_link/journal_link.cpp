@@ -6,8 +6,10 @@
 namespace {
 
 // Past this many bytes of registered texts, the registry forgets what the
-// gallery no longer holds.
-constexpr std::size_t registry_budget = std::size_t{16} << 20;
+// gallery no longer holds. Every bred child is registered, so this is what a
+// gallery left breeding all day grows to (with the nodes' own overhead, a
+// few times the texts) before it stays flat.
+constexpr std::size_t registry_budget = std::size_t{1} << 20;
 
 }  // namespace
 
