@@ -1,44 +1,13 @@
 // The commands of command_table.h, each returning what it did for `report`.
 #include "app/gallery/gallery.h"
 
-#include "app/gallery/dropped_files.h"
-#include "app/workers/ancestry_reader.h"
-#include "export/picture_genomes.h"
-#include "genome/codec.h"
+#include "app/settings/pictures_folder.h"
+#include "export/ppm.h"
 #include "genome/genome_file.h"
 #include "genome/genome_line.h"
-#include "export/ppm.h"
-#include "app/settings/pictures_folder.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-
-namespace {
-
-// How the title names a genome: its encoded line, cut after a dozen symbols.
-std::string short_name(const std::string& genome)
-{
-    constexpr std::size_t shown = 13;  // "@" and 12 symbols
-    const std::string line = encode_genome(genome);
-    return line.size() <= shown ? line : line.substr(0, shown) + "\u2026";
-}
-
-// An ancestry as genome file lines: raw where the genome can be a line as
-// it is, else encoded.
-genome_lines lines_of(const std::vector<ancestor>& line)
-{
-    genome_lines lines;
-    for (const ancestor& a : line) {
-        lines.starts.push_back(static_cast<std::uint32_t>(lines.text.size()));
-        const bool raw = !a.text.empty() && a.text.front() != '@' && a.text.find('\n') == std::string::npos;
-        lines.text += raw ? a.text : encode_genome(a.text);
-        lines.text += '\n';
-    }
-    return lines;
-}
-
-}  // namespace
 
 bool gallery::perform(command what, gallery_cell& cell)
 {
@@ -114,67 +83,6 @@ bool gallery::perform(command what, gallery_cell& cell)
     report(&cell, outcome);
     return true;
 }
-
-void gallery::paste(gallery_cell& cell, std::string_view text)
-{
-    const std::vector<std::string> paths = file_paths_in(text);
-    if (!paths.empty() && std::all_of(paths.begin(), paths.end(), [](const std::string& path) {
-            return picture_file_kind_at(path).has_value();
-        })) {
-        paste_files(cell, paths);
-        return;
-    }
-    std::string genome = decode_genome(text);
-    journal_.note_pasted(genome);
-    pictures_.order({&cell}, std::move(genome), picture_kind::pasted);
-    report(&cell, command_outcome::told("pasted"));
-}
-
-void gallery::drop(gallery_cell& cell, std::string_view text)
-{
-    const std::vector<std::string> paths = file_paths_in(text);
-    if (paths.empty())
-        paste(cell, text);
-    else
-        paste_files(cell, paths);
-}
-
-void gallery::paste_files(gallery_cell& cell, const std::vector<std::string>& paths)
-{
-    // The cells from this one on, in replacement order; the zoom cell alone.
-    std::vector<gallery_cell*> targets{&cell};
-    if (!cell.zoom) {
-        const std::vector<gallery_cell*>& order = grid_.replacement_order();
-        const auto from = std::find(order.begin(), order.end(), &cell);
-        if (from != order.end()) {
-            targets.assign(from, order.end());
-            targets.insert(targets.end(), order.begin(), from);
-        }
-    }
-    std::size_t filled = 0;
-    std::string last_name;
-    for (const std::string& path : paths) {
-        const std::string name = std::filesystem::path(path).filename().string();
-        std::string why;
-        const std::optional<std::vector<std::string>> genomes = genomes_in_picture_file(path, &why);
-        if (!genomes) {
-            report(&cell, command_outcome::told(name + ": " + why, cell_flash::failed));
-            continue;
-        }
-        for (const std::string& genome : *genomes) {
-            if (filled == targets.size())
-                break;
-            journal_.note_pasted(genome, name);
-            pictures_.order({targets[filled++]}, genome, picture_kind::pasted);
-        }
-        last_name = name;
-    }
-    if (filled == 1)
-        report(&cell, command_outcome::told("pasted " + last_name));
-    else if (filled > 1)
-        report(&cell, command_outcome::told("pasted " + std::to_string(filled) + " genomes"));
-}
-
 std::string gallery::outgoing_line(const gallery_cell& cell, const std::string& done_to) const
 {
     genome_line line = line_for_genome(cell.record->genome);
@@ -359,88 +267,4 @@ command_outcome gallery::change_pace(bool slower)
     cycle_.pace_changed();
     show_title();
     return {};
-}
-
-command_outcome gallery::show_ancestry(gallery_cell& cell)
-{
-    command_outcome cannot;
-    cannot.beep = beep_tone::error;
-    if (!journal_.working() || !cell.record || cycle_.loading() || ancestry_reading_)
-        return cannot;
-    const std::string genome = cell.record->genome;
-    const std::int64_t id = journal_.store_ancestry_request(genome);
-    if (id == 0)
-        return cannot;
-    if (!read_ancestry(journal_.path(), id, ancestry_depth, poster_,
-                       [this, genome](ancestry_reading& read) { open_ancestry(read, genome); }))
-        return cannot;
-    ancestry_reading_ = true;
-    if (cell.zoom)
-        view_.hide_zoom();
-    return {};
-}
-
-void gallery::open_ancestry(ancestry_reading& read, const std::string& genome)
-{
-    ancestry_reading_ = false;
-    if (!read.failure.empty())
-        std::fprintf(stderr, "florama: cannot read the journal %s: %s\n", journal_.path().c_str(),
-                     read.failure.c_str());
-    // Four GiB of ancestry would not fit the lines' 32-bit starts; no
-    // lineage comes near it, but a hostile journal is not trusted.
-    std::size_t bytes = 0;
-    for (const ancestor& a : read.line)
-        bytes += a.text.size() * 2 + 2;
-    if (read.line.empty() || bytes >= (std::size_t{1} << 32) || cycle_.loading()) {
-        view_.beep(beep_tone::error);
-        return;
-    }
-    std::vector<lineage_ptr> nodes;
-    std::vector<std::string> captions;
-    for (std::size_t i = 0; i < read.line.size(); ++i) {
-        const ancestor& a = read.line[i];
-        nodes.push_back(std::make_shared<lineage_node>(a.text, a.source, nullptr, a.id));
-        captions.push_back("generation " + std::to_string(i + 1) + " \u00b7 " + origin_text(a.source));
-    }
-    journal_.adopt(nodes);
-    if (!visit_) {
-        gallery_visit visit{{}, cycle_.paused()};
-        for (gallery_cell* cell : grid_.in_creation_order()) {
-            if (cell->locked || !cell->record)
-                continue;
-            const auto& history = undo_.genomes_of(*cell);
-            visit.cells.push_back({cell, cell->record->genome, cell->selected, {history.begin(), history.end()}});
-            // U over the cell brings its own picture back, even after P.
-            undo_.remember_shown_genome(*cell);
-        }
-        if (visit.cells.empty()) {
-            view_.beep(beep_tone::error);
-            return;
-        }
-        visit_ = std::move(visit);
-    }
-    browser_.open(lines_of(read.line), short_name(genome), std::move(captions));
-    show_page(0);
-    if (!read.broken.empty())
-        report(nullptr, command_outcome::told(read.broken, cell_flash::failed));
-}
-
-bool gallery::leave_ancestry()
-{
-    if (!visit_)
-        return false;
-    const gallery_visit visit = std::move(*visit_);
-    visit_.reset();
-    browser_.close();
-    for (const visited_cell& kept : visit.cells) {
-        pictures_.order({kept.cell}, kept.genome, picture_kind::loaded);
-        kept.cell->selected = kept.selected;
-        kept.cell->caption.clear();
-        undo_.restore(*kept.cell, kept.undo);
-    }
-    if (visit.was_paused)
-        show_title();
-    else
-        set_paused(false);
-    return true;
 }
