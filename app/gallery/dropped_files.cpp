@@ -68,7 +68,7 @@ std::vector<std::string> file_paths_in(std::string_view text)
             return {};
         if (std::optional<std::string> path = path_of_uri(line))
             paths.push_back(std::move(*path));
-        else if (line.front() == '/' || names_a_picture(line))
+        else if (line.find("://") == std::string_view::npos && (line.front() == '/' || names_a_picture(line)))
             paths.emplace_back(line);
         else
             return {};
