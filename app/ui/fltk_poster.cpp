@@ -2,7 +2,13 @@
 
 #include <FL/Fl.H>
 
-fltk_poster::fltk_poster() { Fl::add_check(run_posted, this); }
+fltk_poster::fltk_poster()
+{
+    Fl::add_check(run_posted, this);
+    // The toolkit makes the lock of its awake queue on first use, unguarded:
+    // it is made here, on the GUI thread, before any other thread can post.
+    Fl::awake(run_posted, this);
+}
 
 fltk_poster::~fltk_poster() { Fl::remove_check(run_posted, this); }
 

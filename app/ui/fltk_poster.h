@@ -5,7 +5,8 @@
 // awake callback and, in case the toolkit's bounded queue of awake calls was
 // full, from a check the loop runs before it sleeps: Fl::awake wakes the
 // loop even when it cannot queue its callback, so nothing posted waits for
-// another event. Needs Fl::lock() taken once, before the first post.
+// another event. Needs Fl::lock() taken once, before the poster is made; make
+// it before any thread that posts.
 #pragma once
 
 #include "app/workers/gui_poster.h"

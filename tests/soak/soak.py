@@ -166,6 +166,8 @@ def main():
         # goes to one file.
         os.environ["ASAN_OPTIONS"] = ("quarantine_size_mb=4:allocator_release_to_os_interval_ms=500:"
                                       "log_path=%s:detect_leaks=1" % log_path)
+        os.environ["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0" % os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
         os.environ["UBSAN_OPTIONS"] = "print_stacktrace=1:log_path=%s" % log_path
         os.environ["TSAN_OPTIONS"] = "second_deadlock_stack=1:log_path=%s" % log_path
         server = XServer(*SCREEN)
