@@ -302,7 +302,10 @@ int run_trace(arguments& args)
 void warn_if_blank(const genome_record& record)
 {
     if (record.min_x > record.max_x)
-        std::fputs("florama-tool: the genome draws nothing (its expansion has no \"*\"): the picture is blank\n",
+        std::fputs("florama-tool: the genome draws nothing, so the picture is blank: only \"*\" draws a stroke,\n"
+                   "and a symbol without a rule is gone after the first rewriting, so a \"*\" stays only through\n"
+                   "a rule that keeps it, \"**\". A tree to start from (the README reads it symbol by symbol):\n"
+                   "  '2-$+((|[[|]]|++|--|$$|>>|((|rrr|bbb|**|1[*[+$-1][-$+1]*1]|99999999'\n",
                    stderr);
 }
 
