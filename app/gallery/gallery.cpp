@@ -128,7 +128,8 @@ void gallery::finish_startup(startup_reading& read, const startup_request& reque
     }
     if (!order_resumed)
         grid_.start_shuffled();
-    show_title();
+    // Where the keys are, said once as the gallery opens.
+    report(nullptr, command_outcome::told(feedback_.empty() ? "F1: keys" : feedback_ + "  -  F1: keys"));
     cycle_.start();
     saving_ = true;
     save_soon();  // a gallery killed in its first seconds is there to resume

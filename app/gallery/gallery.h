@@ -153,7 +153,8 @@ public:
         bool named = false;  // the genome file was named on the command line
     };
     void start_reading(const startup_request& request);
-    // Fills the gallery from what was read (called by start_reading's post).
+    // Fills the gallery from what was read (called by start_reading's post);
+    // the title says "F1: keys" for a moment, after anything else it tells.
     void finish_startup(startup_reading& read, const startup_request& request);
     // Starts the cycle of a gallery whose cells were given genomes directly
     // (the tests'); finish_startup does this itself.
