@@ -13,7 +13,20 @@
 
 namespace {
 
-using Newcomer = gallery_fixture;
+class Newcomer : public gallery_fixture {
+protected:
+    // N, then its steps and pictures until the generation is done.
+    void breed_a_generation()
+    {
+        shown->perform(command::breed_generation, cell(0));
+        for (int i = 0; i < 12 && shown->cycle().state() == cycle_state::generation; ++i) {
+            if (step_timer.armed())
+                step_timer.fire();
+            finish_pictures();
+            run_posted();
+        }
+    }
+};
 
 }  // namespace
 
@@ -63,13 +76,7 @@ TEST_F(Newcomer, AGenerationLeavesTheParentsFramedSinceTheLastOneInPlace)
     shown->select_cell(cell(2));
     shown->select_cell(cell(4));
     const std::string parent_two = cell(2).record->genome, parent_four = cell(4).record->genome;
-    shown->perform(command::breed_generation, cell(0));
-    for (int i = 0; i < 12 && shown->cycle().state() == cycle_state::generation; ++i) {
-        if (step_timer.armed())
-            step_timer.fire();
-        finish_pictures();
-        run_posted();
-    }
+    breed_a_generation();
     EXPECT_EQ(cell(2).record->genome, parent_two);
     EXPECT_EQ(cell(4).record->genome, parent_four);
     EXPECT_TRUE(cell(2).selected && cell(4).selected);
@@ -77,13 +84,7 @@ TEST_F(Newcomer, AGenerationLeavesTheParentsFramedSinceTheLastOneInPlace)
         EXPECT_FALSE(cell(i).selected) << i;  // bred anew
 
     // The next generation breeds them too: they were framed before the last N.
-    shown->perform(command::breed_generation, cell(0));
-    for (int i = 0; i < 12 && shown->cycle().state() == cycle_state::generation; ++i) {
-        if (step_timer.armed())
-            step_timer.fire();
-        finish_pictures();
-        run_posted();
-    }
+    breed_a_generation();
     EXPECT_FALSE(cell(2).selected);  // installing a bred child clears the frame
     EXPECT_FALSE(cell(4).selected);
 }
