@@ -14,6 +14,8 @@
 //               (breeding_controls.h)
 //   journal     the breeding journal (journal_link.h)
 //   exports     the E command's writer (picture_export.h)
+//   growth      the zoom's growth being played (growth_player.h)
+// and, while an ancestry is shown, the gallery it took the cells of.
 // The gallery itself carries out the commands of command_table.h: `perform`
 // runs one on the cell it came from and hands its outcome to `report`, the
 // one place that journals an action and tells the user (command_outcome.h).
@@ -31,11 +33,12 @@
 //                     included), decoded when it begins with "@", ordered
 //                     as the cell's picture; the frame and the lock stay;
 //                     a picture file's path or URI gives its genome
+//                     (gallery_paste.cpp)
 //   save_genome       S (and I on a gallery cell): the genome's line
 //                     appended to the save file; a failure shows the alert
 //                     "No pude escribir el archivo." with the file's name
 //                     and the reason
-//   save_picture      I on the zoom cell (image_export.h)
+//   save_picture      I on the zoom cell: the PPM (picture_export.h)
 //   export_picture    E on the zoom cell (picture_export.h; a .webp or
 //                     .gif name writes the growth, animation_file.h); the zoom
 //                     window's title tells it too: "Zoom - Click to exit  -
@@ -169,8 +172,8 @@ public:
     // Browses `lines` from the first page, paused; false when there are none.
     bool browse_genome_lines(genome_lines lines);
 
-    // Events. `perform` is false when the command does not apply here (a
-    // page key while not browsing).
+    // Events. `perform` is false when the command does not apply now (a
+    // page key while not browsing, Escape while no ancestry is shown).
     bool perform(command what, gallery_cell& cell);
     // The clipboard's text, V's answer: the genome it holds or, when it
     // names picture files (dropped_files.h), the genomes they carry, as a
