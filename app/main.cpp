@@ -122,7 +122,8 @@ int main(int argc, char** argv)
         shown.close();
         std::exit(0);
     });
-    shown.start_reading({asked.resume, asked.browse, asked.genome_file.has_value() || asked.starter});
+    const bool named = asked.genome_file.has_value() || (asked.starter && !settings.load_file.empty());
+    shown.start_reading({asked.resume, asked.browse, named});
     if (!first_start.empty())
         shown.report(nullptr, command_outcome::told(first_start));
     const int status = Fl::run();
