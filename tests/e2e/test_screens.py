@@ -37,7 +37,8 @@ class ScreenCase:
         time.sleep(0.5)
         windows = self.server.windows()
         self.assertIn(ZOOM_TITLE, windows)
-        self.assertIn(GALLERY_TITLE, windows)
+        # The gallery, whatever its title tells after the usual words ("F1: keys" as it opens).
+        self.assertTrue(any(title.startswith(GALLERY_TITLE) for title in windows), windows)
         self.assertTrue(program.alive())
 
         self.server.click(*centre, button=2)
