@@ -85,11 +85,12 @@ int main(int argc, char** argv)
     }
 
     gallery_windows windows(grid);
-    fltk_view view(windows);
+    keys_window keys;
+    fltk_view view(windows, keys);
     fltk_timer step_timer, message_timer, save_timer;
     fltk_poster poster;
     gallery shown({view, step_timer, message_timer, save_timer, poster}, settings);
-    cell_input input(shown);
+    cell_input input(shown, keys);
     for (Boton* cell : windows.cells) {
         cell->input = &input;
         shown.add_cell(*cell);

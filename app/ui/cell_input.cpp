@@ -8,6 +8,8 @@
 
 int cell_input::handle(Boton& cell, int event)
 {
+    if ((event == FL_PUSH || event == FL_SHORTCUT) && keys_.shown())
+        keys_.hide();
     // A cell has no genome until start-up has read the genome file.
     if (!cell.record)
         return 0;

@@ -19,16 +19,18 @@
 
 #include "app/gallery/gallery.h"
 #include "app/ui/boton.h"
+#include "app/ui/keys_window.h"
 
 #include <FL/Fl_Widget.H>
 
 class cell_input {
 public:
-    explicit cell_input(gallery& shown) : gallery_(shown) {}
+    cell_input(gallery& shown, keys_window& keys) : gallery_(shown), keys_(keys) {}
     int handle(Boton& cell, int event);
 
 private:
     gallery& gallery_;
+    keys_window& keys_;  // closed by any key or click on a cell
     Boton* dropped_on_ = nullptr;  // the cell a drop was released on, until its text comes
 };
 

@@ -12,7 +12,7 @@
 
 class fltk_view final : public gallery_view {
 public:
-    explicit fltk_view(gallery_windows& windows) : windows_(windows) {}
+    fltk_view(gallery_windows& windows, keys_window& keys) : windows_(windows), keys_(keys) {}
 
     void show_title(const std::string& title) override;
     void flash(gallery_cell& cell, cell_flash tone) override;
@@ -29,5 +29,5 @@ public:
 
 private:
     gallery_windows& windows_;
-    keys_window keys_;
+    keys_window& keys_;
 };

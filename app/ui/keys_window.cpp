@@ -31,7 +31,6 @@ keys_window::keys_window()
     color(fl_rgb_color(250, 250, 244));
     box(FL_BORDER_BOX);
     end();
-    set_modal();
 }
 
 void keys_window::show_over(const Fl_Window& over)

@@ -2,7 +2,10 @@
 //
 // Its lines are the command table's (command_table.h, key_help_groups), so
 // it lists what the keys do now. Drawn with the toolkit on the window only,
-// never into a cell's raster or an export. Any key or click closes it.
+// never into a cell's raster or an export. Any key or click closes it: one
+// on the window itself, or one on a cell (cell_input.h), which then acts as
+// ever. It is not modal, so it never keeps the gallery or the zoom from
+// taking input, nor the gallery from closing.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>

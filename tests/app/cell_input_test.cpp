@@ -24,7 +24,8 @@ TEST_F(CellInput, OnlyReleasesShortcutsAndPastesAreUsed)
     Boton widget(0, 0, 20, 20);
     widget.record = std::make_shared<genome_record>("r*|*[+*]");
     widget.rendered = true;
-    cell_input input(*shown);
+    keys_window keys;
+    cell_input input(*shown, keys);
     for (int keysym : {FL_Button + FL_LEFT_MOUSE, int{'s'}}) {
         Fl::e_keysym = keysym;
         for (int event : {FL_PUSH, FL_DRAG, FL_ENTER, FL_MOVE, FL_FOCUS, FL_KEYDOWN})
