@@ -45,10 +45,10 @@ std::optional<std::string> path_of_uri(std::string_view uri)
 
 bool names_a_picture(std::string_view name)
 {
-    std::string lower(name.substr(name.size() >= 4 ? name.size() - 4 : 0));
+    std::string lower(name.substr(name.rfind('.') == std::string_view::npos ? name.size() : name.rfind('.')));
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == ".png" || lower == ".svg" || lower == ".pdf";
+    return lower == ".png" || lower == ".svg" || lower == ".pdf" || lower == ".webp" || lower == ".gif";
 }
 
 }  // namespace

@@ -255,7 +255,6 @@ private:
     // The cell's genome as the line it leaves the program as; what the line
     // loses, if anything, goes to standard error after "genome <done_to>".
     std::string outgoing_line(const gallery_cell& cell, const std::string& done_to) const;
-    std::string unwritable(const std::string& path, std::error_code why) const;
 
     void show_page(std::size_t first);
     void stop_browsing();

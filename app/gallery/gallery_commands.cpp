@@ -9,6 +9,17 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+// The alert's text for a file that could not be written: the program's own
+// words, then the file and the system's reason.
+std::string unwritable(const std::string& path, std::error_code why)
+{
+    return "No pude escribir el archivo.\n" + path + ": " + why.message();
+}
+
+}  // namespace
+
 bool gallery::perform(command what, gallery_cell& cell)
 {
     save_soon();
@@ -89,11 +100,6 @@ std::string gallery::outgoing_line(const gallery_cell& cell, const std::string& 
     if (!line.loss.empty())
         std::fprintf(stderr, "florama: genome %s %s\n", done_to.c_str(), line.loss.c_str());
     return std::move(line.text);
-}
-
-std::string gallery::unwritable(const std::string& path, std::error_code why) const
-{
-    return "No pude escribir el archivo.\n" + path + ": " + why.message();
 }
 
 command_outcome gallery::copy(gallery_cell& cell)

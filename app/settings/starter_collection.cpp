@@ -32,9 +32,10 @@ std::string prepare_first_start(const fs::path& folder)
     std::ifstream in(starter, std::ios::binary);
     std::ostringstream genomes;
     genomes << in.rdbuf();
-    const std::size_t count = read_genome_file(starter).size();
+    const std::string collection = genomes.str();
+    const std::size_t count = split_genome_lines(collection).size();
     for (const auto& [name, content] :
-         {std::pair{"datafile", genomes.str()}, std::pair{"prefs.txt", std::string(calm_prefs)}}) {
+         {std::pair{"datafile", collection}, std::pair{"prefs.txt", std::string(calm_prefs)}}) {
         whole_file file((folder / name).string());
         if (!file.write(content.data(), content.size()) || !file.commit()) {
             std::fprintf(stderr, "florama: cannot write %s in %s: %s\n", name, folder.c_str(),
