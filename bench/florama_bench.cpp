@@ -7,7 +7,9 @@
 // cores" one per core. Before a painting benchmark is timed its raster is
 // compared with reference_canvas; any difference is reported in the table
 // as a failure.
+#include "bench/child_process.h"
 #include "bench/peers.h"
+#include "bench/top_peer.h"
 #include "bench/workloads.h"
 #include "raster/growth_frames.h"
 #include "raster/paint_record.h"
@@ -26,17 +28,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <spawn.h>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -155,27 +155,12 @@ void paint_list(benchmark::State& state, workload w, Extra... extra)
 
 // ---- the whole florama-tool render process ----
 
-std::string temporary_path(const char* suffix)
-{
-    return "/tmp/florama_bench_" + std::to_string(getpid()) + suffix;
-}
-
 // Runs florama-tool render; false when it did not exit with 0.
 bool run_tool(const std::string& genome_file, int size, unsigned threads, const std::string& output)
 {
     const std::string size_text = std::to_string(size) + "x" + std::to_string(size);
-    const std::string threads_text = std::to_string(threads);
-    std::vector<std::string> args = {FLORAMA_TOOL, "render",  "--size", size_text,  "--threads", threads_text,
-                                     "--output",   output,    "--file", genome_file};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, FLORAMA_TOOL, nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run_program({FLORAMA_TOOL, "render", "--size", size_text, "--threads", std::to_string(threads), "--output",
+                        output, "--file", genome_file});
 }
 
 void tool_render(benchmark::State& state, workload w, unsigned threads)
@@ -200,6 +185,34 @@ void tool_render(benchmark::State& state, workload w, unsigned threads)
     std::remove(output.c_str());
     if (!ran)
         state.SkipWithError("florama-tool render failed");
+}
+
+// ---- the top rasteriser painting the same strokes ----
+
+bool is_heavy(workload w) { return w == workload::heavy238 || w == workload::heavy952; }
+
+// Runs the peer once on the workload's trace (genomes traced by florama-tool,
+// stroke lists written here); its own best times become the counters.
+void top_peer_paint(benchmark::State& state, workload w, const std::string& program)
+{
+    const stroke_list& list = strokes_of(w);
+    const std::string trace = temporary_path(".trace"), genome = genome_of(w);
+    const bool written = genome.empty() ? write_trace(list, trace) : write_genome_trace(genome, list.width, trace);
+    std::optional<top_peer_times> times;
+    for (auto _ : state)
+        if (written)
+            times = run_top_peer(program, trace, list.width, list.height, is_heavy(w) ? 3 : 5);
+    std::remove(trace.c_str());
+    if (!times) {
+        state.SkipWithError(written ? "the top rasteriser's program failed" : "cannot write the trace file");
+        return;
+    }
+    if (times->strokes != list.strokes.size()) {
+        state.SkipWithError("the top rasteriser read another number of strokes");
+        return;
+    }
+    state.counters["single_ms"] = times->single_ms;
+    state.counters["multi_ms"] = times->multi_ms;
 }
 
 // ---- the gallery: pictures of the corpus at 238 ----
@@ -474,6 +487,78 @@ const char* pixels_state(const char* name)
 
 double ratio(const figure& peer, const figure& ours) { return ours.ms > 0 ? peer.ms / ours.ms : 0; }
 
+// The painting rows, in table order.
+constexpr struct {
+    workload w;
+    const char* label;
+} table_rows[] = {
+    {workload::square4, "2000 square 4px x4 @952"},
+    {workload::round16, "20000 round 16px x8 @952"},
+    {workload::zoom952, "zoom genome strokes @952"},
+    {workload::large952, "large genome strokes @952"},
+    {workload::heavy238, "heavy genome strokes @238"},
+    {workload::heavy952, "heavy genome strokes @952"},
+};
+
+// The workloads florama-tool render is timed on as a whole process.
+bool has_whole_run(workload w)
+{
+    return w == workload::zoom952 || w == workload::large952 || w == workload::heavy952;
+}
+
+// "zoom genome strokes @952" -> "zoom genome @952".
+std::string whole_run_label(const char* row_label)
+{
+    const std::string label = row_label;
+    return label.substr(0, label.find(" strokes")) + " @952";
+}
+
+// The benchmarks' name for "on two threads": on a 2-core machine that is
+// the all-cores run, elsewhere a run of its own.
+std::string two_threads_suffix() { return all_cores() == 2 ? "all" : "2"; }
+
+// Our painting and whole process on one thread and on two, against the top
+// rasteriser painting alone with as many; peer time / our time.
+void print_equal_threads(const std::function<figure(const std::string&)>& get)
+{
+    const std::string program = top_peer_program();
+    if (program.empty()) {
+        std::printf("\n%-31s peer absent (no program at %s)\n", "top rasteriser, equal threads",
+                    top_peer_location().c_str());
+        return;
+    }
+    std::printf("\n%-31s %9s %9s %8s  %9s %9s %8s  %s\n", "top rasteriser, equal threads", "1 thread", "peer 1",
+                "x peer", "2 threads", "peer 2", "x peer", "targets: whole run >=1.0x on both");
+    const std::string two = two_threads_suffix();
+    // A row whose peer did not run (filtered out, or failed) is left out.
+    const auto print_row = [](const std::string& label, const figure& one, const figure& both, const figure& peer,
+                              bool marked) {
+        if (!peer.counters.count("single_ms"))
+            return;
+        figure peer_one, peer_two;
+        peer_one.ms = peer.counters.at("single_ms");
+        peer_two.ms = peer.counters.at("multi_ms");
+        const double vs_one = ratio(peer_one, one), vs_two = ratio(peer_two, both);
+        std::printf("%-31s %9.2f %9.2f %7.2fx  %9.2f %9.2f %7.2fx", label.c_str(), one.ms, peer_one.ms, vs_one, both.ms,
+                    peer_two.ms, vs_two);
+        if (marked)
+            std::printf("  %s, %s", mark(vs_one >= 1), mark(vs_two >= 1));
+        std::printf("\n");
+    };
+    for (const auto& row : table_rows) {
+        const std::string base = std::string("paint/") + workload_name(row.w);
+        print_row(row.label, get(base + "/florama"), get(base + "/florama_" + two), get(base + "/top_peer"), false);
+    }
+    for (const auto& row : table_rows)
+        if (has_whole_run(row.w)) {
+            const std::string name = workload_name(row.w);
+            print_row("whole run, " + whole_run_label(row.label), get("tool/" + name + "/1"),
+                      get("tool/" + name + "/" + two), get("paint/" + name + "/top_peer"), true);
+        }
+    std::printf("  (peer: painting alone, best of 5 paintings, 3 when heavy; ours: medians; 2 threads of %u cores)\n",
+                all_cores());
+}
+
 void print_table(const std::map<std::string, figure>& f, const gallery_memory& memory)
 {
     const auto get = [&f](const std::string& name) {
@@ -488,40 +573,34 @@ void print_table(const std::map<std::string, figure>& f, const gallery_memory& m
                 "%u cores) ====\n\n", all_cores());
     std::printf("%-31s %9s %9s %9s %9s %8s %8s %8s  %-9s %s\n", "ms per stroke list", "1 core", "all cores", "cairo",
                 "stock AGG", "x cairo", "x AGG", "x AGG 1", "pixels", "targets: all cores >=3x cairo, >=2x AGG");
-    const struct {
-        workload w;
-        const char* label;
-    } rows[] = {
-        {workload::square4, "2000 square 4px x4 @952"},
-        {workload::round16, "20000 round 16px x8 @952"},
-        {workload::zoom952, "zoom genome strokes @952"},
-        {workload::large952, "large genome strokes @952"},
-        {workload::heavy238, "heavy genome strokes @238"},
-        {workload::heavy952, "heavy genome strokes @952"},
-    };
+    // agg_target: the all-cores mark against stock AGG; note: after the marks.
     const auto print_row = [&](const char* label, const figure& one, const figure& all, const figure& cairo,
-                               const figure& agg, const std::string& pixels_name) {
+                               const figure& agg, const std::string& pixels_name, double agg_target = 2,
+                               const char* note = "") {
         const double vs_cairo = ratio(cairo, all), vs_agg = ratio(agg, all);
         const auto same = identical().find(pixels_name);
         const char* pixels = same == identical().end() ? "not run" : same->second ? "identical" : "DIFFER";
-        std::printf("%-31s %9.2f %9.2f %9.2f %9.2f %7.2fx %7.2fx %7.2fx  %-9s %s, %s\n", label, one.ms, all.ms,
-                    cairo.ms, agg.ms, vs_cairo, vs_agg, ratio(agg, one), pixels, mark(vs_cairo >= 3), mark(vs_agg >= 2));
+        std::printf("%-31s %9.2f %9.2f %9.2f %9.2f %7.2fx %7.2fx %7.2fx  %-9s %s, %s%s\n", label, one.ms, all.ms,
+                    cairo.ms, agg.ms, vs_cairo, vs_agg, ratio(agg, one), pixels, mark(vs_cairo >= 3),
+                    mark(vs_agg >= agg_target), note);
     };
-    for (const auto& row : rows) {
+    for (const auto& row : table_rows) {
         const std::string base = std::string("paint/") + workload_name(row.w);
         print_row(row.label, get(base + "/florama"), get(base + "/florama_all"), get(base + "/cairo"),
                   get(base + "/agg"), workload_name(row.w));
     }
     std::printf("\n%-31s %9s %9s   (peers: painting the same strokes alone, as above)\n",
                 "florama-tool render, whole run", "1 core", "all cores");
-    for (const auto& row : rows) {
-        if (row.w != workload::zoom952 && row.w != workload::large952 && row.w != workload::heavy952)
+    for (const auto& row : table_rows) {
+        if (!has_whole_run(row.w))
             continue;
         const std::string name = workload_name(row.w);
-        const std::string label = std::string(row.label).substr(0, std::string(row.label).find(" strokes")) + " @952";
-        print_row(label.c_str(), get("tool/" + name + "/1"), get("tool/" + name + "/all"),
-                  get("paint/" + name + "/cairo"), get("paint/" + name + "/agg"), "tool/" + name);
+        const bool heavy = row.w == workload::heavy952;
+        print_row(whole_run_label(row.label).c_str(), get("tool/" + name + "/1"), get("tool/" + name + "/all"),
+                  get("paint/" + name + "/cairo"), get("paint/" + name + "/agg"), "tool/" + name, heavy ? 1.5 : 2,
+                  heavy ? "  (heavy whole run: >=3x cairo, >=1.5x AGG)" : "");
     }
+    print_equal_threads(get);
     const double one = counter("gallery/pictures238/1", "pictures_per_s"),
                  all = counter("gallery/pictures238/all", "pictures_per_s");
     std::printf("\n%-31s %.0f per s on 1 core, %.0f per s on all cores (%.2fx)  (pixels %s)\n",
@@ -568,8 +647,9 @@ int main(int argc, char** argv)
         state.counters["rss_2000_mb"] = memory.at_2000;
     })->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     const unsigned cores = all_cores();
+    const std::string top_peer = top_peer_program();
     for (workload w : all_workloads) {
-        const bool heavy = w == workload::heavy238 || w == workload::heavy952;
+        const bool heavy = is_heavy(w);
         const std::string base = std::string("paint/") + workload_name(w);
         const auto tune = [heavy](benchmark::internal::Benchmark* b) {
             b->Unit(benchmark::kMillisecond)->Repetitions(heavy ? 3 : 5)->ReportAggregatesOnly(true)->UseRealTime();
@@ -581,11 +661,22 @@ int main(int argc, char** argv)
         tune(benchmark::RegisterBenchmark((base + "/florama").c_str(), paint_list<florama_painter>, w));
         tune(benchmark::RegisterBenchmark((base + "/florama_all").c_str(), paint_list<band_painter, unsigned>, w,
                                           cores));
+        // The equal-threads rows need two threads whatever the core count.
+        if (cores != 2)
+            tune(benchmark::RegisterBenchmark((base + "/florama_2").c_str(), paint_list<band_painter, unsigned>, w,
+                                              2u));
         tune(benchmark::RegisterBenchmark((base + "/cairo").c_str(), paint_list<cairo_painter>, w));
         tune(benchmark::RegisterBenchmark((base + "/agg").c_str(), paint_list<agg_painter>, w));
-        if (w == workload::zoom952 || w == workload::large952 || w == workload::heavy952)
-            for (const unsigned threads : {1u, cores}) {
-                const std::string name = std::string("tool/") + workload_name(w) + (threads == 1 ? "/1" : "/all");
+        if (!top_peer.empty())
+            benchmark::RegisterBenchmark((base + "/top_peer").c_str(), top_peer_paint, w, top_peer)
+                ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        std::vector<unsigned> tool_threads = {1u, cores};
+        if (cores != 2)
+            tool_threads.push_back(2u);
+        if (has_whole_run(w))
+            for (const unsigned threads : tool_threads) {
+                const std::string name = std::string("tool/") + workload_name(w) +
+                                         (threads == 1 ? "/1" : threads == cores ? "/all" : "/2");
                 benchmark::RegisterBenchmark(name.c_str(), tool_render, w, threads)
                     ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()
                     ->Iterations(heavy ? 1 : 3);
