@@ -6,7 +6,8 @@
 // ratios hold on a busy machine. "1 core" is one painting thread, "all
 // cores" one per core. Before a painting benchmark is timed its raster is
 // compared with reference_canvas; any difference is reported in the table
-// as a failure.
+// as a failure. The top rasteriser, an outside program, joins the table
+// when it is present (bench/top_peer.h).
 #include "bench/child_process.h"
 #include "bench/peers.h"
 #include "bench/top_peer.h"
@@ -191,6 +192,9 @@ void tool_render(benchmark::State& state, workload w, unsigned threads)
 
 bool is_heavy(workload w) { return w == workload::heavy238 || w == workload::heavy952; }
 
+// How many paintings the peer takes the best of, on each thread count.
+constexpr int top_peer_repetitions = 5, top_peer_repetitions_heavy = 3;
+
 // Runs the peer once on the workload's trace (genomes traced by florama-tool,
 // stroke lists written here); its own best times become the counters.
 void top_peer_paint(benchmark::State& state, workload w, const std::string& program)
@@ -201,7 +205,8 @@ void top_peer_paint(benchmark::State& state, workload w, const std::string& prog
     std::optional<top_peer_times> times;
     for (auto _ : state)
         if (written)
-            times = run_top_peer(program, trace, list.width, list.height, is_heavy(w) ? 3 : 5);
+            times = run_top_peer(program, trace, list.width, list.height,
+                                 is_heavy(w) ? top_peer_repetitions_heavy : top_peer_repetitions);
     std::remove(trace.c_str());
     if (!times) {
         state.SkipWithError(written ? "the top rasteriser's program failed" : "cannot write the trace file");
@@ -555,8 +560,8 @@ void print_equal_threads(const std::function<figure(const std::string&)>& get)
             print_row("whole run, " + whole_run_label(row.label), get("tool/" + name + "/1"),
                       get("tool/" + name + "/" + two), get("paint/" + name + "/top_peer"), true);
         }
-    std::printf("  (peer: painting alone, best of 5 paintings, 3 when heavy; ours: medians; 2 threads of %u cores)\n",
-                all_cores());
+    std::printf("  (peer: painting alone, best of %d paintings, %d when heavy; ours: medians; 2 threads of %u cores)\n",
+                top_peer_repetitions, top_peer_repetitions_heavy, all_cores());
 }
 
 void print_table(const std::map<std::string, figure>& f, const gallery_memory& memory)
