@@ -165,5 +165,6 @@ void genome_record::release_expansion()
 {
     std::string().swap(expanded);
     headings.clear();
+    checkpoints.clear();
     expansion_released = true;
 }

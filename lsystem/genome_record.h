@@ -21,6 +21,7 @@
 
 #include "limits/input_limits.h"
 #include "lsystem/heading_cache.h"
+#include "lsystem/walk_checkpoints.h"
 #include "numeric/extended.h"
 
 #include <atomic>
@@ -44,6 +45,7 @@ struct genome_record {
     bool expansion_released = false;
     int generations = 0;     // rewriting generations the last `expand` built
     heading_cache headings;  // the measuring walk's, for the drawing walks
+    walk_checkpoints checkpoints;  // the measuring walk's, for drawing walks in parts
 
     // Takes the genome and expands it at once.
     explicit genome_record(std::string genome);
@@ -59,8 +61,8 @@ struct genome_record {
     // earlier: growth_frames.h).
     bool expand(const std::atomic<bool>* abandon = nullptr, std::size_t cap = expansion_cap,
                 int generation_cap = generation_limit);
-    // Frees the expanded text and the kept headings, once the picture is
-    // painted; the box stays.
+    // Frees the expanded text, the kept headings and checkpoints, once the
+    // picture is painted; the box stays.
     // `expand` brings the text back.
     void release_expansion();
 };

@@ -13,6 +13,7 @@ void measure_picture(genome_record& record)
     record.min_y = 1e300;
     record.max_y = -1e300;
     record.headings.clear();
+    record.checkpoints.clear();
     // Only "*" widens the box; a text without one (long expansions of
     // digits, say) keeps the start values without being walked.
     if (record.expanded.find('*') == std::string::npos)
@@ -24,12 +25,32 @@ void measure_picture(genome_record& record)
         if (px - half < record.min_x) record.min_x = px - half;
         if (py - half < record.min_y) record.min_y = py - half;
     };
-    walk_turtle(record.expanded, [&](const turtle_state& s, extended next_x, extended next_y) {
+    std::size_t strokes = 0;
+    const auto on_stroke = [&](const turtle_state& s, extended next_x, extended next_y) {
         const extended thickness = s.step * s.line_width;
         const extended half = thickness * 0.5;
         widen(s.x, s.y, half);
         widen(next_x, next_y, half);
-    }, [&record](double h) { return record.headings.measure(h); });
+        ++strokes;
+    };
+    const auto direction = [&record](std::size_t, double h) { return record.headings.measure(h); };
+    // The walk goes by pieces, noting a checkpoint between two pieces once
+    // enough strokes were walked since the last.
+    const std::string_view text = record.expanded;
+    walk_position at;
+    branch_stack<turtle_state> stack(text);
+    walk_checkpoints& marks = record.checkpoints;
+    marks.start(stack);
+    std::size_t strokes_noted = 0;
+    for (std::size_t begin = 0; begin < text.size(); begin += walk_checkpoints::piece_symbols) {
+        if (strokes - strokes_noted >= walk_checkpoints::piece_strokes) {
+            marks.note(begin, at, stack);
+            strokes_noted = strokes;
+        }
+        const std::size_t end = std::min(text.size(), begin + walk_checkpoints::piece_symbols);
+        walk_turtle_part(text, begin, end, at, stack, on_stroke, direction);
+    }
+    marks.finish(stack);
 }
 
 std::optional<picture_transform> fit_picture(const genome_record& record, int width, int height)

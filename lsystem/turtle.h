@@ -13,46 +13,21 @@
 // The drawing pass takes the headings' cosines and sines that the measuring
 // pass kept (heading_cache.h).
 //
-// Symbols: "*" stroke and move, "%" move; "+" "-" change `turn` by
-// pi/turn_divisor (signed by "!"), "$" adds turn to the heading; "<" ">"
-// turn divisor (never below 1); "{" "}" step x/÷ size_factor; "(" ")" line
-// width x/÷ size_factor ("(" only below 1); "R" "r" "G" "g" "B" "b" "A" "a"
-// colour counters; "O" "I" "D" round, flat, toggle caps; "[" "]" branch.
-// Every other byte does nothing. Bad input cannot hurt: the branch stack is
+// The measuring pass also notes checkpoints (walk_checkpoints.h), so that
+// a drawing walk can be shared by several threads (raster/shared_walk.h);
+// stroke_placer is the one place that turns a turtle's stroke into pixels.
+// The symbols are told in turtle_walk.h. Bad input cannot hurt: the branch stack is
 // bounded (branch_stack.h) and a picture whose box is not a finite, positive
 // extent draws nothing.
 #pragma once
 
-#include "lsystem/branch_stack.h"
 #include "lsystem/genome_record.h"
 #include "lsystem/painting_budget.h"
-#include "numeric/correctly_rounded.h"
-#include "numeric/pi.h"
+#include "lsystem/turtle_walk.h"
 
 #include <atomic>
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <optional>
-#include <string_view>
-#include <type_traits>
-
-inline constexpr extended size_factor = 1.189207115002721;  // double nearest 2^(1/4)
-
-struct turtle_state {
-    extended x = 0;
-    extended y = 0;
-    extended heading = 0;
-    extended turn = 0;
-    extended turn_divisor = 4;
-    extended line_width = size_factor / 16;
-    extended step = 1;
-    extended red = 0;
-    extended green = 0;
-    extended blue = 0;
-    extended alpha = 256;
-    extended caps = 1;
-};
 
 // Pixel = offset + scale * turtle unit, per axis.
 struct picture_transform {
@@ -71,72 +46,59 @@ std::optional<picture_transform> fit_picture(const genome_record& record, int wi
 // Colour counter -> byte: (sin(k * 2pi / 1024) + 1) * 0.5 * 255, truncated.
 int colour_byte(extended counter);
 
-// Walks `text`, calling on_stroke(state, next_x, next_y) for every "*"
-// before the turtle moves to the next point. An on_stroke that returns bool
-// ends the walk by returning false. The direction of every heading the walk
-// steps by, after the first (0), comes from direction(heading), which must
-// give direction_of(heading) (heading_cache.h), in the walk's order.
-template <class OnStroke, class Direction>
-void walk_turtle(std::string_view text, OnStroke&& on_stroke, Direction&& direction)
-{
-    constexpr bool may_stop =
-        std::is_same_v<std::invoke_result_t<OnStroke&, const turtle_state&, extended, extended>, bool>;
-    turtle_state s;
-    extended turn_sign = 1;
-    branch_stack<turtle_state> stack(text);
-    // Runs of steps share a heading; its cosine and sine are reused while
-    // the rounded heading keeps the same bits.
-    double last_h = 0;
-    heading_direction d = direction_of(last_h);
-    for (unsigned char byte : text) {
-        switch (byte) {
-        case '!': s.turn = -s.turn; turn_sign = -turn_sign; break;
-        case '$': s.heading = s.heading + s.turn; break;
-        case '%':
-        case '*': {
-            const double h = static_cast<double>(s.heading);
-            if (std::bit_cast<std::uint64_t>(h) != std::bit_cast<std::uint64_t>(last_h)) {
-                last_h = h;
-                d = direction(h);
-            }
-            const extended next_x = s.x + s.step * d.cos;
-            const extended next_y = s.y + s.step * d.sin;
-            if (byte == '*') {
-                if constexpr (may_stop) {
-                    if (!on_stroke(s, next_x, next_y))
-                        return;
-                } else {
-                    on_stroke(s, next_x, next_y);
-                }
-            }
-            s.x = next_x;
-            s.y = next_y;
-            break;
-        }
-        case '(': if (s.line_width < 1) s.line_width = s.line_width * size_factor; break;
-        case ')': s.line_width = s.line_width / size_factor; break;
-        case '+': s.turn = s.turn + turn_sign * pi / s.turn_divisor; break;
-        case '-': s.turn = s.turn - turn_sign * pi / s.turn_divisor; break;
-        case '<': s.turn_divisor = s.turn_divisor - 1; if (s.turn_divisor < 1) s.turn_divisor = 1; break;
-        case '>': s.turn_divisor = s.turn_divisor + 1; break;
-        case 'A': s.alpha = s.alpha + 1; break;
-        case 'B': s.blue = s.blue + 1; break;
-        case 'D': s.caps = -s.caps; break;
-        case 'G': s.green = s.green + 1; break;
-        case 'I': s.caps = -1; break;
-        case 'O': s.caps = 1; break;
-        case 'R': s.red = s.red + 1; break;
-        case '[': stack.push(s); break;
-        case ']': stack.pop(s); break;
-        case 'a': s.alpha = s.alpha - 1; break;
-        case 'b': s.blue = s.blue - 1; break;
-        case 'g': s.green = s.green - 1; break;
-        case 'r': s.red = s.red - 1; break;
-        case '{': s.step = s.step * size_factor; break;
-        case '}': s.step = s.step / size_factor; break;
-        default: break;
-        }
+// The strokes of a drawing walk in pixels, with their colours.
+class stroke_placer {
+public:
+    struct placed_stroke {
+        extended x0, y0, x1, y1, thickness;
+        bool round_caps;
+    };
+    struct colour {
+        int r, g, b, a;
+    };
+
+    explicit stroke_placer(const picture_transform& t) : t_(t) {}
+
+    // Where the turtle's stroke from `s` to (next_x, next_y) lies.
+    placed_stroke place(const turtle_state& s, extended next_x, extended next_y) const
+    {
+        return {t_.offset_x + t_.scale_x * s.x,    t_.offset_y + t_.scale_y * s.y,
+                t_.offset_x + t_.scale_x * next_x, t_.offset_y + t_.scale_y * next_y,
+                s.step * s.line_width * t_.scale_x, s.caps > 0};
     }
+    // The colour bytes of a stroke from `s`.
+    colour colour_of(const turtle_state& s)
+    {
+        return {red_(s.red), green_(s.green), blue_(s.blue), alpha_(s.alpha)};
+    }
+
+private:
+    // Most strokes keep the colour of the one before: four sines saved.
+    struct remembered_colour {
+        extended counter;
+        int byte;
+        explicit remembered_colour(extended start) : counter(start), byte(colour_byte(start)) {}
+        int operator()(extended k)
+        {
+            if (k != counter) {
+                counter = k;
+                byte = colour_byte(k);
+            }
+            return byte;
+        }
+    };
+
+    picture_transform t_;
+    remembered_colour red_{turtle_state{}.red};
+    remembered_colour green_{turtle_state{}.green};
+    remembered_colour blue_{turtle_state{}.blue};
+    remembered_colour alpha_{turtle_state{}.alpha};
+};
+
+// The drawing walk's direction for heading number n: the measuring walk's.
+inline auto recalled_directions(const genome_record& record)
+{
+    return [&record](std::size_t n, double h) { return record.headings.recall(n, h); };
 }
 
 // Strokes past the painting budget (painting_budget.h) are left out. Once
@@ -149,38 +111,20 @@ void draw_picture(const genome_record& record, int width, int height, Canvas& ca
     const std::optional<picture_transform> fit = fit_picture(record, width, height);
     if (!fit)
         return;
-    const picture_transform t = *fit;
-    // Most strokes keep the colour of the one before: four sines saved.
-    struct remembered_colour {
-        extended counter;
-        int byte;
-        int operator()(extended k)
-        {
-            if (k != counter) {
-                counter = k;
-                byte = colour_byte(k);
-            }
-            return byte;
-        }
-    };
-    const turtle_state initial;
-    remembered_colour red{initial.red, colour_byte(initial.red)};
-    remembered_colour green{initial.green, colour_byte(initial.green)};
-    remembered_colour blue{initial.blue, colour_byte(initial.blue)};
-    remembered_colour alpha{initial.alpha, colour_byte(initial.alpha)};
+    stroke_placer placer(*fit);
     painting_budget budget(width, height, budget_limit);
-    walk_turtle(record.expanded, [&](const turtle_state& s, extended next_x, extended next_y) {
-        const extended x0 = t.offset_x + t.scale_x * s.x;
-        const extended y0 = t.offset_y + t.scale_y * s.y;
-        const extended x1 = t.offset_x + t.scale_x * next_x;
-        const extended y1 = t.offset_y + t.scale_y * next_y;
-        const extended thickness = s.step * s.line_width * t.scale_x;
+    walk_position at;
+    branch_stack<turtle_state> stack(record.expanded);
+    const std::string_view text = record.expanded;
+    walk_turtle_part(text, 0, text.size(), at, stack, [&](const turtle_state& s, extended next_x, extended next_y) {
+        const stroke_placer::placed_stroke p = placer.place(s, next_x, next_y);
         if (abandon && abandon->load(std::memory_order_relaxed))
             return false;
-        if (!budget.charge(x0, y0, x1, y1, thickness, s.caps > 0))
+        if (!budget.charge(p.x0, p.y0, p.x1, p.y1, p.thickness, p.round_caps))
             return false;
-        canvas.set_color(red(s.red), green(s.green), blue(s.blue), alpha(s.alpha));
-        canvas.stroke_segment(x0, y0, x1, y1, thickness, s.caps > 0);
+        const stroke_placer::colour c = placer.colour_of(s);
+        canvas.set_color(c.r, c.g, c.b, c.a);
+        canvas.stroke_segment(p.x0, p.y0, p.x1, p.y1, p.thickness, p.round_caps);
         return true;
-    }, [&record, headings = std::size_t{0}](double h) mutable { return record.headings.recall(headings++, h); });
+    }, recalled_directions(record));
 }

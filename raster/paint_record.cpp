@@ -1,6 +1,7 @@
 #include "raster/paint_record.h"
 
 #include "raster/band_crew.h"
+#include "raster/shared_walk.h"
 #include "raster/stroke_relay.h"
 #include "lsystem/turtle.h"
 
@@ -21,33 +22,52 @@ void draw_strokes(const genome_record& record, const raster_canvas& shape, Canva
     draw_picture(record, shape.raster_width(), shape.raster_height(), canvas, budget, abandon);
 }
 
-// Rows band_top .. band_top + band_rows - 1 of the picture, painted into
-// `canvas`, which holds them.
-void draw_band(const genome_record& record, raster_canvas& canvas, int band_top, int band_rows,
-               const std::atomic<bool>* abandon, std::uint64_t budget)
-{
-    raster_canvas band(canvas.raster_width(), canvas.raster_height(), band_top, band_rows,
-                       canvas.row_pixels(band_top));
-    draw_strokes(record, canvas, band, abandon, budget);
-}
+// The canvas's rows cut into one band per thread, at most one per row.
+struct band_split {
+    int first;
+    long long rows;
+    int bands;
+
+    band_split(const raster_canvas& canvas, unsigned threads)
+        : first(canvas.band_top()), rows(canvas.band_rows()),
+          bands(static_cast<int>(std::min<long long>(threads, rows)))
+    {
+    }
+    int top(int band) const { return first + static_cast<int>(rows * band / bands); }
+    // Band `band` of the picture, painting into those rows of `canvas`.
+    raster_canvas band_of(raster_canvas& canvas, int band) const
+    {
+        return raster_canvas(canvas.raster_width(), canvas.raster_height(), top(band), top(band + 1) - top(band),
+                             canvas.row_pixels(top(band)));
+    }
+    // The bands from `first_unpainted` on had no thread: each is painted
+    // now, walking again. Rethrows the first failure of the threads first.
+    void finish(const genome_record& record, raster_canvas& canvas, int first_unpainted,
+                const std::vector<std::exception_ptr>& failures, const std::atomic<bool>* abandon,
+                std::uint64_t budget) const
+    {
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        for (int band = first_unpainted; band < bands; ++band) {
+            raster_canvas rows_of_band = band_of(canvas, band);
+            draw_strokes(record, canvas, rows_of_band, abandon, budget);
+        }
+    }
+};
 
 // The turtle walks once, on the calling thread, and relays its strokes to
 // one helper of the calling thread's crew per band, which paints those that
-// reach its rows (none once `abandon` is set). A band that finds no helper
-// is painted afterwards, walking again.
+// reach its rows (none once `abandon` is set).
 void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned threads,
                 const std::atomic<bool>* abandon, std::uint64_t budget)
 {
-    const int first = canvas.band_top();
-    const long long rows = canvas.band_rows();
-    const int bands = static_cast<int>(std::min<long long>(threads, rows));
-    const auto top_of = [&](int band) { return first + static_cast<int>(rows * band / bands); };
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands) + 1);
-    stroke_relay relay(bands);
+    const band_split split(canvas, threads);
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(split.bands) + 1);
+    stroke_relay relay(split.bands);
     const std::function<void(int)> paint = [&](int band) {
         try {
-            raster_canvas rows_of_band(canvas.raster_width(), canvas.raster_height(), top_of(band),
-                                       top_of(band + 1) - top_of(band), canvas.row_pixels(top_of(band)));
+            raster_canvas rows_of_band = split.band_of(canvas, band);
             relay.read(band, [&](const relayed_stroke& s) {
                 if (abandon && abandon->load(std::memory_order_relaxed))
                     return;
@@ -61,8 +81,8 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
         }
     };
     band_crew& crew = band_crew::of_this_thread();
-    const int started = crew.start(bands, paint);
-    for (int band = started; band < bands; ++band)
+    const int started = crew.start(split.bands, paint);
+    for (int band = started; band < split.bands; ++band)
         relay.reader_stopped(band);
     try {
         draw_strokes(record, canvas, relay, abandon, budget);
@@ -71,11 +91,35 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
     }
     relay.finish();
     crew.wait();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-    for (int band = started; band < bands; ++band)
-        draw_band(record, canvas, top_of(band), top_of(band + 1) - top_of(band), abandon, budget);
+    split.finish(record, canvas, started, failures, abandon, budget);
+}
+
+// The drawing walk in parts (shared_walk.h): each band's thread walks parts
+// and paints its rows, the calling thread as band 0 and the calling
+// thread's crew as the others.
+void draw_shared(const genome_record& record, raster_canvas& canvas, unsigned threads,
+                 const std::atomic<bool>* abandon, std::uint64_t budget)
+{
+    const band_split split(canvas, threads);
+    shared_walk walk(record, canvas.raster_width(), canvas.raster_height(), split.bands, budget, abandon);
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(split.bands));
+    const auto paint = [&](int band) {
+        try {
+            raster_canvas rows_of_band = split.band_of(canvas, band);
+            walk.work(band, rows_of_band);
+            rows_of_band.release_scratch();
+        } catch (...) {
+            failures[static_cast<std::size_t>(band)] = std::current_exception();
+        }
+    };
+    const std::function<void(int)> helper_paints = [&](int helper) { paint(helper + 1); };
+    band_crew& crew = band_crew::of_this_thread();
+    const int painted = 1 + crew.start(split.bands - 1, helper_paints);
+    for (int band = painted; band < split.bands; ++band)
+        walk.band_absent(band);
+    paint(0);
+    crew.wait();
+    split.finish(record, canvas, painted, failures, abandon, budget);
 }
 
 // Clears, makes sure the expanded text is there while `draw` runs, and
@@ -111,8 +155,13 @@ bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t bac
     if (threads == 1 || canvas.band_rows() < 2)
         return paint_with(record, canvas, background, abandon,
                           [&] { draw_strokes(record, canvas, canvas, abandon, budget); });
-    return paint_with(record, canvas, background, abandon,
-                      [&] { draw_bands(record, canvas, threads, abandon, budget); });
+    return paint_with(record, canvas, background, abandon, [&] {
+        // A short walk is not worth sharing: one thread walks and relays.
+        if (record.checkpoints.parts() >= 2)
+            draw_shared(record, canvas, threads, abandon, budget);
+        else
+            draw_bands(record, canvas, threads, abandon, budget);
+    });
 }
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }

@@ -7,12 +7,15 @@
 // them), and the canvas's scratch is released, since many canvases live at
 // once and none should keep what its thickest stroke needed. No toolkit.
 //
-// The threaded form splits the canvas's rows into one band per thread. The
-// turtle walks once, on the calling thread, with the one painting budget,
-// and hands every stroke it would paint to all the band threads in order
-// (stroke_relay.h); each paints the strokes that reach its rows into them.
+// The threaded form splits the canvas's rows into one band per thread.
+// A walk long enough to have been cut into parts (walk_checkpoints.h) is
+// shared: every band's thread walks parts, tracing each stroke once, and
+// paints its rows in order (shared_walk.h). A shorter one is walked once,
+// on the calling thread, and its strokes are handed to all the band threads
+// in order (stroke_relay.h); each paints those that reach its rows.
 // The band threads are the calling thread's crew (band_crew.h), started
-// once and kept for its later pictures.
+// once and kept for its later pictures. Both ways charge the one painting
+// budget in the walk's order.
 // A band's rows are exactly those rows of the one-piece picture
 // (raster_canvas.h), so the raster is the same byte for byte whatever the
 // number of threads.
@@ -30,9 +33,8 @@
 // released again after.
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background = 255);
 
-// The same picture painted by `threads` band threads at once, while the
-// calling thread walks the turtle (1: the calling thread alone; 0: one band
-// per core). `record` must not change while this runs; `canvas` is written
+// The same picture painted by `threads` band threads at once (1: the
+// calling thread alone; 0: one band per core). `record` must not change while this runs; `canvas` is written
 // by every band thread, each in its own rows. An exception on any thread
 // (std::bad_alloc) comes out here once all have stopped. Returns false when `abandon` (not owned, may be null)
 // was set before the picture was done, between two generations or two

@@ -65,6 +65,14 @@ void raster_canvas::stroke_segment(extended x0, extended y0, extended x1, extend
     render();
 }
 
+void raster_canvas::fill_outline(std::span<const subpixel> contour)
+{
+    if (fill_color_.a == 0)
+        return;
+    add_contour_to_path(contour);
+    render();
+}
+
 // Every vertex of an outline lies within its half thickness (and rounding)
 // of an end point, and clipping only cuts it; cells in rows outside the band
 // are dropped anyway, so a stroke that misses the band need not be traced.
@@ -80,7 +88,7 @@ void raster_canvas::release_scratch()
     stroke_outline::release();
 }
 
-void raster_canvas::add_contour_to_path(const std::vector<subpixel>& contour)
+void raster_canvas::add_contour_to_path(std::span<const subpixel> contour)
 {
     int min_x = INT_MAX, min_y = INT_MAX, max_x = INT_MIN, max_y = INT_MIN;
     for (const subpixel& v : contour) {

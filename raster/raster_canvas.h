@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 struct rgba8 {
     std::uint8_t r, g, b, a;
@@ -70,6 +71,9 @@ public:
     // half-disc ends of that diameter, in the fill colour.
     void stroke_segment(extended x0, extended y0, extended x1, extended y1, extended thickness,
                         bool circular_caps);
+    // Fills a stroke's outline as stroke_segment traced it (stroke_outline.h,
+    // traced for this picture's size; not empty) in the fill colour.
+    void fill_outline(std::span<const subpixel> contour);
     // Fills the pending path with the fill colour and empties it.
     void render();
     // Frees the working storage that strokes grew (up to 8 bytes per pixel
@@ -80,7 +84,7 @@ public:
 
 private:
     // A closed contour of 1/256 vertices into the cells.
-    void add_contour_to_path(const std::vector<subpixel>& contour);
+    void add_contour_to_path(std::span<const subpixel> contour);
     void prefetch_pixels(int min_x, int min_y, int max_x, int max_y) const;
     // Whether a stroke reaching `reach` pixels beyond its end points' rows
     // misses every row of the band.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +37,8 @@ std::vector<std::string> bred_genomes()
     }
     // Ten thousand strokes: more than the walk hands over at once.
     genomes.push_back("*|" + std::string(100, '*') + "+$R*");
+    // Nested branches across the parts the walk is shared in.
+    genomes.push_back("*|[*+$R*]*-$G");
     // A picture with strokes of every length and thickness that crosses every band.
     genomes.push_back("*|[+$(((*)))](*{*[-$*]*}*)O*!+$D{{*}}*");
     return genomes;
@@ -58,7 +63,7 @@ TEST(PaintThreads, AnyThreadCountPaintsTheSamePicture)
         for (const canvas_shape& s : shapes) {
             raster_canvas alone(s.width, s.height, s.band_top, s.band_rows);
             paint_record(record, alone, 255);
-            for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+            for (const unsigned threads : {1u, 2u, 3u, 7u, 8u}) {
                 raster_canvas shared(s.width, s.height, s.band_top, s.band_rows);
                 paint_record(record, shared, 255, threads);
                 EXPECT_EQ(snapshot(shared), snapshot(alone))
@@ -76,13 +81,26 @@ TEST(PaintThreads, SmallBudgetCutsAlikeOnAnyThreadCount)
     genome_record record(bred_genomes()[10]);
     raster_canvas whole(100, 100);
     paint_record(record, whole, 255);
-    raster_canvas alone(100, 100);
-    paint_record(record, alone, 255, 1, nullptr, 200000);
-    EXPECT_NE(snapshot(alone), snapshot(whole));
-    for (const unsigned threads : {2u, 3u}) {
-        raster_canvas shared(100, 100);
-        paint_record(record, shared, 255, threads, nullptr, 200000);
-        EXPECT_EQ(snapshot(shared), snapshot(alone)) << threads << " threads";
+    for (const std::uint64_t budget : {200000u, 1000000u, 3000000u}) {
+        raster_canvas alone(100, 100);
+        paint_record(record, alone, 255, 1, nullptr, budget);
+        EXPECT_NE(snapshot(alone), snapshot(whole)) << budget;
+        for (const unsigned threads : {2u, 3u, 7u}) {
+            raster_canvas shared(100, 100);
+            paint_record(record, shared, 255, threads, nullptr, budget);
+            EXPECT_EQ(snapshot(shared), snapshot(alone)) << budget << ", " << threads << " threads";
+        }
+    }
+}
+
+// An abandoned picture stops on every thread and says it is unfinished.
+TEST(PaintThreads, AbandonedPictureStops)
+{
+    genome_record record(bred_genomes()[10]);
+    const std::atomic<bool> abandon{true};
+    for (const unsigned threads : {1u, 2u, 7u}) {
+        raster_canvas canvas(100, 100);
+        EXPECT_FALSE(paint_record(record, canvas, 255, threads, &abandon)) << threads << " threads";
     }
 }
 
