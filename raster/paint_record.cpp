@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,7 +102,10 @@ void draw_shared(const genome_record& record, raster_canvas& canvas, unsigned th
                  const std::atomic<bool>* abandon, std::uint64_t budget)
 {
     const band_split split(canvas, threads);
-    shared_walk walk(record, canvas.raster_width(), canvas.raster_height(), split.bands, budget, abandon);
+    std::vector<int> band_edges;
+    for (int band = 0; band <= split.bands; ++band)
+        band_edges.push_back(split.top(band));
+    shared_walk walk(record, canvas.raster_width(), canvas.raster_height(), std::move(band_edges), budget, abandon);
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(split.bands));
     const auto paint = [&](int band) {
         try {

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <climits>
 #include <span>
+#include <utility>
 
-shared_walk::shared_walk(const genome_record& record, int width, int height, int bands, std::uint64_t budget,
-                         const std::atomic<bool>* abandon)
+shared_walk::shared_walk(const genome_record& record, int width, int height, std::vector<int> band_edges,
+                         std::uint64_t budget, const std::atomic<bool>* abandon)
     : record_(record), width_(width), height_(height), fit_(fit_picture(record, width, height)),
-      abandon_(abandon), slots_(slots_per_band * static_cast<std::size_t>(bands)),
-      next_to_paint_(static_cast<std::size_t>(bands), 0),
+      band_edges_(std::move(band_edges)), abandon_(abandon), slots_(slots_per_band * (band_edges_.size() - 1)),
+      next_to_paint_(band_edges_.size() - 1, 0),
       end_part_(fit_ ? record.checkpoints.parts() : 0), budget_left_(budget)
 {
 }
@@ -94,6 +95,16 @@ void shared_walk::resolve_budget()
     }
 }
 
+// As raster_canvas decides that a stroke misses a band; NaN may cross.
+bool shared_walk::may_cross_bands(extended y0, extended y1, extended reach) const
+{
+    const extended low = std::min(y0, y1) - reach, high = std::max(y0, y1) + reach;
+    for (std::size_t i = 1; i + 1 < band_edges_.size(); ++i)
+        if (!(low >= band_edges_[i] || high < band_edges_[i]))
+            return true;
+    return false;
+}
+
 void shared_walk::walk_part(std::size_t k, part& into)
 {
     into.costs.clear();
@@ -115,7 +126,9 @@ void shared_walk::walk_part(std::size_t k, part& into)
         // With alpha 0 every blend gives back the old pixel.
         if (colour.a == 0)
             return true;
-        if (into.vertices.size() >= most_part_vertices) {
+        if (into.vertices.size() >= most_part_vertices ||
+            (at.round_caps && stroke_outline::cap_vertices(at.thickness) > most_stored_cap_vertices &&
+             !may_cross_bands(at.y0, at.y1, extended_fabs(at.thickness) * 0.5 + 1))) {
             into.strokes.push_back({colour, ordinal, INT_MIN, INT_MAX, 0, 0, into.untraced.size()});
             into.untraced.push_back(at);
             return true;

@@ -8,7 +8,9 @@
 //   its rows, filled from the outline traced for it;
 // - walk the next part nobody has taken: place its strokes
 //   (stroke_placer), charge each its painting cost, and trace each outline
-//   (stroke_outline.h) once, for every band.
+//   (stroke_outline.h) once, for every band. An outline of many vertices
+//   (a thick round stroke) costs more to keep than to trace again, so one
+//   that can reach only one band's rows is left to that band to trace.
 // The painting budget cuts where one walk would (painting_budget.h): a
 // part's strokes are painted once every part before it is walked, their
 // costs summed in order, and none after the first stroke that does not fit.
@@ -18,10 +20,10 @@
 // Memory is bounded: at most slots_per_band x bands parts are held at once
 // (a part waits for the slowest band before its slot is reused), and a part
 // keeps at most most_part_vertices outline vertices; its strokes past that
-// are kept as placed, and each band traces those itself.
+// are kept as placed, and each band they reach traces them itself.
 //
 // Usage, band i on thread i (the caller's share among them):
-//     shared_walk walk(record, width, height, bands, budget, abandon);
+//     shared_walk walk(record, width, height, band_edges, budget, abandon);
 //     walk.work(i, canvas_of_band_i);    // or walk.band_absent(i)
 #pragma once
 
@@ -40,15 +42,17 @@
 
 class shared_walk {
 public:
-    static constexpr std::size_t slots_per_band = 4;
+    static constexpr std::size_t slots_per_band = 2;
     static constexpr std::size_t most_part_vertices = std::size_t{1} << 18;
+    static constexpr std::uint64_t most_stored_cap_vertices = 32;
 
     // The walk of `record` (its expansion present, its checkpoints noted,
-    // unchanged while this lives) onto a width x height picture in `bands`
-    // bands, with the painting budget `budget`; `abandon` (not owned, may be
-    // null) stops every thread between two strokes once set.
-    shared_walk(const genome_record& record, int width, int height, int bands, std::uint64_t budget,
-                const std::atomic<bool>* abandon);
+    // unchanged while this lives) onto a width x height picture whose band i
+    // holds rows band_edges[i] .. band_edges[i + 1] - 1, with the painting
+    // budget `budget`; `abandon` (not owned, may be null) stops every thread
+    // between two strokes once set.
+    shared_walk(const genome_record& record, int width, int height, std::vector<int> band_edges,
+                std::uint64_t budget, const std::atomic<bool>* abandon);
     shared_walk(const shared_walk&) = delete;
     shared_walk& operator=(const shared_walk&) = delete;
 
@@ -79,6 +83,9 @@ private:
         bool walked = false;
     };
 
+    // Whether a stroke from y0 to y1 reaching `reach` beyond them may touch
+    // the rows of more than one band.
+    bool may_cross_bands(extended y0, extended y1, extended reach) const;
     // Walks part k into its slot, outside the lock.
     void walk_part(std::size_t k, part& into);
     // Paints the paintable strokes of `p` that reach `rows`, outside the lock.
@@ -93,6 +100,7 @@ private:
     const int width_;
     const int height_;
     const std::optional<picture_transform> fit_;
+    const std::vector<int> band_edges_;
     const std::atomic<bool>* abandon_;
 
     std::mutex mutex_;
