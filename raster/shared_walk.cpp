@@ -110,6 +110,9 @@ void shared_walk::walk_part(std::size_t k, part& into)
     into.costs.clear();
     into.strokes.clear();
     into.vertices.clear();
+    // Room for the most a part may keep, reserved once: growing would copy
+    // the vertices, and pages never written cost nothing.
+    into.vertices.reserve(most_part_vertices + 2 * max_cap_vertices + 4);
     into.untraced.clear();
     stroke_placer placer(*fit_);
     stroke_outline outline(width_, height_);
