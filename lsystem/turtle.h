@@ -14,11 +14,11 @@
 // pass kept (heading_cache.h).
 //
 // The measuring pass also notes checkpoints (walk_checkpoints.h), so that
-// a drawing walk can be shared by several threads (raster/shared_walk.h);
-// stroke_placer is the one place that turns a turtle's stroke into pixels.
-// The symbols are told in turtle_walk.h. Bad input cannot hurt: the branch stack is
-// bounded (branch_stack.h) and a picture whose box is not a finite, positive
-// extent draws nothing.
+// several threads can share a drawing walk; stroke_placer is the one place
+// that turns a turtle's stroke into pixels. The symbols are told in
+// turtle_walk.h. Bad input cannot hurt: the branch stack is bounded
+// (branch_stack.h) and a picture whose box is not a finite, positive extent
+// draws nothing.
 #pragma once
 
 #include "lsystem/genome_record.h"
