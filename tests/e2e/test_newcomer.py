@@ -84,11 +84,18 @@ class Newcomer(FloramaTestCase):
         self.title_becomes(PAUSED)
         wait_for(lambda: sum(cell == tree.pixels for cell in self.cells()) >= COLUMNS * ROWS - 1,
                  what="the tree in every cell but the one the first step bred")
-        bred = next(i for i, cell in enumerate(self.cells()) if cell != tree.pixels)
+        # The pasted picture must replace another one: the cell the first
+        # step bred, or, when the pause came first, a cell given one stroke.
+        target = next((i for i, cell in enumerate(self.cells()) if cell != tree.pixels), None)
+        if target is None:
+            target = 1
+            self.server.set_clipboard(b"*")
+            self.server.key(*cell_centre(target), "v")
+            wait_for(lambda: self.cell_image(target).pixels != tree.pixels, what="one stroke in place of the tree")
         self.server.set_clipboard(("file://" + picture.replace(" ", "%20")).encode())
-        self.server.key(*cell_centre(bred), "v")
+        self.server.key(*cell_centre(target), "v")
         self.title_becomes(GALLERY_TITLE + " (paused)  -  pasted tree.png")
-        wait_for(lambda: self.cell_image(bred).pixels == tree.pixels, what="the pasted tree")
+        wait_for(lambda: self.cell_image(target).pixels == tree.pixels, what="the pasted tree")
 
     def test_escape_brings_the_gallery_back_from_an_ancestry(self):
         self.start(["--journal", "journal.sqlite"], prefs=CALM_PREFS)
