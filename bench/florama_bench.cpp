@@ -675,9 +675,12 @@ int main(int argc, char** argv)
         if (!top_peer.empty())
             benchmark::RegisterBenchmark((base + "/top_peer").c_str(), top_peer_paint, w, top_peer)
                 ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-        std::vector<unsigned> tool_threads = {1u, cores};
-        if (cores != 2)
-            tool_threads.push_back(2u);
+        // One thread, every core and two, each once (a 1-core machine has
+        // only two of them).
+        std::vector<unsigned> tool_threads = {1u};
+        for (const unsigned threads : {cores, 2u})
+            if (std::find(tool_threads.begin(), tool_threads.end(), threads) == tool_threads.end())
+                tool_threads.push_back(threads);
         if (has_whole_run(w))
             for (const unsigned threads : tool_threads) {
                 const std::string name = std::string("tool/") + workload_name(w) +
