@@ -34,6 +34,13 @@
 // says what it found; a journal found damaged is refused for writing
 // (journal.h) and readers say so.
 //
+// Where each part is: journal_connection.cpp opens a journal, words its
+// failures and checks it for damage; journal_schema.cpp holds the tables
+// and their upgrades; journal_records.cpp genomes, sessions, actions and
+// lineages; journal_listings.cpp the sessions and actions listed for
+// readers; journal_resume.cpp the saved gallery. sql_statement.h is the
+// statement they share.
+//
 // All functions here run on the caller's thread; errors of SQLite come back
 // as journal_error, whose text names the cause in plain words where SQLite's
 // own is vague: "the disk is full" (SQLITE_FULL, or an I/O error from

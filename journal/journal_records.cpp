@@ -1,0 +1,173 @@
+#include "journal/sql_statement.h"
+
+using journal_sql::bind_source;
+using journal_sql::source_of;
+using journal_sql::statement;
+
+std::string origin_text(const genome_source& source)
+{
+    switch (source.origin) {
+    case genome_origin::file:
+        return "from " + source.file + " line " + std::to_string(source.line);
+    case genome_origin::bred:
+        return "bred, " + std::to_string(source.edits_per_pass) + " edits per pass";
+    case genome_origin::random:
+        return "random";
+    case genome_origin::paste:
+        return "pasted";
+    case genome_origin::unknown:
+        break;
+    }
+    return "origin unknown";
+}
+
+const char* origin_name(genome_origin origin)
+{
+    switch (origin) {
+    case genome_origin::random:
+        return "random";
+    case genome_origin::file:
+        return "file";
+    case genome_origin::paste:
+        return "paste";
+    case genome_origin::bred:
+        return "bred";
+    case genome_origin::unknown:
+        break;
+    }
+    return "unknown";
+}
+
+genome_origin origin_from_name(std::string_view name)
+{
+    for (genome_origin origin :
+         {genome_origin::random, genome_origin::file, genome_origin::paste, genome_origin::bred})
+        if (name == origin_name(origin))
+            return origin;
+    return genome_origin::unknown;
+}
+
+std::uint64_t genome_hash(std::string_view text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+std::optional<std::int64_t> find_genome(sqlite3* db, std::string_view text)
+{
+    statement query(db, "SELECT id FROM genome WHERE hash = ?1 AND text = ?2");
+    query.bind(1, static_cast<std::int64_t>(genome_hash(text))).bind_blob(2, text);
+    if (query.step())
+        return query.integer(0);
+    return std::nullopt;
+}
+
+std::int64_t store_genome(sqlite3* db, std::string_view text, const genome_source& source, std::int64_t session,
+                          double time)
+{
+    if (const auto found = find_genome(db, text))
+        return *found;
+    statement insert(db,
+                     "INSERT INTO genome (hash, text, origin, file, line, parent, edits_per_pass, session, stored) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    insert.bind(1, static_cast<std::int64_t>(genome_hash(text))).bind_blob(2, text);
+    bind_source(insert, 3, source);
+    if (session > 0)
+        insert.bind(8, session);
+    else
+        insert.bind_null(8);
+    insert.bind(9, time);
+    insert.run();
+    return sqlite3_last_insert_rowid(db);
+}
+
+std::int64_t add_session(sqlite3* db, const session_info& info)
+{
+    statement insert(db,
+                     "INSERT INTO session (started, pid, prefs, seed, shuffle_seed, genome_file) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    insert.bind(1, info.started).bind(2, info.pid).bind_text(3, info.prefs).bind(4, info.seed);
+    insert.bind(5, info.shuffle_seed).bind_text(6, info.genome_file);
+    insert.run();
+    return sqlite3_last_insert_rowid(db);
+}
+
+void end_session(sqlite3* db, std::int64_t session, double ended)
+{
+    statement update(db, "UPDATE session SET ended = ?2 WHERE id = ?1");
+    update.bind(1, session).bind(2, ended).run();
+}
+
+void add_action(sqlite3* db, std::int64_t session, double time, std::string_view kind, std::int64_t genome,
+                std::string_view file)
+{
+    statement insert(db, "INSERT INTO action (session, time, kind, genome, file) VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(1, session).bind(2, time).bind_text(3, kind).bind(4, genome);
+    if (file.empty())
+        insert.bind_null(5);
+    else
+        insert.bind_text(5, file);
+    insert.run();
+}
+
+// `up`: genome ?1 and its ancestors, with their generation (0: ?1 itself),
+// at most ?2 generations back, while each parent is older than its child.
+const std::string ancestors_of_id = R"sql(
+WITH RECURSIVE up (id, generation) AS (
+  SELECT id, 0 FROM genome WHERE id = ?1
+  UNION ALL
+  SELECT genome.parent, up.generation + 1 FROM up JOIN genome ON genome.id = up.id
+  WHERE genome.parent IS NOT NULL AND genome.parent < up.id AND up.generation < ?2
+)
+)sql";
+
+std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth)
+{
+    statement query(db, (ancestors_of_id + R"sql(
+SELECT genome.id, genome.text, genome.origin, genome.file, genome.line, genome.parent, genome.edits_per_pass
+FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation)sql").c_str());
+    query.bind(1, id).bind(2, depth < 0 || depth > max_lineage_depth ? max_lineage_depth : depth);
+    std::vector<ancestor> found;
+    while (query.step())
+        found.push_back({query.integer(0), query.bytes(1), source_of(query, 2, 3, 4, 5, 6)});
+    return found;
+}
+
+lineage_extent measure_lineage(sqlite3* db, std::int64_t id)
+{
+    lineage_extent extent;
+    statement walk(db, (ancestors_of_id + R"sql(
+SELECT count(*), (SELECT up.id FROM up ORDER BY up.generation DESC LIMIT 1) FROM up)sql").c_str());
+    walk.bind(1, id).bind(2, max_lineage_depth);
+    if (!walk.step() || walk.null(1))
+        return extent;
+    extent.length = walk.integer(0);
+    const std::int64_t oldest = walk.integer(1);
+    statement parent(db, "SELECT parent FROM genome WHERE id = ?1");
+    parent.bind(1, oldest);
+    if (!parent.step() || parent.null(0) || parent.integer(0) < oldest)
+        return extent;  // an origin, or the depth bound reached
+    extent.broken_at = oldest;
+    extent.broken_parent = parent.integer(0);
+    // The parent's own line, followed the same way, comes back to `oldest`
+    // when the parents make a loop.
+    statement back(db, (ancestors_of_id + "SELECT count(*) FROM up WHERE id = ?3").c_str());
+    back.bind(1, extent.broken_parent).bind(2, max_lineage_depth).bind(3, oldest);
+    extent.loops = extent.broken_parent == oldest || (back.step() && back.integer(0) > 0);
+    return extent;
+}
+
+std::string broken_lineage_text(const lineage_extent& extent)
+{
+    const std::string at = "#" + std::to_string(extent.broken_at);
+    const std::string parent = "#" + std::to_string(extent.broken_parent);
+    if (extent.loops)
+        return "the lineage loops back on itself: the parent of " + at + " is " + parent +
+               ", which descends from it; the line ends at " + at;
+    return "the lineage is broken: the parent of " + at + " is " + parent +
+           ", not an older genome; the line ends at " + at;
+}
