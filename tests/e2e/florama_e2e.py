@@ -25,6 +25,7 @@ FLORAMA = os.environ.get("FLORAMA", "build/florama")
 FLORAMA_TOOL = os.environ.get("FLORAMA_TOOL", "build/florama-tool")
 GALLERY_TITLE = "Florama  -  Click the images you like"
 ZOOM_TITLE = "Zoom - Click to exit"
+KEYS_TITLE = "Florama - Keys"
 READING = "  -  reading "  # in the gallery's title while start-up reads its genomes
 FRAME_GREEN = (100, 150, 100)
 
@@ -322,6 +323,23 @@ class FloramaTestCase(unittest.TestCase):
             self.assertLess(next(iter(alert))[3], input_dialog[3])  # no input field in it
         self.server.key(*position, "Return")
         wait_for(lambda: not self.dialogs(), what="the alert to close")
+
+    def title_becomes(self, title, timeout=20.0):
+        """Waits until the gallery's whole title is `title`: a message told
+        for a moment has come, or gone again."""
+        try:
+            wait_for(lambda: self.server.gallery_title() == title, timeout=timeout, what="the title %r" % title)
+        except AssertionError:
+            self.assertEqual(self.server.gallery_title(), title)
+
+    def input_handled(self, position):
+        """Returns once the program has handled every key and click given so
+        far: F1 at `position` opens the keys window only after them, and a
+        key pressed over that window closes it again."""
+        self.server.key(*position, "F1")
+        x, y, width, height = wait_for(lambda: self.server.windows().get(KEYS_TITLE), what="the keys window")
+        self.server.key(x + width // 2, y + height // 2, "x")
+        wait_for(lambda: KEYS_TITLE not in self.server.windows(), what="the keys window to close")
 
     def start(self, arguments=(), prefs=None, directory=None, launcher=(), window_timeout=60):
         if prefs is not None:

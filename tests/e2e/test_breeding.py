@@ -49,10 +49,6 @@ class Breeding(FloramaTestCase):
             return same and current
         return wait_for(unchanged, what="the gallery to settle")
 
-    def title_becomes(self, title, timeout=20):
-        wait_for(lambda: self.server.gallery_title() == title, timeout=timeout,
-                 what="the title %r (it is %r)" % (title, self.server.gallery_title()))
-
     def genome_of(self, row, column):
         self.server.set_clipboard(b"placeholder")
         self.server.key(*cell_centre(row, column), "c")
@@ -90,8 +86,8 @@ class Breeding(FloramaTestCase):
         after = self.settled()
         for cell in locked:
             self.assertEqual(after[cell], before[cell], cell)
-        self.assertEqual(self.server.gallery_title(), GALLERY_TITLE + " (paused)")
-        time.sleep(1)
+        self.title_becomes(GALLERY_TITLE + " (paused)")
+        time.sleep(1)  # nothing to wait for: a second generation must not come
         self.assertEqual(self.cells(), after)  # still paused: one generation, no more
 
         # Unlocked, the cells take part again: no child of the pool's random
@@ -102,7 +98,7 @@ class Breeding(FloramaTestCase):
         self.server.key(*cell_centre(0, 0), "n")
         wait_for(lambda: all(self.cell_image(*c).pixels != flower.pixels for c in locked), timeout=90,
                  what="the unlocked cells bred")
-        self.assertEqual(self.server.gallery_title(), GALLERY_TITLE + " (paused)")
+        self.title_becomes(GALLERY_TITLE + " (paused)")
 
     def test_strength_and_pace_keys(self):
         self.start_calm("1000")
@@ -143,7 +139,6 @@ class Breeding(FloramaTestCase):
         # Whatever the first step bred here, the cell's history is used up.
         for _ in range(3):
             self.server.key(*cell_centre(row, column), "u")
-            time.sleep(0.3)
         self.title_becomes(GALLERY_TITLE + " (paused)  -  nothing to undo", timeout=10)
         genome = self.genome_of(row, column)
         picture = render_genome(genome, CELL)
@@ -184,7 +179,7 @@ class Breeding(FloramaTestCase):
         # A finished export says where it went, the size and all.
         self.server.click(*cell_centre(row, column), button=3)
         wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
-        time.sleep(0.5)
+        self.input_handled(ZOOM_CENTRE)  # the zoom takes keys
         self.answer_dialog(ZOOM_CENTRE, "e", "flower.png 64")
         self.title_becomes(clicked + "  -  exported flower.png (64 x 64)", timeout=30)
         self.assertTrue(os.path.exists(os.path.join(self.directory, "flower.png")))

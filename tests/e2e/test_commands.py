@@ -3,11 +3,10 @@ after the first step, which comes at once, no cell changes by itself), on the
 1920 x 1040 screen: 8 x 4 cells of 238 in a 1904 x 952 gallery at (8, 44)."""
 
 import os
-import re
 import time
 import unittest
 
-from florama_e2e import (FRAME_GREEN, GALLERY_TITLE, ZOOM_TITLE, FloramaTestCase, render_genome, wait_for)
+from florama_e2e import (FRAME_GREEN, ZOOM_TITLE, FloramaTestCase, render_genome, wait_for)
 
 CALM_PREFS = "5 4 3 100000\n"
 GALLERY_X, GALLERY_Y, CELL, ZOOM = 8, 44, 238, (484, 44, 952, 952)
@@ -141,9 +140,8 @@ class Commands(FloramaTestCase):
 
         before = self.dialogs()  # the gallery's title may still tell of the save
         self.server.key(*ZOOM_CENTRE, "i")
-        dialog = wait_for(lambda: self.dialogs() - before, what="the file name dialog")
+        dialog = wait_for(lambda: self.settled_dialogs() - before, what="the file name dialog")
         self.assertEqual(len(dialog), 1)
-        time.sleep(0.3)  # the toolkit lays the dialog out again after showing it
         self.server.xdotool("type", "--delay", "20", "flower.png")
         self.server.xdotool("key", "Return")
         path = os.path.join(self.directory, "flower.ppm")
@@ -211,8 +209,11 @@ class Commands(FloramaTestCase):
         for key in ["Escape", "j", "x", "q", "z", "1", "space", "Return", "ctrl+w", "alt+F4"]:
             self.server.key(*cell_centre(1, 1), key)
         self.server.click(*cell_centre(1, 1), button=2)
-        time.sleep(0.5)
-        self.assertEqual(self.gallery_pixels(), before)
+        self.input_handled(cell_centre(1, 1))
+        try:  # the keys window covered part of the gallery
+            wait_for(lambda: self.gallery_pixels() == before, timeout=10, what="the gallery as it was")
+        except AssertionError:
+            self.assertEqual(self.gallery_pixels(), before)
         self.assertTrue(program.alive())
         self.assertFalse(os.path.exists(os.path.join(self.directory, "datafile")))
         self.assertEqual(self.server.clipboard(), b"@A")
@@ -221,8 +222,10 @@ class Commands(FloramaTestCase):
         wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
         for key in ["Escape", "j", "x", "Return"]:
             self.server.key(*ZOOM_CENTRE, key)
-        time.sleep(0.5)
-        self.assertEqual(set(self.server.windows()), {GALLERY_TITLE, ZOOM_TITLE})
+        self.input_handled(ZOOM_CENTRE)
+        self.assertIn(ZOOM_TITLE, self.server.windows())
+        self.assertIsNotNone(self.server.gallery())
+        self.assertEqual(self.dialogs(), set())
         self.assertTrue(program.alive())
 
 

@@ -43,9 +43,6 @@ class Journal(FloramaTestCase):
         return wait_for(lambda: (self.server.clipboard() or b"").startswith(b"@") and self.server.clipboard(),
                         what="the copied genome").decode()
 
-    def title_becomes(self, title):
-        wait_for(lambda: self.server.gallery_title() == title, what="the title " + repr(title))
-
     def settle(self):
         previous = [None]
 
@@ -114,12 +111,16 @@ class Journal(FloramaTestCase):
 
     def test_killed_while_breeding_keeps_a_whole_journal(self):
         program = self.start(["--journal", "journal.sqlite"], prefs="5 4 3 0.5\n")
-        time.sleep(1)
+        first = self.server.screenshot().crop(GALLERY_X, GALLERY_Y, COLUMNS * CELL, ROWS * CELL).pixels
+        wait_for(lambda: self.server.screenshot().crop(GALLERY_X, GALLERY_Y, COLUMNS * CELL, ROWS * CELL).pixels
+                 != first, what="the gallery breeding")
         copied = []
         for i in range(0, COLUMNS * ROWS, 2):
             self.server.click(*cell_centre(i))
             copied.append(decoded(self.copy_genome(i + 1)))
-        time.sleep(1)
+        # Killed as it goes on breeding, once the last copy is journalled.
+        wait_for(lambda: self.query("SELECT count(*) FROM action WHERE kind = 'copy'") == [(len(copied),)],
+                 what="every copy in the journal")
         os.kill(program.process.pid, signal.SIGKILL)
         program.process.wait(timeout=10)
         self.assertEqual(self.query("PRAGMA integrity_check"), [("ok",)])

@@ -11,10 +11,9 @@ import subprocess
 import time
 import unittest
 
-from florama_e2e import FLORAMA_TOOL, GALLERY_TITLE, FloramaTestCase, render_genome, wait_for
+from florama_e2e import FLORAMA_TOOL, GALLERY_TITLE, KEYS_TITLE, FloramaTestCase, render_genome, wait_for
 
 GALLERY_X, GALLERY_Y, CELL, COLUMNS, ROWS = 8, 44, 238, 8, 4
-KEYS_TITLE = "Florama - Keys"
 CALM_PREFS = "5 4 3 100000\n"  # after the first step nothing changes by itself
 PAUSED = GALLERY_TITLE + " (paused)"
 TREE = "2-$+((|[[|]]|++|--|$$|>>|((|rrr|bbb|**|1[*[+$-1][-$+1]*1]|99999999"
@@ -27,10 +26,6 @@ def cell_centre(index):
 
 class Newcomer(FloramaTestCase):
     screen = (1920, 1040)
-
-    def title_becomes(self, title, timeout=20):
-        wait_for(lambda: self.server.gallery_title() == title, timeout=timeout,
-                 what="the title %r (it is %r)" % (title, self.server.gallery_title()))
 
     def cell_image(self, index, shot=None):
         row, column = divmod(index, COLUMNS)

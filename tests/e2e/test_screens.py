@@ -4,7 +4,6 @@ over the gallery, Escape closing nothing and the close button ending the
 process with status 0."""
 
 import sys
-import time
 import unittest
 
 from florama_e2e import GALLERY_TITLE, ZOOM_TITLE, FloramaTestCase, wait_for
@@ -34,7 +33,7 @@ class ScreenCase:
         self.server.key(*centre, "Escape")
         # While the zoom is up, the gallery refuses to close.
         self.server.close_window(GALLERY_TITLE)
-        time.sleep(0.5)
+        self.input_handled(centre)
         windows = self.server.windows()
         self.assertIn(ZOOM_TITLE, windows)
         # The gallery, whatever its title tells after the usual words ("F1: keys" as it opens).

@@ -44,9 +44,6 @@ class Workbench(FloramaTestCase):
             return agreed and current
         return wait_for(same, what="the gallery to settle")
 
-    def title_becomes(self, title):
-        wait_for(lambda: self.server.gallery_title() == title, what="the title " + repr(title))
-
     def press(self, index, *keys):
         self.server.key(*cell_centre(index), *keys)
 
@@ -104,8 +101,8 @@ class Workbench(FloramaTestCase):
         self.press(target, "u")
         wait_for(lambda: self.cells()[target] == flower, what="the loaded flower")
         self.press(target, "u")  # nothing left: a beep and a red flash, no change
-        time.sleep(0.8)
-        self.assertEqual(self.cells()[target], flower)
+        wait_for(lambda: self.server.gallery_title().endswith("  -  nothing to undo"), what="the word on it")
+        wait_for(lambda: self.cells()[target] == flower, timeout=10, what="the flower once the flash is over")
 
     def test_undo_brings_back_what_the_cycle_replaced(self):
         self.write("datafile", "@OA4AMFAN\n")
@@ -116,13 +113,13 @@ class Workbench(FloramaTestCase):
         self.title_becomes(PAUSED)
         cells = self.settled_cells()
         for index in [i for i, cell in enumerate(cells) if cell != flower][:3]:
-            # Each cell was bred from the flower's line a few times at most.
-            for _ in range(10):
-                self.press(index, "u")
-                time.sleep(0.6)  # the undo's flash is over by then
-                if self.cells()[index] == flower:
-                    break
-            self.assertEqual(self.cells()[index], flower, "cell %d" % index)
+            # Each cell was bred from the flower's line a few times at most;
+            # the undos past the flower find nothing left to undo.
+            self.server.xdotool("mousemove", *cell_centre(index), "key", "--delay", "60", "--repeat", "10", "u")
+            try:
+                wait_for(lambda: self.cells()[index] == flower, timeout=10, what="the flower in cell %d" % index)
+            except AssertionError:
+                self.assertEqual(self.cells()[index], flower, "cell %d" % index)
 
     def test_browse_pages_through_a_file_in_order(self):
         lines = [shape(k) for k in range(30)]
@@ -142,7 +139,7 @@ class Workbench(FloramaTestCase):
         self.title_becomes(GALLERY_TITLE + "  -  lines 25\u201330 of 30 (paused)")
         self.assertEqual(self.settled_cells(), last_page)
         self.press(5, "Next")  # no page after the last
-        time.sleep(0.5)
+        self.input_handled(cell_centre(5))
         self.assertEqual(self.server.gallery_title(), GALLERY_TITLE + "  -  lines 25\u201330 of 30 (paused)")
         self.press(5, "Prior")  # Page Up
         self.title_becomes(GALLERY_TITLE + "  -  lines 1\u201324 of 30 (paused)")
@@ -152,7 +149,7 @@ class Workbench(FloramaTestCase):
         self.title_becomes(GALLERY_TITLE)
         wait_for(lambda: sum(a != b for a, b in zip(self.cells(), first_page)) >= 3, what="breeding")
         self.press(5, "Next")  # no more pages once breeding
-        time.sleep(0.3)
+        self.input_handled(cell_centre(5))
         self.assertEqual(self.server.gallery_title(), GALLERY_TITLE)
 
 
