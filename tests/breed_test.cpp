@@ -105,3 +105,38 @@ TEST(Breed, SingleSymbolParentKeepsRunning)
         EXPECT_LE(child.size(), 3u);
     }
 }
+
+// The symbols of `text` that a focus leaves alone, in order.
+std::string kept_by_focus(const std::string& text, mutation_focus focus)
+{
+    std::string kept;
+    for (const char symbol : text)
+        if (is_colour_symbol(symbol) != (focus == mutation_focus::colour))
+            kept += symbol;
+    return kept;
+}
+
+TEST(Breed, FocusEditsOnlyItsSymbols)
+{
+    const std::string parents[] = {"", "*", "RGBA", "r*|*[+*]", "*|*+*R[-*g*]B", "A*|*[+b*][-*a]{r<*>}G",
+                                   std::string(300, '*') + "rgb", std::string(513, 'R'), std::string(600, '*'),
+                                   std::string(530, '*') + std::string(80, 'g')};
+    for (const mutation_focus focus : {mutation_focus::colour, mutation_focus::shape})
+        for (const std::string& parent : parents)
+            for (const int edits : {min_edits_per_pass, default_edits_per_pass, max_edits_per_pass}) {
+                random_seed(static_cast<std::uint32_t>(parent.size() * 64 + static_cast<std::size_t>(edits)));
+                for (int i = 0; i < 30; ++i) {
+                    const std::string child = breed_genome(parent, parent, edits, focus);
+                    EXPECT_NE(child, parent);
+                    const bool long_without_focus = parent.size() > mutation_length_threshold &&
+                                                    kept_by_focus(parent, focus).size() == parent.size();
+                    if (parent.size() >= mutation_length_threshold + static_cast<std::size_t>(edits)) {
+                        EXPECT_LT(child.size(), parent.size());
+                    }
+                    if (!long_without_focus) {
+                        EXPECT_EQ(kept_by_focus(child, focus), kept_by_focus(parent, focus))
+                            << static_cast<int>(focus) << " " << parent << " " << edits;
+                    }
+                }
+            }
+}

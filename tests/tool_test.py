@@ -96,6 +96,7 @@ class Tool(unittest.TestCase):
             (["breed", "--seed", "1", "--edits", "0", "*"], "--edits 0: expected a whole number from 1 to 64"),
             (["breed", "--seed", "1", "--edits", "65", "*"], "--edits 65: expected a whole number from 1 to 64"),
             (["breed", "--seed", "1", "--edits", "two", "*"], "--edits two: expected a whole number from 1 to 64"),
+            (["breed", "--seed", "1", "--focus", "color", "*"], "--focus color: expected colour, shape or all"),
             (["trace", "--size"], "--size needs a value"),
             (["lineage", "**"], "lineage needs --output TREE"),
             (["lineage", "--output", "t.gif", "**"], "--output t.gif: a tree is a .svg, .pdf or .png file"),
@@ -280,6 +281,17 @@ class Tool(unittest.TestCase):
                          strong)
         self.assertEqual(len(strong), 5)
         self.assertNotEqual(strong, a)
+        # --focus all is the gallery's start; colour and shape keep the rest of the text.
+        self.assertEqual(run("breed", "--seed", "42", "--count", "5", "--focus", "all", "@OA4AMFAN").stdout.splitlines(), a)
+        for focus, kept in (("colour", lambda t: t.translate(None, b"RGBArgba")),
+                            ("shape", lambda t: bytes(c for c in t if c in b"RGBArgba"))):
+            parent = b"A*|*[+b*][-*a]{r<*>}G"
+            children = run("breed", "--seed", "7", "--count", "20", "--focus", focus, parent).stdout.splitlines()
+            self.assertEqual(len(children), 20)
+            for child in children:
+                text = run("decode", child).stdout.rstrip(b"\n")
+                self.assertNotEqual(text, parent)
+                self.assertEqual(kept(text), kept(parent), focus)
 
 
     def test_journal_lists_every_genome_whole_and_lineage_reads_it_back(self):

@@ -22,6 +22,7 @@
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -61,6 +62,7 @@ struct arguments {
     std::optional<std::uint32_t> seed;
     long long count = 1;
     int edits = default_edits_per_pass;
+    mutation_focus focus = mutation_focus::everything;
     std::optional<int> cell;
     std::optional<int> columns;
     std::optional<std::string> file;
@@ -127,6 +129,15 @@ constexpr option_row<arguments> option_rows[] = {
     {"--edits", "E", "breed: edits per mutation pass, 1 to 64\n(default 2)\n",
      [](arguments& args, std::string_view value) {
          args.edits = number_in<int>("--edits", value, min_edits_per_pass, max_edits_per_pass);
+     }},
+    {"--focus", "WHAT", "breed: what mutation edits: colour,\nshape or all (default all)\n",
+     [](arguments& args, std::string_view value) {
+         constexpr std::pair<std::string_view, mutation_focus> names[] = {
+             {"all", mutation_focus::everything}, {"colour", mutation_focus::colour}, {"shape", mutation_focus::shape}};
+         const auto named = std::find_if(std::begin(names), std::end(names), [&](const auto& n) { return n.first == value; });
+         if (named == std::end(names))
+             throw bad_value("--focus", value, "expected colour, shape or all");
+         args.focus = named->second;
      }},
     {"--cell", "PX", "sheet: cell size in pixels\n",
      [](arguments& args, std::string_view value) {
@@ -463,7 +474,7 @@ int run_breed(arguments& args)
         throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
     random_seed(*args.seed);
     for (long long i = 0; i < args.count; ++i) {
-        print(encode_genome(breed_genome(p1, p2, args.edits)));
+        print(encode_genome(breed_genome(p1, p2, args.edits, args.focus)));
         print("\n");
     }
     return 0;
@@ -531,11 +542,13 @@ constexpr command commands[] = {
      "WebP or GIF from Florama carries (a sheet: one a\n"
      "cell); exit 1 for a file holding none\n",
      run_genome},
-    {"breed", "breed --seed N [--count K] [--edits E] PARENT [PARENT2]",
+    {"breed", "breed --seed N [--count K] [--edits E] [--focus colour|shape|all] PARENT [PARENT2]",
      "seed the random source with N and print K\n"
      "children (default 1), encoded, one a line;\n"
      "E edits per mutation pass, 1 to 64\n"
-     "(default 2, as the gallery breeds)\n",
+     "(default 2, as the gallery breeds); the\n"
+     "focus: edit only colour symbols, only\n"
+     "the others, or all (default), as F does\n",
      run_breed},
     {"encode", "encode [--lossy] GENOME",
      "print the encoded genome (\"@...\"); a\n"

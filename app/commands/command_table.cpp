@@ -27,6 +27,8 @@ constexpr std::array rows{
     command_row{both, weaker_mutation, {'-', FL_KP + '-'}, "- and + (or =)", "-   + or =",
                 "halve or double the edits of a mutation (1 to 64, default 2)"},
     command_row{both, stronger_mutation, {'+', '=', FL_KP + '+'}, "- and + (or =)", "-   + or =", ""},
+    command_row{both, next_focus, {'f'}, "F", "F",
+                "what mutation changes, in turn: everything, colour only, shape only"},
     command_row{both, slower, {'['}, "[ and ]", "[   ]", "slower or faster: double or halve the cycle time"},
     command_row{both, faster, {']'}, "[ and ]", "[   ]", ""},
     command_row{both, copy, {'c'}, "C", "C", "copy the genome to the clipboard"},

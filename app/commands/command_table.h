@@ -34,6 +34,7 @@ enum class command {
     undo,
     weaker_mutation,
     stronger_mutation,
+    next_focus,
     slower,
     faster,
     next_page,

@@ -291,7 +291,7 @@ bool gallery::breed_next_cell(bool in_generation)
     // A copy: clicks during breeding may push this entry out of the pool.
     std::string parent = pool_[random_below(static_cast<std::int32_t>(pool_.size()))];
     journal_.note_breeding(target, parent, breeding_.edits);
-    pictures_.order({&target}, std::move(parent), picture_kind::bred, breeding_.edits);
+    pictures_.order({&target}, std::move(parent), picture_kind::bred, breeding_.edits, breeding_.focus);
     if (in_generation)
         cycle_.mark_bred(&target);
     grid_.advance();

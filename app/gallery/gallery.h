@@ -70,8 +70,8 @@
 //                     and puts the whole picture back
 //   undo              U, BackSpace: what the cell showed before; an error
 //                     beep when nothing is left
-//   weaker_mutation, stronger_mutation, slower, faster
-//                     -, + or =, [, ] (breeding_controls.h)
+//   weaker_mutation, stronger_mutation, next_focus, slower, faster
+//                     -, + or =, F, [, ] (breeding_controls.h)
 //   next_page, previous_page
 //                     Page Down, Page Up while browsing
 //   show_keys         F1, ?: the window listing every key and click

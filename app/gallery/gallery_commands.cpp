@@ -72,6 +72,10 @@ bool gallery::perform(command what, gallery_cell& cell)
         breeding_.change_mutation_strength(what == command::stronger_mutation);
         show_title();
         return true;
+    case command::next_focus:
+        breeding_.next_focus();
+        show_title();
+        return true;
     case command::slower:
     case command::faster:
         outcome = change_pace(what == command::slower);

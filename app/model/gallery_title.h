@@ -6,7 +6,9 @@
 //                           journal", for --resume), before the cells have
 //                           genomes to act on,
 //   "  -  lines A–B of N"   while a file is browsed (genome_browser.h),
-//   "  -  edits 8"          the mutation strength when it is not 2, and
+//   "  -  edits 8"          the mutation strength when it is not 2,
+//   "  -  colour only"      the mutation's focus when it is not everything
+//                           ("shape only" too), and
 //   "  -  cycle 0.8 s"      the cycle time when it is not prefs.txt's
 //                           (breeding_controls.h),
 //   "  -  parents 3 of 6"   what the next child is bred from, once the user

@@ -155,7 +155,7 @@ bool picture_workers::breed(picture_order& order)
 {
     bool bred = true;
     try {
-        order.genome = breed_genome(order.genome, order.genome, order.edits);
+        order.genome = breed_genome(order.genome, order.genome, order.edits, order.focus);
     } catch (const std::bad_alloc&) {
         bred = false;
     }

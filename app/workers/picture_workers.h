@@ -11,7 +11,7 @@
 // Fl::awake.
 //
 // An order may instead name the parent of its genome: the worker breeds the
-// child first (breed_genome(parent, parent, edits), drawing on the process's random
+// child first (breed_genome(parent, parent, edits, focus), drawing on the process's random
 // source), so a long genome's breeding does not hold up the GUI thread. The
 // caller must draw nothing from the random source while `breeding()` is
 // true; that keeps every draw in the order it was asked for, and the ending
@@ -32,6 +32,7 @@
 
 #include "raster/raster_canvas.h"
 #include "lsystem/genome_record.h"
+#include "variation/breed.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -53,6 +54,7 @@ struct picture_order {
     int height;
     std::uint8_t background;
     unsigned painting_threads;  // paint_record's: bands of rows painted at once
+    mutation_focus focus = mutation_focus::everything;  // of the mutation, when bred
 };
 
 struct finished_picture {

@@ -1,4 +1,4 @@
-// Locks, generations on demand, mutation strength and pace, driven below the
+// Locks, generations on demand, mutation strength, focus and pace, driven below the
 // window like the cycle's tests: the random source and rand() are seeded, so
 // every child and the cell it goes to can be replayed.
 #include "tests/app/gallery_fixture.h"
@@ -22,7 +22,8 @@ protected:
     // The genomes each cell shows after `steps` steps of a gallery whose cells
     // show genome_of(i) (pool capacity 0: the first step seeds the pool), each
     // step passing by the locked cells.
-    static std::vector<std::string> replay(int steps, const std::set<int>& locked, int edits)
+    static std::vector<std::string> replay(int steps, const std::set<int>& locked, int edits,
+                                           mutation_focus focus = mutation_focus::everything)
     {
         random_seed(seed);
         std::srand(order_seed);
@@ -45,12 +46,12 @@ protected:
             if (pool.empty())
                 pool.push_back(shown_genomes[static_cast<std::size_t>(order[static_cast<std::size_t>(random_below(cells_shown))])]);
             const std::string parent = pool[static_cast<std::size_t>(random_below(static_cast<std::int32_t>(pool.size())))];
-            shown_genomes[static_cast<std::size_t>(order[position])] = breed_genome(parent, parent, edits);
+            shown_genomes[static_cast<std::size_t>(order[position])] = breed_genome(parent, parent, edits, focus);
             advance();
         }
         return shown_genomes;
     }
-    void start(const std::set<int>& locked, int edits)
+    void start(const std::set<int>& locked, int edits, mutation_focus focus = mutation_focus::everything)
     {
         build(cells_shown, 0);
         for (int i : locked)
@@ -58,6 +59,8 @@ protected:
         while (shown->breeding().edits < edits)
             shown->perform(command::stronger_mutation, cell(0));
         ASSERT_EQ(shown->breeding().edits, edits);
+        while (shown->breeding().focus != focus)
+            shown->perform(command::next_focus, cell(0));
         random_seed(seed);
         std::srand(order_seed);
     }
@@ -82,17 +85,20 @@ protected:
 
 }  // namespace
 
-TEST_F(Breeding, StepsPassByLockedCellsAndBreedWithTheStrengthAsked)
+TEST_F(Breeding, StepsPassByLockedCellsAndBreedWithTheStrengthAndFocusAsked)
 {
     struct case_ {
         std::set<int> locked;
         int edits;
+        mutation_focus focus = mutation_focus::everything;
     };
     for (const case_& c : {case_{{}, default_edits_per_pass}, case_{{1, 4}, default_edits_per_pass},
-                           case_{{0, 2, 3, 5}, 8}, case_{{}, max_edits_per_pass}}) {
+                           case_{{0, 2, 3, 5}, 8}, case_{{}, max_edits_per_pass},
+                           case_{{1}, default_edits_per_pass, mutation_focus::colour},
+                           case_{{}, 8, mutation_focus::shape}}) {
         const int steps = 3 * cells_shown + 2;
-        const std::vector<std::string> expected = replay(steps, c.locked, c.edits);
-        start(c.locked, c.edits);
+        const std::vector<std::string> expected = replay(steps, c.locked, c.edits, c.focus);
+        start(c.locked, c.edits, c.focus);
         for (int step = 0; step < steps; ++step) {
             shown->replace_next_cell();
             step_timer.disarm();
@@ -191,6 +197,11 @@ TEST_F(Breeding, StrengthAndPaceStayInBoundsAndShowInTheTitle)
     press_key(command::slower, 2);
     EXPECT_DOUBLE_EQ(cycle_time(), 0.8);
     EXPECT_EQ(shown->title(), "Florama  -  Click the images you like  -  edits 8  -  cycle 0.8 s");
+    press_key(command::next_focus, 1);
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like  -  edits 8  -  colour only  -  cycle 0.8 s");
+    press_key(command::next_focus, 1);
+    EXPECT_EQ(shown->title(), "Florama  -  Click the images you like  -  edits 8  -  shape only  -  cycle 0.8 s");
+    press_key(command::next_focus, 1);
     press_key(command::faster, 2);
     press_key(command::weaker_mutation, 2);
     EXPECT_EQ(shown->title(), "Florama  -  Click the images you like");
