@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     for (const std::string& correction : grid.corrections)
         std::fprintf(stderr, "florama: prefs.txt: %s\n", correction.c_str());
     settings.picture_threads = picture_workers::thread_count_from_environment();
-    settings.pool_capacity = values.pool_capacity;
+    settings.pool_capacity = grid.pool_capacity;
     settings.cell_interval = grid.cell_interval;
     settings.load_file = asked.genome_file.value_or("datafile");
     if (asked.starter && !asked.genome_file) {
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     session.started = static_cast<double>(std::time(nullptr));
     session.pid = getpid();
     session.prefs = std::to_string(grid.columns) + " " + std::to_string(grid.rows) + " " +
-                    std::to_string(values.pool_capacity) + " " +
+                    std::to_string(grid.pool_capacity) + " " +
                     std::to_string(grid.cell_interval * grid.columns * grid.rows);
     session.seed = seed;
     session.shuffle_seed = shuffle_seed;

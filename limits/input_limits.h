@@ -58,12 +58,19 @@ inline constexpr std::size_t undo_history_depth = 64;
 inline constexpr std::size_t undo_history_bytes = std::size_t{64} << 10;
 // Pixels a side of a gallery cell: an absurd row count would make millions of cells (app/settings/grid_geometry.h).
 inline constexpr std::uint32_t min_cell_size = 16;
+// Genomes the selection pool keeps: each is a copy, and every resume save writes them all (app/settings/grid_geometry.h).
+inline constexpr std::uint32_t max_pool_capacity = 1000;
 // Seconds of a replacement cycle, one pass a day: a timer much longer cannot fire (app/settings/grid_geometry.h).
 inline constexpr double max_cycle_time = 86400.0;
 // Bytes of a clipboard text sent in one piece that the gallery takes: the
 // toolkit reads a selection property whole, and a hostile owner can
 // announce any size (app/ui/incremental_paste_guard.h).
 inline constexpr unsigned long paste_property_limit = 16ul << 20;
+// Bytes of a text C puts on the clipboard: the toolkit hands it to the X
+// server in one ChangeProperty request, at most 4194303 four-byte words with
+// BIG-REQUESTS, 24 bytes of them the request's head; a server without that
+// extension carries less, and says how much (app/ui/fltk_view.h).
+inline constexpr std::size_t clipboard_copy_limit = std::size_t{4194303} * 4 - 24;
 
 // Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
 inline constexpr unsigned max_threads = 1024;

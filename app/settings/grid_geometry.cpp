@@ -50,6 +50,20 @@ double sane_cycle_time(double cycle_time, std::vector<std::string>& corrections)
     return cycle_time;
 }
 
+std::uint32_t sane_pool_capacity(const prefs& values, std::vector<std::string>& corrections)
+{
+    if (values.pool_capacity_negative && values.pool_capacity != 0) {
+        corrections.push_back("pool capacity is negative: using 0");
+        return 0;
+    }
+    if (values.pool_capacity > max_pool_capacity) {
+        corrections.push_back("pool capacity " + std::to_string(values.pool_capacity) + " is too large: using " +
+                              std::to_string(max_pool_capacity));
+        return max_pool_capacity;
+    }
+    return values.pool_capacity;
+}
+
 }  // namespace
 
 grid_geometry plan_grid(const prefs& values, int screen_width, int screen_height)
@@ -66,6 +80,7 @@ grid_geometry plan_grid(const prefs& values, int screen_width, int screen_height
     grid.cell_size = static_cast<std::uint32_t>(std::max<std::int64_t>(shape.cell_size, 1));
     grid.cell_interval =
         sane_cycle_time(values.cycle_time, grid.corrections) / (double(grid.columns) * double(grid.rows));
+    grid.pool_capacity = sane_pool_capacity(values, grid.corrections);
 
     grid.window_width = static_cast<int>(grid.cell_size * grid.columns);
     grid.window_height = static_cast<int>(grid.cell_size * grid.rows);

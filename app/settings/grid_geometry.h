@@ -17,7 +17,9 @@
 //     min_cell_size become the largest count that does not (on a screen too
 //     small for even one such row: 1 row, cells of at least 1 pixel);
 //   - a cycle time that is not a number becomes the default 0.2, a negative
-//     one 0, one above max_cycle_time (infinity included) max_cycle_time.
+//     one 0, one above max_cycle_time (infinity included) max_cycle_time;
+//   - a negative pool capacity becomes 0, one above max_pool_capacity
+//     max_pool_capacity.
 #pragma once
 
 #include "app/settings/prefs.h"
@@ -32,6 +34,7 @@ struct grid_geometry {
     std::uint32_t rows = 0;
     std::uint32_t cell_size = 0;
     double cell_interval = 0;
+    std::uint32_t pool_capacity = 0;
     int window_x = 0;
     int window_y = 0;
     int window_width = 0;

@@ -40,9 +40,11 @@ bool read_value(std::istream& in, Number& value, const char* name, bool last, pr
 prefs read_prefs(std::istream& in)
 {
     prefs values;
-    read_value(in, values.columns, "column count", false, values) &&
-        read_value(in, values.rows, "row count", false, values) &&
-        read_value(in, values.pool_capacity, "pool capacity", false, values) &&
+    if (!read_value(in, values.columns, "column count", false, values) ||
+        !read_value(in, values.rows, "row count", false, values))
+        return values;
+    values.pool_capacity_negative = (in >> std::ws).peek() == '-';
+    if (read_value(in, values.pool_capacity, "pool capacity", false, values))
         read_value(in, values.cycle_time, "cycle time", true, values);
     return values;
 }

@@ -5,7 +5,9 @@
 // seconds. They are read with formatted stream input: a missing value keeps
 // its default and ends the reading; a value that is not a number is stored
 // as 0 and ends it; an unsigned value too large for 32 bits is stored as
-// 4294967295 and ends it. A missing file keeps every default.
+// 4294967295 and ends it; a negative one wraps around (-1 is 4294967295),
+// which `pool_capacity_negative` notes for the pool capacity. A missing file
+// keeps every default.
 // A value that is not a number is also described in `not_a_number`, for the
 // user: nothing else is said here.
 // The values are taken as read; grid_geometry.h makes absurd ones sane.
@@ -23,6 +25,7 @@ struct prefs {
     // Which value was not a number and what was used instead, as one
     // sentence; empty when every value read was a number.
     std::string not_a_number;
+    bool pool_capacity_negative = false;  // it was written with a minus sign
 };
 
 prefs read_prefs(std::istream& in);

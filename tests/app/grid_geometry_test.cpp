@@ -91,3 +91,28 @@ TEST(GridGeometry, AbsurdCycleTimesBecomeSane)
         EXPECT_EQ(grid.corrections.size(), c.asked == c.used ? 0u : 1u) << c.asked;
     }
 }
+
+TEST(GridGeometry, APoolCapacityOutOfBoundsIsReplaced)
+{
+    const struct {
+        std::uint32_t asked;
+        bool negative;
+        std::uint32_t used;
+        const char* said;
+    } cases[] = {
+        {0, false, 0, nullptr},
+        {max_pool_capacity, false, max_pool_capacity, nullptr},
+        {0, true, 0, nullptr},  // "-0"
+        {4294967295u, true, 0, "pool capacity is negative: using 0"},
+        {max_pool_capacity + 1, false, max_pool_capacity, "pool capacity 1001 is too large: using 1000"},
+        {4294967295u, false, max_pool_capacity, "pool capacity 4294967295 is too large: using 1000"},
+    };
+    for (const auto& c : cases) {
+        prefs values;
+        values.pool_capacity = c.asked;
+        values.pool_capacity_negative = c.negative;
+        const grid_geometry grid = plan_grid(values, 1920, 1040);
+        EXPECT_EQ(grid.pool_capacity, c.used) << c.asked;
+        EXPECT_EQ(grid.corrections, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{}) << c.asked;
+    }
+}

@@ -11,6 +11,7 @@ struct prefs_case {
     std::uint32_t rows;
     std::uint32_t pool_capacity;
     double cycle_time;
+    bool pool_capacity_negative = false;
 };
 
 }  // namespace
@@ -28,6 +29,7 @@ TEST(Prefs, FormattedStreamReading)
         {"5 4 99999999999 1.0", 4, 4294967295u, 0.2},
         {"5 4 3 -2.5", 4, 3, -2.5},         // taken as read; the grid makes it sane
         {"5 4 3 abc", 4, 3, 0.0},
+        {"5 3 -1 60", 3, 4294967295u, 60, true},  // wraps around, noted as negative
     };
     for (const prefs_case& c : cases) {
         std::istringstream in(c.text);
@@ -35,6 +37,7 @@ TEST(Prefs, FormattedStreamReading)
         EXPECT_EQ(values.rows, c.rows) << c.text;
         EXPECT_EQ(values.pool_capacity, c.pool_capacity) << c.text;
         EXPECT_EQ(values.cycle_time, c.cycle_time) << c.text;
+        EXPECT_EQ(values.pool_capacity_negative, c.pool_capacity_negative) << c.text;
     }
 }
 

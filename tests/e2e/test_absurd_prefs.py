@@ -1,5 +1,5 @@
-"""Preferences that would give no cell, a quarter of a million cells or a
-timer that cannot fire: the program picks the nearest sane value, says so on
+"""Preferences that would give no cell, a quarter of a million cells, a
+timer that cannot fire or a pool that wraps around: the program picks the nearest sane value, says so on
 standard error, shows a working gallery and still closes with status 0.
 Screen 320 x 240, where cells of at least 16 pixels allow 13 rows."""
 
@@ -17,6 +17,8 @@ CASES = [
     ("5 4 3 -1", (7, 20, 306, 204), "cycle time -1 is negative: using 0"),
     ("5 4 3 1e999", (7, 20, 306, 204), "cycle time 1.79769e+308 is too long: using 86400"),
     ("5 4 3 slow", (7, 20, 306, 204), 'cycle time "slow" is not a number: using 0'),
+    ("5 3 -1 60", (5, 27, 310, 186), "pool capacity is negative: using 0"),
+    ("5 4 99999999999", (7, 20, 306, 204), "pool capacity 4294967295 is too large: using 1000"),
 ]
 
 
