@@ -5,6 +5,7 @@
 #include "app/workers/ancestry_reader.h"
 #include "genome/codec.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -91,7 +92,9 @@ void gallery::open_ancestry(ancestry_reading& read, const std::string& genome)
         }
         visit_ = std::move(visit);
     }
-    browser_.open(lines_of(read.line), short_name(genome), std::move(captions));
+    const auto whole_line = static_cast<std::size_t>(std::max<std::int64_t>(read.whole_line, 0));
+    browser_.open(lines_of(read.line), short_name(genome), std::move(captions),
+                  {whole_line, read.whole_line <= max_lineage_depth});
     show_page(0);
     if (!read.broken.empty())
         report(nullptr, command_outcome::told(read.broken, cell_flash::failed));

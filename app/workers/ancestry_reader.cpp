@@ -16,6 +16,7 @@ bool read_ancestry(std::string path, std::int64_t id, std::int64_t depth, gui_po
                 journal::read(path, [&](sqlite3* db) {
                     reading->line = lineage(db, id, depth);
                     const lineage_extent extent = measure_lineage(db, id);
+                    reading->whole_line = extent.length;
                     reading->broken = extent.broken_at != 0 ? broken_lineage_text(extent) : std::string();
                 });
             } catch (const journal_error& error) {

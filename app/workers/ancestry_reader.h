@@ -16,6 +16,7 @@
 
 struct ancestry_reading {
     std::vector<ancestor> line;  // the genome, then its parent and so on
+    std::int64_t whole_line = 0; // genomes in the line however far back, as measured (lineage_extent)
     std::string broken;          // why the line ends early; empty when it does not
     std::string failure;         // why nothing could be read; empty when it was
 };
