@@ -103,8 +103,9 @@ void gallery::finish_startup(startup_reading& read, const startup_request& reque
         std::fprintf(stderr, "florama: %s; starting afresh\n", read.resume_failure.c_str());
     bool order_resumed = false;
     if (read.resumed) {
-        pool_.capacity = read.resumed->pool_capacity;
-        // A saved cycle time is held to the bounds prefs.txt's is.
+        // A saved capacity is held to the bound prefs.txt's is.
+        pool_.capacity = std::min(read.resumed->pool_capacity, max_pool_capacity);
+        // And a saved cycle time to its bound.
         const double cycle_time = std::min(read.resumed->cycle_time, max_cycle_time);
         if (cycle_time > 0 && !grid_.empty())
             cycle_.cell_interval = cycle_time / static_cast<double>(grid_.size());
