@@ -110,6 +110,17 @@ TEST_F(Newcomer, ASmallerGallerySetsSavedCellsAsideAndSavesThemAgain)
     EXPECT_TRUE(again.cells[3].selected);
 }
 
+TEST_F(Newcomer, AResumedGalleryNamesItsParentsAtOnce)
+{
+    build(2, 3, "datafile", false);
+    resume_state saved;
+    for (const char* genome : {"*", "**"})
+        saved.genomes.push_back({genome, {}, 0, -1});
+    saved.pool = {0, 1};
+    shown->resume(saved);
+    EXPECT_NE(view.title.find("  -  parents 2 of 3"), std::string::npos) << view.title;
+}
+
 TEST(StarterCollection, TheFirstStartWritesBothFilesOnlyIntoAnEmptyFolder)
 {
     ASSERT_FALSE(starter_genome_file().empty());
