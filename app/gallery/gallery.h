@@ -27,7 +27,8 @@
 //                     blank at once, its picture when painted
 //   close_zoom        closes the zoom window
 //   copy              C: the genome's line (genome_line.h) to the
-//                     clipboard, a beep
+//                     clipboard, a beep; a line longer than the clipboard
+//                     carries is not copied and the title says so
 //   request_paste     V: asks for the clipboard, a beep; the text comes
 //                     back as `paste`: its whole text (any bytes, NULs
 //                     included), decoded when it begins with "@", ordered

@@ -108,6 +108,15 @@ std::string gallery::outgoing_line(const gallery_cell& cell, const std::string& 
 
 command_outcome gallery::copy(gallery_cell& cell)
 {
+    const std::size_t room = view_.clipboard_capacity();
+    if (const std::size_t length = line_for_genome(cell.record->genome).text.size(); length > room) {
+        command_outcome outcome = command_outcome::told("the clipboard cannot carry this genome: its line is " +
+                                                            std::to_string(length) + " bytes, the clipboard takes " +
+                                                            std::to_string(room),
+                                                        cell_flash::failed);
+        outcome.beep = beep_tone::error;
+        return outcome;
+    }
     view_.copy_to_clipboard(outgoing_line(cell, "copied"));
     command_outcome outcome = command_outcome::told("copied");
     outcome.beep = beep_tone::plain;
@@ -151,16 +160,17 @@ command_outcome gallery::write_ppm(gallery_cell& cell, const std::string& name)
 
 command_outcome gallery::export_picture(gallery_cell& cell)
 {
+    // Said before the dialog, so that no name is typed in vain.
+    if (exports_.running()) {
+        view_.alert(export_still_running);
+        return {};
+    }
     const std::optional<std::string> answer = view_.ask(prompt_naming_folder(export_prompt, pictures_folder_));
     if (!answer)
         return {};
     const std::optional<export_request> request = parse_export_answer(*answer);
     if (!request) {
         view_.alert(accepted_export_names);
-        return {};
-    }
-    if (exports_.running()) {
-        view_.alert("An export is still being written; press E again when it is done.");
         return {};
     }
     if (!cell.record)

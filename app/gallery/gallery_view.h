@@ -8,6 +8,7 @@
 #include "app/commands/command_outcome.h"
 #include "app/model/gallery_cell.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     virtual void flash(gallery_cell& cell, cell_flash tone) = 0;
     virtual void beep(beep_tone tone) = 0;
     virtual void copy_to_clipboard(const std::string& text) = 0;
+    // The longest text copy_to_clipboard can hand over, in bytes.
+    virtual std::size_t clipboard_capacity() const = 0;
     // Asks for the clipboard; its text comes back as gallery::paste.
     virtual void request_paste(gallery_cell& cell) = 0;
     // A question with a line to answer; nothing when cancelled.

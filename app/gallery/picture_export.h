@@ -12,7 +12,7 @@
 // what is accepted and writes nothing; a cancelled dialog does nothing.
 // The file is written on a thread of its own, so a large picture never
 // freezes the gallery; one export runs at a time (pressing E meanwhile says
-// so). The file is written whole or not at all (whole_file.h); the result
+// so, export_still_running, before any dialog opens). The file is written whole or not at all (whole_file.h); the result
 // comes back through the poster once the writer is done: "exported NAME (W
 // x H)", or "No pude escribir el archivo." with the name and the reason.
 // Closing the gallery during an export removes the temporary file.
@@ -42,6 +42,8 @@ inline constexpr const char* export_prompt =
 inline constexpr const char* accepted_export_names =
     "The file name must end in .png, .svg or .pdf, optionally followed by a size from 1 to 32768, "
     "e.g. name.png 8000; or in .webp or .gif (the growth), with a size up to 4096.";
+inline constexpr const char* export_still_running =
+    "An export is still being written; press E again when it is done.";
 
 struct export_request {
     std::string name;

@@ -2,6 +2,11 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
+#include <FL/x.H>
+
+#include "limits/input_limits.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +40,18 @@ void fltk_view::beep(beep_tone tone)
 }
 
 void fltk_view::copy_to_clipboard(const std::string& text) { Fl::copy(text.data(), static_cast<int>(text.size()), 1); }
+
+std::size_t fltk_view::clipboard_capacity() const
+{
+    // The toolkit sends the whole text in one ChangeProperty request: its
+    // 24-byte head and the bytes, in four-byte words.
+    constexpr std::size_t request_head = 24;
+    long words = XExtendedMaxRequestSize(fl_display);
+    if (words == 0)
+        words = XMaxRequestSize(fl_display);
+    const std::size_t request = static_cast<std::size_t>(std::max(words, 0L)) * 4;
+    return std::min(clipboard_copy_limit, request > request_head ? request - request_head : 0);
+}
 
 void fltk_view::request_paste(gallery_cell& cell) { Fl::paste(widget_of(cell), 1); }
 

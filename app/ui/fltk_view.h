@@ -3,7 +3,9 @@
 // The title is the gallery window's label; a flashed cell is drawn tinted
 // until a timeout (the cell as its data) ends it; questions and alerts are
 // the toolkit's dialogs; the zoom window opens modal, centred over the
-// gallery. GUI thread only.
+// gallery. The clipboard carries what one X request can: the server's
+// largest request, within clipboard_copy_limit (input_limits.h). GUI
+// thread only.
 #pragma once
 
 #include "app/gallery/gallery_view.h"
@@ -18,6 +20,7 @@ public:
     void flash(gallery_cell& cell, cell_flash tone) override;
     void beep(beep_tone tone) override;
     void copy_to_clipboard(const std::string& text) override;
+    std::size_t clipboard_capacity() const override;
     void request_paste(gallery_cell& cell) override;
     std::optional<std::string> ask(const std::string& prompt) override;
     void alert(const std::string& message) override;

@@ -1,6 +1,7 @@
 // The cell commands that need no display: pasting, saving the genome, the
 // breeding keys, and the keys and buttons that do nothing.
 #include "genome/codec.h"
+#include "genome/genome_line.h"
 #include "tests/app/gallery_fixture.h"
 
 #include <FL/Enumerations.H>
@@ -53,6 +54,24 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(CellCommands, CopyCarriesTheLineOrSaysTheClipboardCannot)
+{
+    const std::string line = line_for_genome("r*|*[+*]").text;
+    ASSERT_EQ(line.size(), 9u);
+    for (const std::size_t room : {line.size(), line.size() - 1}) {
+        view.clipboard.clear();
+        view.clipboard_room = room;
+        key('c');
+        const bool fits = room == line.size();
+        EXPECT_EQ(view.clipboard, fits ? line : "") << room;
+        EXPECT_EQ(feedback_message(), fits ? "copied"
+                                           : "the clipboard cannot carry this genome: its line is 9 bytes, "
+                                             "the clipboard takes 8")
+            << room;
+        EXPECT_EQ(view.beeps.back(), fits ? beep_tone::plain : beep_tone::error) << room;
+    }
+}
 
 TEST_F(CellCommands, PasteTakesTheWholeTextNulsIncluded)
 {

@@ -102,6 +102,7 @@ public:
     void flash(gallery_cell&, cell_flash tone) override { flashes.push_back(tone); }
     void beep(beep_tone tone) override { beeps.push_back(tone); }
     void copy_to_clipboard(const std::string& text) override { clipboard = text; }
+    std::size_t clipboard_capacity() const override { return clipboard_room; }
     void request_paste(gallery_cell&) override { ++paste_requests; }
     std::optional<std::string> ask(const std::string& prompt) override
     {
@@ -123,6 +124,7 @@ public:
     std::vector<cell_flash> flashes;
     std::vector<beep_tone> beeps;
     std::string clipboard;
+    std::size_t clipboard_room = 1 << 20;
     int paste_requests = 0;
     std::deque<std::optional<std::string>> answers;  // nothing: the dialog is cancelled
     std::vector<std::string> prompts;

@@ -1,8 +1,13 @@
 // The answer to the E dialog: a file name with one of three extensions,
 // optionally followed by a size; and the name the I dialog's answer gives.
 #include "app/gallery/picture_export.h"
+#include "tests/app/gallery_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 TEST(ZoomExport, AnswersGiveNameFormatAndSize)
 {
@@ -69,4 +74,26 @@ TEST(ZoomExport, PpmNamesTakeTheExtensionWithin255Bytes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ppm_file_name(c.answer), c.name) << c.answer.size();
+}
+
+class ZoomExportRunning : public gallery_fixture {};
+
+TEST_F(ZoomExportRunning, EDuringAnExportSaysSoBeforeAnyDialog)
+{
+    build(1, 0);
+    shown->perform(command::open_zoom, cell(0));
+    finish_pictures();
+    const std::string name = testing::TempDir() + "florama-running-export.png";
+    view.answers = {name + " 64", "never-asked.png"};
+    ASSERT_TRUE(press('e', zoom));
+    ASSERT_TRUE(press('e', zoom));
+    EXPECT_EQ(view.prompts.size(), 1u);
+    EXPECT_EQ(view.alerts, std::vector<std::string>{export_still_running});
+    // The writer's thread posts its end; the poster must outlive it.
+    for (int i = 0; i < 2000 && view.title.find("exported") == std::string::npos; ++i) {
+        run_posted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_NE(view.title.find("exported"), std::string::npos) << view.title;
+    std::remove(name.c_str());
 }
