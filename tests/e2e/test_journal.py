@@ -70,7 +70,7 @@ class Journal(FloramaTestCase):
         program.process.wait(timeout=20)
 
         self.start(["--resume", "--journal", "journal.sqlite"], prefs=CALM_PREFS)
-        self.title_becomes(PAUSED)
+        self.title_becomes(clicked)  # the parents named before any click
         self.settle()
         self.assertEqual([self.copy_genome(i) for i in range(0, COLUMNS * ROWS, 5)], genomes)
         self.assertEqual(self.server.screenshot().pixel(GALLERY_X + CELL + 1, GALLERY_Y + CELL + 1), FRAME_GREEN)
