@@ -54,7 +54,7 @@ gallery::gallery(gallery_services services, const gallery_settings_at_start& set
       message_timer_(services.message_timer),
       save_timer_(services.save_timer),
       poster_(services.poster),
-      cycle_(services.step_timer, *this),
+      cycle_(services.step_timer, *this, generation_),
       load_file_(settings.load_file),
       save_file_(settings.save_file),
       pictures_folder_(settings.pictures_folder),
@@ -264,8 +264,8 @@ void gallery::select_cell(gallery_cell& cell)
     pool_.add_to_pool(cell.record->genome);
     cell.selected = true;
     cell.show_changes();
-    clicked_ = true;
-    framed_in_generation_[&cell] = generations_started_;
+    generation_.framed(cell);
+    pool_.chosen_by_user = true;
     show_title();
     report(&cell, command_outcome{}.journalled("click", cell.record->genome));
 }
@@ -275,46 +275,27 @@ bool gallery::painters_behind() const
     return pictures_.unfinished() >= step_backlog_limit() || pictures_.breeding();
 }
 
-bool gallery::breed_next_cell(bool in_generation)
+void gallery::breed(gallery_cell& cell)
 {
-    const auto breeds_now = [&](const gallery_cell* cell) {
-        return !cell->locked &&
-               !(in_generation && (cycle_.bred_this_generation(cell) || kept_parents_.contains(cell)));
-    };
     const std::vector<gallery_cell*>& cells = grid_.replacement_order();
-    if (std::none_of(cells.begin(), cells.end(), breeds_now))
-        return false;
-    while (!breeds_now(&grid_.at_replacement_position()))
-        grid_.advance();
     if (pool_.empty())
         pool_.seed(cells[random_below(static_cast<std::int32_t>(cells.size()))]->record->genome);
-    gallery_cell& target = grid_.at_replacement_position();
     // A copy: clicks during breeding may push this entry out of the pool.
     std::string parent = pool_[random_below(static_cast<std::int32_t>(pool_.size()))];
-    journal_.note_breeding(target, parent, breeding_.edits);
-    pictures_.order({&target}, std::move(parent), picture_kind::bred, breeding_.edits, breeding_.focus);
-    if (in_generation)
-        cycle_.mark_bred(&target);
-    grid_.advance();
-    return true;
-}
-
-void gallery::generation_starting()
-{
-    // The parents framed since the last generation stay beside their children.
-    kept_parents_.clear();
-    for (const auto& [cell, generation] : framed_in_generation_)
-        if (generation == generations_started_ && cell->selected)
-            kept_parents_.insert(cell);
-    framed_in_generation_.clear();
-    ++generations_started_;
+    journal_.note_breeding(cell, parent, breeding_.edits);
+    pictures_.order({&cell}, std::move(parent), picture_kind::bred, breeding_.edits, breeding_.focus);
 }
 
 bool gallery::bred_pictures_pending() const { return pictures_.cells_awaiting(picture_kind::bred) > 0; }
 
 void gallery::give_up_bred_pictures() { pictures_.abandon(picture_kind::bred); }
 
-void gallery::replacing(gallery_cell& cell, picture_kind kind) { undo_.remember_replaced_genome(cell, kind); }
+void gallery::replacing(gallery_cell& cell, picture_kind kind)
+{
+    undo_.remember_replaced_genome(cell, kind);
+    if (!breeding_generation::keeps_frame(kind))
+        cell.selected = false;
+}
 
 void gallery::installed(gallery_cell& cell, picture_kind kind)
 {
@@ -363,7 +344,7 @@ std::string gallery::title() const
     if (browser_.active())
         facts.browse_label = browser_.page_label(page_cells().size());
     facts.breeding_label = breeding_.label(cycle_.cell_interval, grid_.size());
-    if (clicked_)
+    if (pool_.chosen_by_user)
         facts.parents = pool_.capacity == 0 ? "parent: the last click (pool 0)"
                                             : "parents " + std::to_string(pool_.size()) + " of " +
                                                   std::to_string(pool_.capacity);

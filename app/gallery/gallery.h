@@ -5,6 +5,8 @@
 //   grid        the cells, creation and replacement order (cell_grid.h)
 //   pool        what children are bred from (selection_pool.h)
 //   undo        what each cell showed before (undo_histories.h)
+//   generation  which cells breed now and keep their frames, when a
+//               generation starts and ends (breeding_generation.h)
 //   cycle       the replacement cycle's state and its timer
 //               (replacement_cycle.h)
 //   pictures    pictures ordered from the workers and installed
@@ -48,7 +50,7 @@
 //   toggle_pause      P: pauses or resumes; resuming a browsed file ends the
 //                     browsing, admitting the genomes on screen to an
 //                     empty pool so breeding starts from them
-//   breed_generation  N while paused (replacement_cycle.h): a child in
+//   breed_generation  N while paused (breeding_generation.h): a child in
 //                     every cell but the locked ones and the parents framed
 //                     since the last N, so each generation appears beside
 //                     its parents; unpaused it says to press P first
@@ -87,6 +89,7 @@
 #include "app/gallery/picture_export.h"
 #include "app/journal_link/journal_link.h"
 #include "app/model/breeding_controls.h"
+#include "app/model/breeding_generation.h"
 #include "app/model/cell_grid.h"
 #include "app/model/genome_browser.h"
 #include "app/model/one_shot_timer.h"
@@ -102,8 +105,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
 
 // What the gallery is given to work with; every reference outlives it.
 struct gallery_services {
@@ -205,6 +206,7 @@ public:
 
     const cell_grid& grid() const { return grid_; }
     const selection_pool& pool() const { return pool_; }
+    const breeding_generation& generation() const { return generation_; }
     const replacement_cycle& cycle() const { return cycle_; }
     const genome_browser& browser() const { return browser_; }
     const breeding_controls& breeding() const { return breeding_; }
@@ -229,8 +231,7 @@ public:
 private:
     // cycle_steps
     bool painters_behind() const override;
-    bool breed_next_cell(bool in_generation) override;
-    void generation_starting() override;
+    void breed(gallery_cell& cell) override;
     bool bred_pictures_pending() const override;
     void give_up_bred_pictures() override;
     // picture_listener
@@ -282,6 +283,7 @@ private:
     gallery_cell* zoom_ = nullptr;
     selection_pool pool_;
     undo_histories undo_;
+    breeding_generation generation_{grid_};
     replacement_cycle cycle_;
     genome_browser browser_;
     breeding_controls breeding_;
@@ -311,10 +313,5 @@ private:
     };
     std::optional<gallery_visit> visit_;
     bool ancestry_reading_ = false;
-    // Clicks, counted so that N can keep the parents framed since the last N.
-    bool clicked_ = false;
-    std::uint64_t generations_started_ = 0;
-    std::unordered_map<const gallery_cell*, std::uint64_t> framed_in_generation_;
-    std::unordered_set<const gallery_cell*> kept_parents_;  // this generation's
     cell_pictures pictures_;  // last: its workers stop before the rest goes
 };

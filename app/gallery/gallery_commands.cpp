@@ -274,9 +274,8 @@ command_outcome gallery::toggle_lock(gallery_cell& cell)
 
 command_outcome gallery::breed_generation()
 {
-    if (!cycle_.paused())
+    if (!cycle_.breed_generation())
         return command_outcome::told("N breeds a generation while paused: press P first", cell_flash::failed);
-    cycle_.breed_generation();
     return {};
 }
 

@@ -147,7 +147,7 @@ bool gallery::resume(const resume_state& state)
     for (const std::int64_t slot : state.pool)
         pool.push_back(text_of(slot));
     pool_.replace(std::move(pool));
-    clicked_ = true;  // the parents were the user's: the title names them at once
+    pool_.chosen_by_user = true;  // the parents were the user's: the title names them at once
     const bool order_restored = grid_.restore_order(state.replacement_order, state.replacement_position);
     if (state.paused)
         set_paused(true);

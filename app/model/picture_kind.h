@@ -5,7 +5,7 @@
 //   undone   a genome the cell showed before, brought back (key U)
 //   loaded   a genome file line, at start-up or a browsed page
 //   zoomed   the zoom window's copy of a gallery cell's genome
-// What installing each kind does to the cell: pictures/cell_pictures.h (the
+// What installing each kind does to the cell: breeding_generation.h (the
 // frame) and undo_histories.h (what undo remembers).
 #pragma once
 

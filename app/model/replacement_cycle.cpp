@@ -1,5 +1,10 @@
 #include "app/model/replacement_cycle.h"
 
+cycle_state replacement_cycle::state() const
+{
+    return state_ == cycle_state::paused && generation_.under_way() ? cycle_state::generation : state_;
+}
+
 void replacement_cycle::start()
 {
     if (state_ != cycle_state::loading)
@@ -10,22 +15,25 @@ void replacement_cycle::start()
 
 void replacement_cycle::step()
 {
-    if (state_ == cycle_state::paused || state_ == cycle_state::loading)
+    const bool in_generation = generation_.under_way();
+    if ((state_ == cycle_state::paused && !in_generation) || state_ == cycle_state::loading)
         return;
     if (steps_.painters_behind()) {
         waiting_ = true;
         return;
     }
-    const bool in_generation = state_ == cycle_state::generation;
-    if (!steps_.breed_next_cell(in_generation)) {
+    gallery_cell* cell = generation_.next_to_breed();
+    if (!cell) {
         if (in_generation) {
-            state_ = cycle_state::paused;
+            generation_.end();
             start_queued_generation();
         } else {
             state_ = cycle_state::all_locked;
         }
         return;
     }
+    steps_.breed(*cell);
+    generation_.bred(*cell);
     arm(in_generation ? 0.0 : cell_interval);
 }
 
@@ -41,6 +49,7 @@ void replacement_cycle::painters_caught_up()
 void replacement_cycle::pause()
 {
     state_ = cycle_state::paused;
+    generation_.end();
     queued_ = false;
     steps_.give_up_bred_pictures();
 }
@@ -48,6 +57,7 @@ void replacement_cycle::pause()
 void replacement_cycle::resume()
 {
     state_ = cycle_state::running;
+    generation_.end();
     queued_ = false;
     if (!timer_.armed() && !waiting_)
         arm(0.0);
@@ -57,13 +67,11 @@ bool replacement_cycle::breed_generation()
 {
     if (!paused())
         return false;
-    if (state_ == cycle_state::generation || steps_.bred_pictures_pending()) {
+    if (generation_.under_way() || steps_.bred_pictures_pending()) {
         queued_ = true;
         return true;
     }
-    state_ = cycle_state::generation;
-    bred_this_generation_.clear();
-    steps_.generation_starting();
+    generation_.start();
     if (!waiting_)
         arm(0.0);  // at once, not after the step armed before the pause
     return true;
@@ -90,7 +98,7 @@ void replacement_cycle::arm(double seconds)
 
 void replacement_cycle::start_queued_generation()
 {
-    if (state_ == cycle_state::paused && queued_ && !steps_.bred_pictures_pending()) {
+    if (state_ == cycle_state::paused && !generation_.under_way() && queued_ && !steps_.bred_pictures_pending()) {
         queued_ = false;
         breed_generation();
     }

@@ -1,8 +1,10 @@
 // replacement_cycle.h - the gallery's replacement cycle: one state, one timer.
 //
 // The cycle replaces one cell per step; this class decides when a step runs
-// and is the only one that arms the step timer. What a step does to the
-// cells is the gallery's (`cycle_steps::breed_next_cell`, gallery.h).
+// and is the only one that arms the step timer. Which cell a step breeds,
+// and when a generation starts and ends, is the generation's
+// (breeding_generation.h); breeding the child is the gallery's
+// (`cycle_steps::breed`, gallery.h).
 //
 // States:
 //   loading     start-up reads the genomes: no step runs, clicks are refused
@@ -48,10 +50,9 @@
 // GUI thread only.
 #pragma once
 
+#include "app/model/breeding_generation.h"
+#include "app/model/gallery_cell.h"
 #include "app/model/one_shot_timer.h"
-
-#include <cstddef>
-#include <unordered_set>
 
 enum class cycle_state { loading, running, all_locked, paused, generation };
 
@@ -62,11 +63,8 @@ public:
     // Whether a step must wait: too many pictures unfinished, or a child
     // still being bred.
     virtual bool painters_behind() const = 0;
-    // Orders one child for the next cell that breeds now (in a generation,
-    // not one bred this generation); false, drawing nothing, when no cell can.
-    virtual bool breed_next_cell(bool in_generation) = 0;
-    // A generation starts (N, or one queued): its first step comes next.
-    virtual void generation_starting() = 0;
+    // Orders a child for `cell`, the one that breeds now.
+    virtual void breed(gallery_cell& cell) = 0;
     // Whether bred pictures are ordered and not installed yet.
     virtual bool bred_pictures_pending() const = 0;
     // Gives up the bred pictures not installed yet (a pause).
@@ -75,11 +73,15 @@ public:
 
 class replacement_cycle {
 public:
-    replacement_cycle(one_shot_timer& timer, cycle_steps& steps) : timer_(timer), steps_(steps) {}
+    replacement_cycle(one_shot_timer& timer, cycle_steps& steps, breeding_generation& generation)
+        : timer_(timer), steps_(steps), generation_(generation)
+    {
+    }
 
-    cycle_state state() const { return state_; }
+    cycle_state state() const;
     bool loading() const { return state_ == cycle_state::loading; }
-    bool paused() const { return state_ == cycle_state::paused || state_ == cycle_state::generation; }
+    // Paused, breeding a generation or not: the one answer to "paused?".
+    bool paused() const { return state_ == cycle_state::paused; }
     bool waiting() const { return waiting_; }
     bool generation_queued() const { return queued_; }
 
@@ -96,21 +98,16 @@ public:
     void cell_unlocked();
     void pace_changed();
 
-    // The generation's bookkeeping: which cells had their child.
-    void mark_bred(const void* cell) { bred_this_generation_.insert(cell); }
-    bool bred_this_generation(const void* cell) const
-    {
-        return state_ == cycle_state::generation && bred_this_generation_.contains(cell);
-    }
-
 private:
     void arm(double seconds);
     void start_queued_generation();
 
     one_shot_timer& timer_;
     cycle_steps& steps_;
+    breeding_generation& generation_;
+    // Never `generation`: a paused cycle whose generation is under way is in
+    // that state.
     cycle_state state_ = cycle_state::loading;
     bool waiting_ = false;
     bool queued_ = false;
-    std::unordered_set<const void*> bred_this_generation_;
 };

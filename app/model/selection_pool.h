@@ -18,6 +18,9 @@
 class selection_pool {
 public:
     std::uint32_t capacity = 0;
+    // A click admitted a genome, or the pool was resumed: the parents are the
+    // user's, and the title names them.
+    bool chosen_by_user = false;
 
     void add_to_pool(std::string_view genome);
     // Puts `genome` in an empty pool whatever the capacity.

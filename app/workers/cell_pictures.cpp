@@ -60,8 +60,6 @@ void cell_pictures::install_finished()
         for (gallery_cell* cell : waiting.cells) {
             awaited_by_.erase(cell);
             listener_.replacing(*cell, waiting.kind);
-            if (waiting.kind == picture_kind::bred || waiting.kind == picture_kind::undone)
-                cell->selected = false;
             if (shows_at_once(waiting.kind)) {
                 // The cells show the record they share already, genome and
                 // all: only its box is new.

@@ -8,15 +8,16 @@
 //   bred    the genome given is the parent: a worker breeds the child with
 //           the mutation strength given, so nothing may draw on the random
 //           source while breeding() is true; the cell keeps its record and
-//           picture; installing clears its frame, as breeding does;
-//   pasted  as bred, but installing keeps the frame;
-//   undone  as bred;
+//           picture until the child's is installed;
+//   pasted, undone
+//           as bred;
 //   loaded, zoomed
 //           the cell shows the new genome at once on a blank background
 //           (an unexpanded record: copy, save, select and zoom use its
 //           genome), then its picture.
 // The listener hears of each installation: right before the new record goes
-// in (the undo rule) and right after (the journal's note of a bred child).
+// in (the undo rule, the frame's) and right after (the journal's note of a
+// bred child).
 // Pasted, undone and zoomed pictures are painted before the others: someone
 // waits for them. A cell's picture is painted by one worker; the zoom's by
 // as many threads as there are workers, in bands of rows (paint_record.h).

@@ -2,7 +2,10 @@
 // (with a step waiting, a generation queued, a step armed), the event and
 // what the gallery answers (painters behind, no cell to breed, bred
 // pictures still to come), and what follows: the state, the step the event
-// arms and after how long, waiting and queued.
+// arms and after how long, waiting and queued. The generation is the real
+// one over three cells: every cell locked is "no cell to breed", a cell
+// framed before the event is kept beside its children only when the event
+// starts a generation, and a child bred in a generation is its own.
 #include "app/model/replacement_cycle.h"
 #include "tests/app/gallery_fixture.h"
 
@@ -15,21 +18,30 @@ namespace {
 class fake_steps final : public cycle_steps {
 public:
     bool painters_behind() const override { return behind; }
-    bool breed_next_cell(bool in_generation) override
-    {
-        bred_in_generation = in_generation;
-        return !none_to_breed;
-    }
-    void generation_starting() override { ++generations_started; }
+    void breed(gallery_cell& cell) override { bred = &cell; }
     bool bred_pictures_pending() const override { return pending; }
     void give_up_bred_pictures() override { ++given_up; }
 
     bool behind = false;
-    bool none_to_breed = false;
     bool pending = false;
-    std::optional<bool> bred_in_generation;
-    int generations_started = 0;
+    const gallery_cell* bred = nullptr;
     int given_up = 0;
+};
+
+// Three cells that breed unless every one is locked.
+struct three_cells {
+    three_cells()
+    {
+        for (test_cell& cell : cells)
+            grid.add(cell);
+    }
+    void lock_all(bool locked)
+    {
+        for (test_cell& cell : cells)
+            cell.locked = locked;
+    }
+    test_cell cells[3];
+    cell_grid grid;
 };
 
 enum class cycle_event { start, step, caught_up, pause, resume, breed_generation, cell_unlocked, pace_changed };
@@ -51,7 +63,7 @@ struct transition {
 };
 
 // Brings `cycle` to the row's state through its own events.
-void reach(replacement_cycle& cycle, fake_steps& steps, const transition& row)
+void reach(replacement_cycle& cycle, fake_steps& steps, three_cells& gallery, const transition& row)
 {
     const auto step_while_behind = [&] {
         steps.behind = true;
@@ -62,9 +74,9 @@ void reach(replacement_cycle& cycle, fake_steps& steps, const transition& row)
         return;
     cycle.start();
     if (row.from == cycle_state::all_locked) {
-        steps.none_to_breed = true;
+        gallery.lock_all(true);
         cycle.step();
-        steps.none_to_breed = false;
+        gallery.lock_all(false);
     }
     if (row.waiting)
         step_while_behind();
@@ -144,9 +156,11 @@ TEST(ReplacementCycle, TransitionsAsTheTableHasThem)
         SCOPED_TRACE("row " + std::to_string(++row_number));
         fake_steps steps;
         test_timer timer;
-        replacement_cycle cycle(timer, steps);
+        three_cells cells;
+        breeding_generation breeding(cells.grid);
+        replacement_cycle cycle(timer, steps, breeding);
         cycle.cell_interval = interval;
-        reach(cycle, steps, row);
+        reach(cycle, steps, cells, row);
         ASSERT_EQ(cycle.state(), row.from);
         ASSERT_EQ(cycle.waiting(), row.waiting);
         ASSERT_EQ(cycle.generation_queued(), row.queued);
@@ -156,11 +170,13 @@ TEST(ReplacementCycle, TransitionsAsTheTableHasThem)
             timer.disarm();
         timer.seconds = -1;  // whatever the event arms shows here
         steps.given_up = 0;
-        steps.generations_started = 0;
-        steps.bred_in_generation.reset();
+        steps.bred = nullptr;
+        test_cell& framed = cells.cells[0];
+        framed.selected = true;
+        breeding.framed(framed);
 
         steps.behind = row.behind;
-        steps.none_to_breed = row.none_to_breed;
+        cells.lock_all(row.none_to_breed);
         steps.pending = row.pending;
         switch (row.event) {
         case start: cycle.start(); break;
@@ -186,7 +202,10 @@ TEST(ReplacementCycle, TransitionsAsTheTableHasThem)
         // A generation starts as the cycle enters one, or as a queued one
         // follows the last.
         const bool starts = row.to == generation && (row.from != generation || row.none_to_breed);
-        EXPECT_EQ(steps.generations_started, starts ? 1 : 0);
-        EXPECT_EQ(steps.bred_in_generation.value_or(row.from == generation), row.from == generation);
+        EXPECT_EQ(breeding.kept_parent(framed), starts);
+        EXPECT_EQ(breeding.under_way(), row.to == generation);
+        if (steps.bred) {
+            EXPECT_EQ(breeding.bred_cells().contains(steps.bred), row.from == generation);
+        }
     }
 }
