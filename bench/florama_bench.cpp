@@ -226,9 +226,10 @@ void check_corpus_pictures(const char* name, int size, unsigned threads)
 {
     bool same = true;
     raster_canvas fast(size, size);
+    band_crew crew;
     for (const std::string& genome : corpus()) {
         genome_record record(genome);
-        paint_record(record, fast, 255, threads);
+        paint_record(record, fast, 255, threads, crew);
         same = same && same_bytes(fast.pixels(), *reference_picture(genome, size));
     }
     note_pixels(name, same);
@@ -297,8 +298,9 @@ void zoom_corpus(benchmark::State& state, unsigned threads)
     for (const std::string& genome : corpus())
         records.push_back(std::make_unique<genome_record>(genome));
     std::size_t next = 0;
+    band_crew crew;  // kept from picture to picture, as the gallery keeps its own
     for (auto _ : state) {
-        paint_record(*records[next], cell, 255, threads);
+        paint_record(*records[next], cell, 255, threads, crew);
         next = (next + 1) % records.size();
     }
 }

@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             paint(band, read_stroke(data + at));
     };
     // The lower band on a helper thread kept from input to input, as the
-    // painting step keeps its own.
-    band_crew& crew = band_crew::of_this_thread();
+    // owner of a painting crew keeps it.
+    static band_crew crew;
     const std::function<void(int)> paint_lower = [&](int) { paint_band(height / 2, height - height / 2); };
     const bool helped = crew.start(1, paint_lower) == 1;
     paint_band(0, height / 2);

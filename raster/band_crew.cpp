@@ -15,17 +15,13 @@ band_crew::~band_crew()
         helper.join();
 }
 
-band_crew& band_crew::of_this_thread()
-{
-    thread_local band_crew crew;
-    return crew;
-}
-
 int band_crew::start(int count, const std::function<void(int)>& job)
 {
     int started;
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        caller_wakes_.wait(lock, [&] { return !taken_; });
+        taken_ = true;
         while (helpers_.size() < static_cast<std::size_t>(count)) {
             try {
                 // A new helper takes part from the run about to begin.
@@ -46,9 +42,14 @@ int band_crew::start(int count, const std::function<void(int)>& job)
 
 void band_crew::wait()
 {
-    std::unique_lock lock(mutex_);
-    caller_wakes_.wait(lock, [&] { return running_ == 0; });
-    job_ = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        caller_wakes_.wait(lock, [&] { return running_ == 0; });
+        job_ = nullptr;
+        taken_ = false;
+    }
+    // The callers waiting for their turn wake on the same condition.
+    caller_wakes_.notify_all();
 }
 
 void band_crew::serve(int helper, std::uint64_t last_run)
@@ -68,4 +69,10 @@ void band_crew::serve(int helper, std::uint64_t last_run)
         if (--running_ == 0)
             caller_wakes_.notify_all();
     }
+}
+
+int band_crew::helpers()
+{
+    const std::lock_guard lock(mutex_);
+    return static_cast<int>(helpers_.size());
 }

@@ -1,19 +1,23 @@
-// band_crew.h - the helper threads a painting thread keeps for its bands.
+// band_crew.h - the helper threads that paint a picture's bands.
 //
 // Painting a picture on several threads gives each band of rows a thread
 // of its own for the whole turtle walk (paint_record.h). Starting those
-// threads for every picture costs more than painting a small one, so each
-// thread that paints keeps a crew of helpers: started the first time they
-// are needed, asleep between pictures, joined when that thread ends. Every
-// caller has its own crew, so callers painting at once (gallery workers)
-// never wait for each other's helpers.
+// threads for every picture costs more than painting a small one, so the
+// helpers belong to a crew that its owner keeps from picture to picture:
+// started the first time they are needed, asleep between pictures, joined
+// when the crew ends. Whoever paints in bands is handed a crew; nothing
+// keeps one behind its back, so the owner decides how many helper threads
+// there are (the gallery's picture workers own one crew for all of them,
+// florama-tool one for its run).
 //
 // The jobs of one run wait on each other and on the caller (the band
 // readers on the walk), so each job gets a helper to itself: a crew grows to
-// the largest number of jobs it was given at once.
+// the largest number of jobs it was given at once. Several threads may
+// share a crew: they take turns, a start waiting until the run before it
+// has been waited for.
 //
 // Usage, on any thread:
-//     band_crew& crew = band_crew::of_this_thread();
+//     band_crew crew;                              // kept by its owner
 //     const int started = crew.start(bands, job);  // job(i) on helper i
 //     ... the caller's own share, and the jobs that found no helper ...
 //     crew.wait();
@@ -35,17 +39,18 @@ public:
     // joins every helper.
     ~band_crew();
 
-    // The calling thread's crew.
-    static band_crew& of_this_thread();
-
-    // Runs job(0) .. job(started - 1) at once, one on each helper, and
+    // Waits for the crew's turn (another caller's run to be waited for),
+    // then runs job(0) .. job(started - 1) at once, one on each helper, and
     // returns `started` at once: `count` unless a helper could not be
     // started (jobs started .. count - 1 are then the caller's to see to).
-    // `job` must not throw and must stay alive until wait(). At most one run
-    // at a time: wait() for the last one first.
+    // `job` must not throw and must stay alive until wait(). Every start is
+    // followed by a wait() of the same caller.
     int start(int count, const std::function<void(int)>& job);
-    // Returns once every job of the last run has returned.
+    // Returns once every job of the caller's run has returned, and gives
+    // the crew's turn on.
     void wait();
+    // The helper threads started so far.
+    int helpers();
 
 private:
     // Helper `helper`'s loop: the job of every run after `last_run` it takes
@@ -60,5 +65,6 @@ private:
     std::uint64_t run_ = 0;  // counts the runs; a helper waits for the next one
     int jobs_ = 0;           // helpers 0 .. jobs_ - 1 take part in the current run
     int running_ = 0;        // of those, the ones whose job has not returned
+    bool taken_ = false;     // a run was started and not waited for yet
     bool ending_ = false;
 };

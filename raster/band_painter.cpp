@@ -20,13 +20,15 @@ bool paint_in_bands(genome_record& record, int width, int height, unsigned threa
         band_rows = band_rows_for(width, height);
     const auto bands = static_cast<std::size_t>((height + band_rows - 1) / band_rows);
     using band = std::unique_ptr<raster_canvas>;
-    // One band at a time: the painting step spreads each over the threads.
+    // One band at a time: the painting step spreads each over the threads,
+    // the same helpers for every band.
+    band_crew crew;
     return make_in_rounds<band>(
         bands, 1, 1,
         [&](std::size_t index) {
             const int top = static_cast<int>(index) * band_rows;
             auto painted = std::make_unique<raster_canvas>(width, height, top, std::min(band_rows, height - top));
-            paint_record(record, *painted, 255, threads);
+            paint_record(record, *painted, 255, threads, crew);
             return painted;
         },
         [&](std::size_t, band& painted) { return take_band(*painted); });

@@ -110,10 +110,11 @@ bool paint_generation_growth(const std::string& genome, raster_canvas& canvas, c
         return false;
     const int frames = generation_frame_count(whole);
     whole.release_expansion();
+    band_crew crew;  // the same helpers for every frame
     for (int frame = 1; frame <= frames; ++frame) {
         genome_record grown(genome, unexpanded);
         if (!grown.expand(abandon, expansion_cap, frame) ||
-            !paint_record(grown, canvas, background, threads, abandon) || !sink(frame, frames, canvas))
+            !paint_record(grown, canvas, background, threads, crew, abandon) || !sink(frame, frames, canvas))
             return false;
     }
     return true;

@@ -1,6 +1,5 @@
 #include "raster/paint_record.h"
 
-#include "raster/band_crew.h"
 #include "raster/shared_walk.h"
 #include "raster/stroke_relay.h"
 #include "lsystem/turtle.h"
@@ -58,9 +57,9 @@ struct band_split {
 };
 
 // The turtle walks once, on the calling thread, and relays its strokes to
-// one helper of the calling thread's crew per band, which paints those that
-// reach its rows (none once `abandon` is set).
-void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned threads,
+// one helper of the crew per band, which paints those that reach its rows
+// (none once `abandon` is set).
+void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned threads, band_crew& crew,
                 const std::atomic<bool>* abandon, std::uint64_t budget)
 {
     const band_split split(canvas, threads);
@@ -81,7 +80,6 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
             relay.reader_stopped(band);
         }
     };
-    band_crew& crew = band_crew::of_this_thread();
     const int started = crew.start(split.bands, paint);
     for (int band = started; band < split.bands; ++band)
         relay.reader_stopped(band);
@@ -96,9 +94,9 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
 }
 
 // The drawing walk in parts (shared_walk.h): each band's thread walks parts
-// and paints its rows, the calling thread as band 0 and the calling
-// thread's crew as the others.
-void draw_shared(const genome_record& record, raster_canvas& canvas, unsigned threads,
+// and paints its rows, the calling thread as band 0 and the crew's helpers
+// as the others.
+void draw_shared(const genome_record& record, raster_canvas& canvas, unsigned threads, band_crew& crew,
                  const std::atomic<bool>* abandon, std::uint64_t budget)
 {
     const band_split split(canvas, threads);
@@ -117,7 +115,6 @@ void draw_shared(const genome_record& record, raster_canvas& canvas, unsigned th
         }
     };
     const std::function<void(int)> helper_paints = [&](int helper) { paint(helper + 1); };
-    band_crew& crew = band_crew::of_this_thread();
     const int painted = 1 + crew.start(split.bands - 1, helper_paints);
     for (int band = painted; band < split.bands; ++band)
         walk.band_absent(band);
@@ -152,7 +149,7 @@ void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t bac
 }
 
 bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
-                  const std::atomic<bool>* abandon, std::uint64_t budget)
+                  band_crew& crew, const std::atomic<bool>* abandon, std::uint64_t budget)
 {
     if (threads == 0)
         threads = all_cores();
@@ -162,10 +159,17 @@ bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t bac
     return paint_with(record, canvas, background, abandon, [&] {
         // A short walk is not worth sharing: one thread walks and relays.
         if (record.checkpoints.parts() >= 2)
-            draw_shared(record, canvas, threads, abandon, budget);
+            draw_shared(record, canvas, threads, crew, abandon, budget);
         else
-            draw_bands(record, canvas, threads, abandon, budget);
+            draw_bands(record, canvas, threads, crew, abandon, budget);
     });
+}
+
+bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
+                  const std::atomic<bool>* abandon, std::uint64_t budget)
+{
+    band_crew crew;
+    return paint_record(record, canvas, background, threads, crew, abandon, budget);
 }
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }

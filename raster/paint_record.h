@@ -13,14 +13,15 @@
 // paints its rows in order (shared_walk.h). A shorter one is walked once,
 // on the calling thread, and its strokes are handed to all the band threads
 // in order (stroke_relay.h); each paints those that reach its rows.
-// The band threads are the calling thread's crew (band_crew.h), started
-// once and kept for its later pictures. Both ways charge the one painting
-// budget in the walk's order.
+// The band threads are the calling thread and the helpers of the crew it
+// is handed (band_crew.h), which its owner keeps for later pictures. Both
+// ways charge the one painting budget in the walk's order.
 // A band's rows are exactly those rows of the one-piece picture
 // (raster_canvas.h), so the raster is the same byte for byte whatever the
 // number of threads.
 #pragma once
 
+#include "raster/band_crew.h"
 #include "raster/raster_canvas.h"
 #include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
@@ -33,13 +34,19 @@
 // released again after.
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background = 255);
 
-// The same picture painted by `threads` band threads at once (1: the
-// calling thread alone; 0: one band per core). `record` must not change while this runs; `canvas` is written
+// The same picture painted in `threads` bands at once (1: the calling
+// thread alone; 0: one band per core), by the calling thread and up to
+// threads - 1 helpers of `crew` (shared with other callers, it may make
+// this wait its turn). `record` must not change while this runs; `canvas` is written
 // by every band thread, each in its own rows. An exception on any thread
 // (std::bad_alloc) comes out here once all have stopped. Returns false when `abandon` (not owned, may be null)
 // was set before the picture was done, between two generations or two
 // strokes: the canvas then holds part of it. `budget` is the painting
 // budget's limit (the fuzzers keep it small).
+bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
+                  band_crew& crew, const std::atomic<bool>* abandon = nullptr,
+                  std::uint64_t budget = default_painting_budget);
+// The same with a crew of its own, started and ended for this one picture.
 bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
                   const std::atomic<bool>* abandon = nullptr, std::uint64_t budget = default_painting_budget);
 

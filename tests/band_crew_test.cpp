@@ -1,6 +1,7 @@
-// The helpers a painting thread keeps: every job of a run has a thread to
-// itself (the jobs below only end once all have started), a crew serves
-// run after run of any size, and a thread's crew ends with the thread.
+// The helpers of a painting crew: every job of a run has a thread to itself
+// (the jobs below only end once all have started), a crew serves run after
+// run of any size, and callers sharing a crew take turns with it, which
+// keeps as many helpers as the largest run asked for.
 #include "raster/band_crew.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,18 @@ TEST(BandCrew, EveryJobOfEveryRunHasAThreadOfItsOwn)
         EXPECT_EQ(run_together(crew, count), std::vector<int>(static_cast<std::size_t>(count), 1)) << count;
 }
 
-TEST(BandCrew, EachThreadHasItsOwnCrewThatEndsWithIt)
+TEST(BandCrew, CallersSharingACrewTakeTurns)
 {
-    band_crew* main_crew = &band_crew::of_this_thread();
-    EXPECT_EQ(main_crew, &band_crew::of_this_thread());
+    band_crew crew;
     std::vector<std::thread> callers;
-    std::vector<band_crew*> crews(3);
-    for (std::size_t c = 0; c < crews.size(); ++c)
-        callers.emplace_back([&crews, c] {
-            crews[c] = &band_crew::of_this_thread();
+    for (int c = 0; c < 3; ++c)
+        callers.emplace_back([&crew, c] {
             for (int round = 0; round < 20; ++round)
-                EXPECT_EQ(run_together(*crews[c], 2 + static_cast<int>(c)),
-                          std::vector<int>(2 + c, 1));
+                EXPECT_EQ(run_together(crew, 2 + c), std::vector<int>(static_cast<std::size_t>(2 + c), 1));
         });
     for (std::thread& caller : callers)
         caller.join();
-    for (band_crew* crew : crews)
-        EXPECT_NE(crew, main_crew);
+    EXPECT_EQ(crew.helpers(), 4);
 }
 
 }  // namespace

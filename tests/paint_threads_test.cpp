@@ -119,26 +119,31 @@ TEST(PaintThreads, ReleasedExpansionAndBackground)
     EXPECT_GE(all_cores(), 1u);
 }
 
-// Several callers at once, as gallery workers paint their cells, each with
-// threads of its own, all reading one record: every picture comes out whole.
+// Several callers at once, as gallery workers paint their pictures, all
+// reading one record, each with a crew of its own or all taking turns with
+// one crew: every picture comes out whole.
 TEST(PaintThreads, ConcurrentCallersShareARecord)
 {
     genome_record record(bred_genomes()[3]);
     raster_canvas alone(96, 96);
     paint_record(record, alone, 255);
-    std::vector<std::vector<std::uint8_t>> pictures(3);
-    std::vector<std::thread> callers;
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        callers.emplace_back([&record, &pictures, i] {
-            raster_canvas canvas(96, 96);
-            for (int round = 0; round < 4; ++round)
-                paint_record(record, canvas, 255, 2 + static_cast<unsigned>(i));
-            pictures[i] = snapshot(canvas);
-        });
-    for (std::thread& caller : callers)
-        caller.join();
-    for (const auto& picture : pictures)
-        EXPECT_EQ(picture, snapshot(alone));
+    for (const bool one_crew : {false, true}) {
+        band_crew shared;
+        std::vector<std::vector<std::uint8_t>> pictures(3);
+        std::vector<std::thread> callers;
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            callers.emplace_back([&, i] {
+                raster_canvas canvas(96, 96);
+                band_crew own;
+                for (int round = 0; round < 4; ++round)
+                    paint_record(record, canvas, 255, 2 + static_cast<unsigned>(i), one_crew ? shared : own);
+                pictures[i] = snapshot(canvas);
+            });
+        for (std::thread& caller : callers)
+            caller.join();
+        for (const auto& picture : pictures)
+            EXPECT_EQ(picture, snapshot(alone)) << (one_crew ? "one crew" : "a crew each");
+    }
 }
 
 }  // namespace

@@ -338,7 +338,8 @@ int run_render(arguments& args)
     bool written;
     if (ppm) {
         raster_canvas canvas(args.width, args.height);
-        paint_record(record, canvas, 255, args.threads);
+        band_crew crew;  // the run's helper threads
+        paint_record(record, canvas, 255, args.threads, crew);
         written = write_ppm_file(canvas, *args.output, &why);
     } else {
         progress_bar bar("render");

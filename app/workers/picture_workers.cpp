@@ -142,7 +142,7 @@ std::unique_ptr<finished_picture> picture_workers::make(job& j)
         if (!record->expand(&j.abandoned))
             return nullptr;
         auto picture = std::make_unique<raster_canvas>(order.width, order.height);
-        if (!paint_record(*record, *picture, order.background, order.painting_threads, &j.abandoned))
+        if (!paint_record(*record, *picture, order.background, order.painting_threads, crew_, &j.abandoned))
             return nullptr;
         record->release_expansion();
         return std::make_unique<finished_picture>(finished_picture{j.ticket, std::move(record), std::move(picture)});

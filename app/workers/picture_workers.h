@@ -10,6 +10,13 @@
 // until then, has something; the gallery passes a function that calls
 // Fl::awake.
 //
+// An order painted on several threads is painted by its worker and the
+// helpers of the one crew the workers share (band_crew.h): its owner is the
+// pool, so the pool never holds more than its workers and that crew's
+// helpers (one fewer than the most threads an order asked for), however
+// many orders each worker painted in bands. Two such orders at once take
+// turns with the crew.
+//
 // An order may instead name the parent of its genome: the worker breeds the
 // child first (breed_genome(parent, parent, edits, focus), drawing on the process's random
 // source), so a long genome's breeding does not hold up the GUI thread. The
@@ -30,6 +37,7 @@
 // touch nothing but the pool and their own orders.
 #pragma once
 
+#include "raster/band_crew.h"
 #include "raster/raster_canvas.h"
 #include "lsystem/genome_record.h"
 #include "variation/breed.h"
@@ -115,5 +123,6 @@ private:
     std::uint64_t last_ticket_ = 0;
     bool stopping_ = false;
     std::function<void()> on_finished_;
+    band_crew crew_;  // the helpers of the orders painted in bands
     std::vector<std::thread> threads_;
 };
