@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "florama: prefs.txt: %s\n", correction.c_str());
     settings.picture_threads = picture_workers::thread_count_from_environment();
     settings.pool_capacity = grid.pool_capacity;
-    settings.cell_interval = grid.cell_interval;
+    settings.pace = grid.pace;
     settings.load_file = asked.genome_file.value_or("datafile");
     if (asked.starter && !asked.genome_file) {
         settings.load_file = starter_genome_file();
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     session.pid = getpid();
     session.prefs = std::to_string(grid.columns) + " " + std::to_string(grid.rows) + " " +
                     std::to_string(grid.pool_capacity) + " " +
-                    std::to_string(grid.cell_interval * grid.columns * grid.rows);
+                    std::to_string(grid.pace.cycle_time());
     session.seed = seed;
     session.shuffle_seed = shuffle_seed;
     session.genome_file = settings.load_file;

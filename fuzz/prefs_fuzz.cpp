@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_require(grid.window_width <= s.width && grid.window_height <= s.height && grid.window_x >= 0 &&
                          grid.window_y >= 0,
                      "the gallery fits the screen");
-        fuzz_require(std::isfinite(grid.cell_interval) && grid.cell_interval >= 0 &&
-                         grid.cell_interval <= max_cycle_time,
-                     "the cell interval is a sane number of seconds");
+        const double cycle_time = grid.pace.cycle_time();
+        fuzz_require(std::isfinite(cycle_time) && cycle_time >= 0 && cycle_time <= max_cycle_time,
+                     "the cycle time is a sane number of seconds");
     }
     return 0;
 }

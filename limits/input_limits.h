@@ -60,8 +60,11 @@ inline constexpr std::size_t undo_history_bytes = std::size_t{64} << 10;
 inline constexpr std::uint32_t min_cell_size = 16;
 // Genomes the selection pool keeps: each is a copy, and every resume save writes them all (app/settings/grid_geometry.h).
 inline constexpr std::uint32_t max_pool_capacity = 1000;
-// Seconds of a replacement cycle, one pass a day: a timer much longer cannot fire (app/settings/grid_geometry.h).
+// Seconds of a replacement cycle, one pass a day: a timer much longer cannot fire (app/model/cycle_pace.h).
 inline constexpr double max_cycle_time = 86400.0;
+// Seconds of the fastest cycle the pace keys make, a millisecond: held down, they cannot
+// halve the cycle time to nothing (app/model/cycle_pace.h).
+inline constexpr double min_cycle_time = 0.001;
 // Bytes of a clipboard text sent in one piece that the gallery takes: the
 // toolkit reads a selection property whole, and a hostile owner can
 // announce any size (app/ui/incremental_paste_guard.h).

@@ -54,7 +54,7 @@ gallery::gallery(gallery_services services, const gallery_settings_at_start& set
       message_timer_(services.message_timer),
       save_timer_(services.save_timer),
       poster_(services.poster),
-      cycle_(services.step_timer, *this, generation_),
+      cycle_(services.step_timer, *this, generation_, grid_),
       load_file_(settings.load_file),
       save_file_(settings.save_file),
       pictures_folder_(settings.pictures_folder),
@@ -62,8 +62,8 @@ gallery::gallery(gallery_services services, const gallery_settings_at_start& set
           settings.picture_threads, [this] { poster_.post([this] { on_pictures_finished(); }); }, *this)
 {
     pool_.capacity = settings.pool_capacity;
-    cycle_.cell_interval = settings.cell_interval;
-    breeding_.prefs_cell_interval = settings.cell_interval;
+    cycle_.pace = settings.pace;
+    breeding_.prefs_pace = settings.pace;
 }
 
 void gallery::open_journal(const std::string& path, const session_info& session)
@@ -105,10 +105,9 @@ void gallery::finish_startup(startup_reading& read, const startup_request& reque
     if (read.resumed) {
         // A saved capacity is held to the bound prefs.txt's is.
         pool_.capacity = std::min(read.resumed->pool_capacity, max_pool_capacity);
-        // And a saved cycle time to its bound.
-        const double cycle_time = std::min(read.resumed->cycle_time, max_cycle_time);
-        if (cycle_time > 0 && !grid_.empty())
-            cycle_.cell_interval = cycle_time / static_cast<double>(grid_.size());
+        // And a saved cycle time to its bound (cycle_pace.h).
+        if (const std::optional<cycle_pace> pace = cycle_pace::resumed(read.resumed->cycle_time); pace && !grid_.empty())
+            cycle_.pace = *pace;
         order_resumed = resume(*read.resumed);
     } else {
         const char* name = load_file_.c_str();
@@ -343,7 +342,7 @@ std::string gallery::title() const
     facts.reading = reading_;
     if (browser_.active())
         facts.browse_label = browser_.page_label(page_cells().size());
-    facts.breeding_label = breeding_.label(cycle_.cell_interval, grid_.size());
+    facts.breeding_label = breeding_.label(cycle_.pace);
     if (pool_.chosen_by_user)
         facts.parents = pool_.capacity == 0 ? "parent: the last click (pool 0)"
                                             : "parents " + std::to_string(pool_.size()) + " of " +

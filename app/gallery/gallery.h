@@ -118,7 +118,7 @@ struct gallery_services {
 struct gallery_settings_at_start {
     unsigned picture_threads = 1;
     std::uint32_t pool_capacity = 0;
-    double cell_interval = 0.2;          // seconds between two steps, from prefs.txt
+    cycle_pace pace;                     // from prefs.txt
     std::string load_file = "datafile";  // the genome file read at start
     std::string save_file = "datafile";  // where S appends
     std::string pictures_folder;         // where I and E write, when it is not the working directory's

@@ -281,8 +281,7 @@ command_outcome gallery::breed_generation()
 
 command_outcome gallery::change_pace(bool slower)
 {
-    const double cells = static_cast<double>(std::max<std::size_t>(grid_.size(), 1));
-    cycle_.cell_interval = next_cycle_time(cycle_.cell_interval * cells, slower) / cells;
+    cycle_.pace = slower ? cycle_.pace.slower() : cycle_.pace.faster();
     cycle_.pace_changed();
     show_title();
     return {};

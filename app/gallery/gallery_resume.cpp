@@ -28,7 +28,7 @@ gallery_snapshot gallery::snapshot()
     saved_state.columns = grid_.columns;
     saved_state.rows = grid_.rows;
     saved_state.pool_capacity = pool_.capacity;
-    saved_state.cycle_time = cycle_.cell_interval * static_cast<double>(cells);
+    saved_state.cycle_time = cycle_.pace.cycle_time();
     saved_state.edits_per_pass = breeding_.edits;
     saved_state.paused = visit_ ? visit_->was_paused : cycle_.paused();
     saved_state.replacement_position = static_cast<std::uint32_t>(grid_.replacement_position());

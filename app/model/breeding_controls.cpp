@@ -17,7 +17,7 @@ void breeding_controls::next_focus()
     }
 }
 
-std::string breeding_controls::label(double cell_interval, std::size_t cells) const
+std::string breeding_controls::label(cycle_pace pace) const
 {
     std::string text;
     if (edits != default_edits_per_pass)
@@ -26,18 +26,10 @@ std::string breeding_controls::label(double cell_interval, std::size_t cells) co
         text += "  -  colour only";
     if (focus == mutation_focus::shape)
         text += "  -  shape only";
-    if (cell_interval != prefs_cell_interval) {
+    if (pace != prefs_pace) {
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", cell_interval * static_cast<double>(std::max<std::size_t>(cells, 1)));
+        std::snprintf(seconds, sizeof seconds, "%g", pace.cycle_time());
         text += "  -  cycle " + std::string(seconds) + " s";
     }
     return text;
-}
-
-double next_cycle_time(double cycle_time, bool slower)
-{
-    if (slower)
-        return std::clamp(cycle_time * 2, min_cycle_time, max_cycle_time);
-    // Already faster than the fastest pace: it stays.
-    return std::min(std::max(cycle_time / 2, min_cycle_time), cycle_time);
 }

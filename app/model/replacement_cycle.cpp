@@ -34,7 +34,7 @@ void replacement_cycle::step()
     }
     steps_.breed(*cell);
     generation_.bred(*cell);
-    arm(in_generation ? 0.0 : cell_interval);
+    arm(in_generation ? 0.0 : pace.interval(grid_.size()));
 }
 
 void replacement_cycle::painters_caught_up()
@@ -88,7 +88,7 @@ void replacement_cycle::cell_unlocked()
 void replacement_cycle::pace_changed()
 {
     if (state_ == cycle_state::running && timer_.armed())
-        arm(cell_interval);
+        arm(pace.interval(grid_.size()));
 }
 
 void replacement_cycle::arm(double seconds)

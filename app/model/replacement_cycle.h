@@ -8,7 +8,7 @@
 //
 // States:
 //   loading     start-up reads the genomes: no step runs, clicks are refused
-//   running     steps come every `cell_interval` seconds
+//   running     steps come every `pace` interval (cycle_pace.h)
 //   all_locked  running, but every cell is locked: no step is armed until a
 //               cell is unlocked
 //   paused      P: no step changes a cell; a step armed before the pause
@@ -26,7 +26,7 @@
 //                       while loading, a resumed or browsed one, stays paused)
 //   step, backlog full  running, generation -> same, waiting set, nothing
 //                       armed
-//   step, a cell bred   running -> running (next step after cell_interval);
+//   step, a cell bred   running -> running (next step after the interval);
 //                       generation -> generation (next step at once)
 //   step, none to breed running -> all_locked; generation -> paused (then
 //                       a queued generation starts, if its pictures are in)
@@ -46,11 +46,13 @@
 //   pace changed        running with a step armed: armed again with the new
 //                       interval, counted from now
 // With no N, lock or pace key used, the steps, their order and their random
-// draws are those of a plain timer stepping every cell_interval.
+// draws are those of a plain timer stepping every interval.
 // GUI thread only.
 #pragma once
 
 #include "app/model/breeding_generation.h"
+#include "app/model/cell_grid.h"
+#include "app/model/cycle_pace.h"
 #include "app/model/gallery_cell.h"
 #include "app/model/one_shot_timer.h"
 
@@ -73,8 +75,9 @@ public:
 
 class replacement_cycle {
 public:
-    replacement_cycle(one_shot_timer& timer, cycle_steps& steps, breeding_generation& generation)
-        : timer_(timer), steps_(steps), generation_(generation)
+    replacement_cycle(one_shot_timer& timer, cycle_steps& steps, breeding_generation& generation,
+                      const cell_grid& grid)
+        : timer_(timer), steps_(steps), generation_(generation), grid_(grid)
     {
     }
 
@@ -85,7 +88,7 @@ public:
     bool waiting() const { return waiting_; }
     bool generation_queued() const { return queued_; }
 
-    double cell_interval = 0.2;  // seconds between two steps while running
+    cycle_pace pace;  // its interval over the grid's cells: the time between two steps while running
 
     void start();
     // The timer's step.
@@ -105,6 +108,7 @@ private:
     one_shot_timer& timer_;
     cycle_steps& steps_;
     breeding_generation& generation_;
+    const cell_grid& grid_;
     // Never `generation`: a paused cycle whose generation is under way is in
     // that state.
     cycle_state state_ = cycle_state::loading;

@@ -78,8 +78,7 @@ grid_geometry plan_grid(const prefs& values, int screen_width, int screen_height
     const grid_shape shape = shape_for(grid.rows, screen_width, screen_height);
     grid.columns = static_cast<std::uint32_t>(shape.columns);
     grid.cell_size = static_cast<std::uint32_t>(std::max<std::int64_t>(shape.cell_size, 1));
-    grid.cell_interval =
-        sane_cycle_time(values.cycle_time, grid.corrections) / (double(grid.columns) * double(grid.rows));
+    grid.pace = cycle_pace(sane_cycle_time(values.cycle_time, grid.corrections));
     grid.pool_capacity = sane_pool_capacity(values, grid.corrections);
 
     grid.window_width = static_cast<int>(grid.cell_size * grid.columns);

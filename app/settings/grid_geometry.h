@@ -2,7 +2,7 @@
 //
 // From the usable screen area W x H (Fl::w(), Fl::h()) and the preferences:
 //   columns       = W * rows / H + 1
-//   cell_interval = cycle time / (columns * rows)
+//   pace          = the cycle time (cycle_pace.h)
 //   cell_size     = min((W - 10) / columns, (H - 30) / rows)
 //   gallery       = cell_size * columns by cell_size * rows, centred at
 //                   ((W - width) / 2, (H - height) / 2)
@@ -16,12 +16,13 @@
 //   - rows below 1 become 1; rows that would make cells smaller than
 //     min_cell_size become the largest count that does not (on a screen too
 //     small for even one such row: 1 row, cells of at least 1 pixel);
-//   - a cycle time that is not a number becomes the default 0.2, a negative
+//   - a cycle time that is not a number becomes default_cycle_time, a negative
 //     one 0, one above max_cycle_time (infinity included) max_cycle_time;
 //   - a negative pool capacity becomes 0, one above max_pool_capacity
 //     max_pool_capacity.
 #pragma once
 
+#include "app/model/cycle_pace.h"
 #include "app/settings/prefs.h"
 #include "limits/input_limits.h"
 
@@ -33,7 +34,7 @@ struct grid_geometry {
     std::uint32_t columns = 0;
     std::uint32_t rows = 0;
     std::uint32_t cell_size = 0;
-    double cell_interval = 0;
+    cycle_pace pace;
     std::uint32_t pool_capacity = 0;
     int window_x = 0;
     int window_y = 0;

@@ -13,6 +13,8 @@
 // The values are taken as read; grid_geometry.h makes absurd ones sane.
 #pragma once
 
+#include "app/model/cycle_pace.h"
+
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -21,7 +23,7 @@ struct prefs {
     std::uint32_t columns = 5;
     std::uint32_t rows = 4;
     std::uint32_t pool_capacity = 0;
-    double cycle_time = 0.2;
+    double cycle_time = default_cycle_time;
     // Which value was not a number and what was used instead, as one
     // sentence; empty when every value read was a number.
     std::string not_a_number;

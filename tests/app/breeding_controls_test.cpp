@@ -185,7 +185,7 @@ TEST_F(Breeding, StrengthAndPaceStayInBoundsAndShowInTheTitle)
         for (int i = 0; i < times; ++i)
             shown->perform(what, cell(0));
     };
-    const auto cycle_time = [this] { return shown->cycle().cell_interval * cells_shown; };
+    const auto cycle_time = [this] { return shown->cycle().pace.cycle_time(); };
     EXPECT_EQ(shown->title(), "Florama  -  Click the images you like");
     press_key(command::stronger_mutation, 10);
     EXPECT_EQ(shown->breeding().edits, max_edits_per_pass);

@@ -133,7 +133,7 @@ TEST_F(CellCommands, BreedingKeysChangeStrengthPaceAndLocks)
         end_feedback();
         EXPECT_EQ(key(press.keysym), 1) << press.keysym;
         EXPECT_EQ(shown->breeding().edits, press.edits) << press.keysym;
-        EXPECT_DOUBLE_EQ(shown->cycle().cell_interval, press.cell_interval) << press.keysym;
+        EXPECT_DOUBLE_EQ(shown->cycle().pace.interval(shown->grid().size()), press.cell_interval) << press.keysym;
         EXPECT_EQ(cell(0).locked, press.locked) << press.keysym;
         EXPECT_EQ(feedback_message(), press.told) << press.keysym;
     }

@@ -141,7 +141,7 @@ protected:
     {
         gallery_settings_at_start settings;
         settings.picture_threads = 2;
-        settings.cell_interval = cell_interval;
+        settings.pace = cycle_pace(cell_interval * count);
         settings.pool_capacity = capacity;
         settings.save_file = save_file;
         shown = std::make_unique<gallery>(gallery_services{view, step_timer, message_timer, save_timer, poster},

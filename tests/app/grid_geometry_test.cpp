@@ -42,7 +42,7 @@ TEST(GridGeometry, WorkedExamples)
         EXPECT_EQ(grid.window_width, c.window_width);
         EXPECT_EQ(grid.window_height, c.window_height);
         EXPECT_EQ(grid.zoom_size, c.zoom_size);
-        EXPECT_DOUBLE_EQ(grid.cell_interval, c.cell_interval);
+        EXPECT_DOUBLE_EQ(grid.pace.interval(grid.columns * grid.rows), c.cell_interval);
         EXPECT_TRUE(grid.corrections.empty());
     }
 }
@@ -87,7 +87,7 @@ TEST(GridGeometry, AbsurdCycleTimesBecomeSane)
         prefs values;
         values.cycle_time = c.asked;
         const grid_geometry grid = plan_grid(values, 1920, 1040);
-        EXPECT_DOUBLE_EQ(grid.cell_interval, c.used / 32) << c.asked;
+        EXPECT_DOUBLE_EQ(grid.pace.interval(grid.columns * grid.rows), c.used / 32) << c.asked;
         EXPECT_EQ(grid.corrections.size(), c.asked == c.used ? 0u : 1u) << c.asked;
     }
 }

@@ -158,8 +158,8 @@ TEST(ReplacementCycle, TransitionsAsTheTableHasThem)
         test_timer timer;
         three_cells cells;
         breeding_generation breeding(cells.grid);
-        replacement_cycle cycle(timer, steps, breeding);
-        cycle.cell_interval = interval;
+        replacement_cycle cycle(timer, steps, breeding, cells.grid);
+        cycle.pace = cycle_pace(interval * 3);
         reach(cycle, steps, cells, row);
         ASSERT_EQ(cycle.state(), row.from);
         ASSERT_EQ(cycle.waiting(), row.waiting);
