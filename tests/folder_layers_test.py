@@ -4,7 +4,7 @@ Every folder of the engine and of app/ is given a layer below; a file may
 include files of its own folder and of folders of lower layers, never of a
 higher or the same layer's other folders, so no include loop can form. The
 toolkit's headers (<FL/...>, <X11/...>) are included only in app/ui/ and
-app/main.cpp, but for the key codes the command table reads. A new folder
+app/main.cpp. A new folder
 must be given a layer here.
 
 usage: folder_layers_test.py SOURCE_DIR
@@ -31,7 +31,6 @@ LAYERS = [
     ["app"],  # main.cpp
 ]
 TOOLKIT_ALLOWED = {"app/ui", "app"}
-TOOLKIT_CONSTANTS = {("app/commands/command_table.cpp", "FL/Enumerations.H")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 
@@ -57,7 +56,7 @@ class FolderLayers(unittest.TestCase):
             for kind, target in INCLUDE.findall(path.read_text(errors="replace")):
                 if kind == "<":
                     toolkit = target.startswith(("FL/", "X11/"))
-                    if toolkit and folder not in TOOLKIT_ALLOWED and (relative, target) not in TOOLKIT_CONSTANTS:
+                    if toolkit and folder not in TOOLKIT_ALLOWED:
                         problems.append(f"{relative}: the toolkit's {target} outside app/ui/")
                     continue
                 target_folder = folder_of(target)

@@ -1,15 +1,20 @@
 #include "app/commands/command_table.h"
 
-#include <FL/Enumerations.H>
-
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-constexpr int left_button = FL_Button + FL_LEFT_MOUSE;
-constexpr int middle_button = FL_Button + FL_MIDDLE_MOUSE;
-constexpr int right_button = FL_Button + FL_RIGHT_MOUSE;
+constexpr int left_button = input_of(named_input::left_button);
+constexpr int middle_button = input_of(named_input::middle_button);
+constexpr int right_button = input_of(named_input::right_button);
+constexpr int backspace = input_of(named_input::backspace);
+constexpr int escape = input_of(named_input::escape);
+constexpr int page_up = input_of(named_input::page_up);
+constexpr int page_down = input_of(named_input::page_down);
+constexpr int f1 = input_of(named_input::f1);
+constexpr int keypad_minus = input_of(named_input::keypad_minus);
+constexpr int keypad_plus = input_of(named_input::keypad_plus);
 
 using enum command;
 using enum command_place;
@@ -24,9 +29,9 @@ constexpr std::array rows{
     command_row{both, breed_generation, {'n'}, "N", "N",
                 "while paused: breed one generation, a child in every unlocked cell"},
     command_row{gallery, toggle_lock, {'l'}, "L", "L", "lock or unlock the cell: the cycle and N leave it alone"},
-    command_row{both, weaker_mutation, {'-', FL_KP + '-'}, "- and + (or =)", "-   + or =",
+    command_row{both, weaker_mutation, {'-', keypad_minus}, "- and + (or =)", "-   + or =",
                 "halve or double the edits of a mutation (1 to 64, default 2)"},
-    command_row{both, stronger_mutation, {'+', '=', FL_KP + '+'}, "- and + (or =)", "-   + or =", ""},
+    command_row{both, stronger_mutation, {'+', '=', keypad_plus}, "- and + (or =)", "-   + or =", ""},
     command_row{both, next_focus, {'f'}, "F", "F",
                 "what mutation changes, in turn: everything, colour only, shape only"},
     command_row{both, slower, {'['}, "[ and ]", "[   ]", "slower or faster: double or halve the cycle time"},
@@ -39,15 +44,15 @@ constexpr std::array rows{
     command_row{zoom, export_picture, {'e'}, "E", "E",
                 "export the picture as PNG, SVG or PDF, or its growth as WebP or GIF (zoom)"},
     command_row{zoom, play_growth, {'g'}, "G", "G", "play the picture's growth; G again stops it (zoom)"},
-    command_row{gallery, undo, {'u', FL_BackSpace}, "U or BackSpace", "U or BackSpace",
+    command_row{gallery, undo, {'u', backspace}, "U or BackSpace", "U or BackSpace",
                 "bring back what the cell showed before"},
     command_row{both, show_ancestry, {'a'}, "A", "A", "the genome's ancestry from the journal, page by page"},
-    command_row{gallery, next_page, {FL_Page_Down}, "Page Down, Page Up", "Page Down, Up",
+    command_row{gallery, next_page, {page_down}, "Page Down, Page Up", "Page Down, Up",
                 "with --browse or A: the next or the previous page"},
-    command_row{gallery, previous_page, {FL_Page_Up}, "Page Down, Page Up", "Page Down, Up", ""},
-    command_row{gallery, leave_ancestry, {FL_Escape}, "Escape", "Escape",
+    command_row{gallery, previous_page, {page_up}, "Page Down, Page Up", "Page Down, Up", ""},
+    command_row{gallery, leave_ancestry, {escape}, "Escape", "Escape",
                 "while an ancestry is shown: back to the gallery as it was"},
-    command_row{both, show_keys, {FL_F + 1, '?'}, "F1 or ?", "F1 or ?", "show these keys in a window of their own"},
+    command_row{both, show_keys, {f1, '?'}, "F1 or ?", "F1 or ?", "show these keys in a window of their own"},
 };
 
 bool applies(command_place place, bool zoom_cell)

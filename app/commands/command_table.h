@@ -1,14 +1,15 @@
 // command_table.h - every key and click of the gallery, one row each.
 //
-// A row binds inputs (the toolkit's key codes, Fl::event_key(), or a mouse
-// button, FL_Button + n, on release) over a gallery cell, the zoom cell or
-// both to one command. Letters match in either case, and Ctrl or Shift
-// change nothing. `keys` names the inputs as the README's key table and the
+// A row binds inputs (command_input.h: keys, and mouse buttons on release)
+// over a gallery cell, the zoom cell or both to one command. Letters match
+// in either case, and Ctrl or Shift change nothing. `keys` names the inputs as the README's key table and the
 // man page do (a test holds them to it); `label` and `help` make the line of
 // florama --help (rows sharing a label share the line of the first). An
 // input no row binds is not used.
 // What each command does: gallery/gallery.h.
 #pragma once
+
+#include "app/commands/command_input.h"
 
 #include <array>
 #include <optional>
@@ -49,7 +50,7 @@ enum class command_place { gallery, zoom, both };
 struct command_row {
     command_place place;
     command what;
-    std::array<int, 3> inputs;  // unused slots are 0
+    std::array<int, 3> inputs;  // command_input.h; unused slots are 0
     std::string_view keys;
     std::string_view label;
     std::string_view help;

@@ -1,5 +1,7 @@
 #include "app/ui/cell_input.h"
 
+#include "app/ui/toolkit_input.h"
+
 #include <FL/Fl.H>
 
 #include <cstdlib>
@@ -18,7 +20,8 @@ int cell_input::handle(Boton& cell, int event)
     case FL_SHORTCUT: {
         // "?" is a shifted key on most keyboards: its text names it.
         const bool question_mark = event == FL_SHORTCUT && Fl::event_text() && std::string_view(Fl::event_text()) == "?";
-        const std::optional<command> what = command_for(question_mark ? '?' : Fl::event_key(), cell.zoom);
+        const std::optional<int> input = question_mark ? '?' : command_input_of(Fl::event_key());
+        const std::optional<command> what = input ? command_for(*input, cell.zoom) : std::nullopt;
         return what && gallery_.perform(*what, cell) ? 1 : 0;
     }
     case FL_DND_ENTER:

@@ -3,7 +3,8 @@
 //
 // Mouse buttons act on release, so a press on one cell and a release on
 // another acts on the second; keys come as FL_SHORTCUT, read with
-// Fl::event_key() alone, so Ctrl or Shift change nothing. Which input names
+// Fl::event_key() alone, so Ctrl or Shift change nothing. The toolkit's
+// codes become the commands' inputs (toolkit_input.h); which input names
 // which command is the command table's (command_table.h); an FL_PASTE event
 // (the answer to V) pastes its text. A cell accepts what is dragged over
 // it; the text of a drop comes as the FL_PASTE after FL_DND_RELEASE and goes

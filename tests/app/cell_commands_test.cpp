@@ -1,10 +1,10 @@
 // The cell commands that need no display: pasting, saving the genome, the
 // breeding keys, and the keys and buttons that do nothing.
+#include "app/commands/command_input.h"
 #include "genome/codec.h"
 #include "genome/genome_line.h"
 #include "tests/app/gallery_fixture.h"
 
-#include <FL/Enumerations.H>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -119,9 +119,9 @@ TEST_F(CellCommands, BreedingKeysChangeStrengthPaceAndLocks)
     } presses[] = {
         {'=', 4, 0.2, false, ""},
         {'+', 8, 0.2, false, ""},
-        {FL_KP + '+', 16, 0.2, false, ""},
+        {input_of(named_input::keypad_plus), 16, 0.2, false, ""},
         {'-', 8, 0.2, false, ""},
-        {FL_KP + '-', 4, 0.2, false, ""},
+        {input_of(named_input::keypad_minus), 4, 0.2, false, ""},
         {'[', 4, 0.4, false, ""},
         {']', 4, 0.2, false, ""},
         {']', 4, 0.1, false, ""},
@@ -145,9 +145,9 @@ TEST_F(CellCommands, BreedingKeysChangeStrengthPaceAndLocks)
 TEST_F(CellCommands, OtherKeysAndButtonsDoNothing)
 {
     // E exports only from the zoom cell; this is a gallery cell.
-    for (int keysym : {int{'e'}, int{'E'}, int{'x'}, int{'z'}, int{'Q'}, FL_Escape, FL_Enter, int{' '}, int{'1'}})
+    for (int keysym : {int{'e'}, int{'E'}, int{'x'}, int{'z'}, int{'Q'}, input_of(named_input::escape), int{'\r'}, int{' '}, int{'1'}})
         EXPECT_EQ(key(keysym), 0) << keysym;
-    EXPECT_EQ(key(FL_Button + FL_MIDDLE_MOUSE), 0);
+    EXPECT_EQ(key(input_of(named_input::middle_button)), 0);
     EXPECT_EQ(saved(), "");
     EXPECT_FALSE(cell(0).selected);
     EXPECT_TRUE(cell(0).rendered);

@@ -1,7 +1,10 @@
 // A gallery cell's events as the toolkit delivers them: buttons act on
 // release and keys as shortcuts, nothing else is used, and the filter
-// swallows every shortcut no widget took.
+// swallows every shortcut no widget took. Every input the command table
+// binds comes from some toolkit key.
+#include "app/commands/command_table.h"
 #include "app/ui/cell_input.h"
+#include "app/ui/toolkit_input.h"
 #include "tests/app/gallery_fixture.h"
 
 #include <FL/Fl.H>
@@ -9,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -41,6 +45,19 @@ TEST_F(CellInput, OnlyReleasesShortcutsAndPastesAreUsed)
     EXPECT_EQ(input.handle(widget, FL_SHORTCUT), 1);
     EXPECT_TRUE(std::filesystem::exists(save_file));
     std::remove(save_file.c_str());
+}
+
+TEST(ToolkitInput, EveryBoundInputHasAToolkitKey)
+{
+    std::set<int> reached;
+    for (int code = 1; code <= 0xffff; ++code)
+        if (const std::optional<int> input = command_input_of(code))
+            reached.insert(*input);
+    for (const command_row& row : command_rows())
+        for (const int input : row.inputs)
+            EXPECT_TRUE(input == 0 || reached.contains(input)) << row.keys;
+    EXPECT_EQ(command_input_of(FL_Enter), std::nullopt);
+    EXPECT_EQ(command_input_of(FL_KP + '+'), input_of(named_input::keypad_plus));
 }
 
 TEST(ShortcutFilter, SwallowsShortcutsOnly)

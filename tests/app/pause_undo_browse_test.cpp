@@ -1,13 +1,13 @@
 // Pause, undo and browsing, driven below the window like the cycle's tests:
 // cells are plain rasters, the step timer is fired by hand, and
 // finish_pictures() installs what the workers painted.
+#include "app/commands/command_input.h"
 #include "app/model/genome_history.h"
 #include "genome/genome_file.h"
 #include "lsystem/genome_record.h"
 #include "tests/app/gallery_fixture.h"
 #include "variation/rnd2.h"
 
-#include <FL/Enumerations.H>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -179,7 +179,7 @@ TEST_F(Workbench, UndoKeysOnAGalleryCell)
 {
     build(1, 0);
     paste(cell(0), "**[+*]");
-    for (int keysym : {int{'u'}, FL_BackSpace}) {
+    for (int keysym : {int{'u'}, input_of(named_input::backspace)}) {
         paste(cell(0), "F");
         EXPECT_TRUE(press(keysym, cell(0)));
         finish_pictures();
@@ -219,7 +219,7 @@ TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
     shows(4, 10);
     EXPECT_TRUE(shown->pool().empty());
 
-    EXPECT_TRUE(press(FL_Page_Up, cell(2)));
+    EXPECT_TRUE(press(input_of(named_input::page_up), cell(2)));
     shows(0, 10);
     turn_page(-1);  // before the start: nothing
     shows(0, 10);
@@ -229,7 +229,7 @@ TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
     EXPECT_EQ((std::vector<std::string>(shown->pool().entries().begin(), shown->pool().entries().end())),
               (std::vector{line(0), line(1), line(2), line(3)}));
     EXPECT_EQ(shown->title(), "Florama  -  Click the images you like");
-    EXPECT_FALSE(press(FL_Page_Down, cell(2)));  // no more pages
+    EXPECT_FALSE(press(input_of(named_input::page_down), cell(2)));  // no more pages
 }
 
 TEST_F(Workbench, BrowsingAFileWithoutGenomesChangesNothing)
