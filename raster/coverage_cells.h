@@ -24,8 +24,11 @@
 //   rows computed at once);
 // - after the last touched column of a row, a non-zero running cover still
 //   fills the rest of the row (the polygon's right edge lies outside).
-// Each row remembers its touched columns, so a sweep reads only those and
-// leaves the table zeroed for the next polygon. The table keeps the size of
+// Each row remembers its touched columns in two ranges, those of edges
+// going down and those of edges going up (for a convex outline, its two
+// sides), so a sweep reads only those, gives the untouched columns between
+// them their one coverage without reading them, and leaves the table zeroed
+// for the next polygon. The table keeps the size of
 // the largest polygon's box until `release`.
 //
 // Usage:
@@ -72,10 +75,8 @@ public:
         const auto size = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(rows_);
         if (cells_.size() < size)
             cells_.resize(size);
-        if (row_first_.size() < static_cast<std::size_t>(rows_)) {
-            row_first_.resize(static_cast<std::size_t>(rows_), INT_MAX);
-            row_last_.resize(static_cast<std::size_t>(rows_), -1);
-        }
+        if (touched_.size() < 2 * static_cast<std::size_t>(rows_))
+            touched_.resize(2 * static_cast<std::size_t>(rows_));
         current_x_ = INT_MIN;
     }
 
@@ -108,13 +109,13 @@ public:
     // blend may take whole blocks of up to row_padding + 1 pixels.
     static constexpr int row_padding = 16;
 
-    // For every row with coverage, takes emit = row(y), then calls
-    // emit.varying(x, n, coverage) once with the coverage of the n pixels
-    // from x that edges cross or lie between (some may be 0, as are the
-    // row_padding bytes after them), and
+    // For every row with coverage, takes emit = row(y), then calls, left
+    // to right, emit.varying(x, n, coverage) with the coverage of the n
+    // pixels from x of a run of columns that edges touch (some may be 0,
+    // as are the row_padding bytes after them), once or twice, and
     // emit.constant(x, n, coverage) for the n pixels from x that share one
-    // non-zero coverage beyond the last edge (non-zero winding, linear
-    // gamma: AGG's values). Empties the table.
+    // non-zero coverage between the two runs and beyond the last edge
+    // (non-zero winding, linear gamma: AGG's values). Empties the table.
     template <class Row>
     void sweep(Row&& row_of)
     {
@@ -134,25 +135,41 @@ public:
             coverage_row_.resize(static_cast<std::size_t>(stride_) + row_padding);
         std::uint8_t* const coverage = coverage_row_.data();
         for (int row = 0; row < rows_; ++row) {
-            int column = row_first_[row];
-            const int last = row_last_[row];
-            if (column > last)
+            column_range* const touched = &touched_[2 * static_cast<std::size_t>(row)];
+            column_range a = touched[0], b = touched[1];
+            if (a.empty() && b.empty())
                 continue;
-            row_first_[row] = INT_MAX;
-            row_last_[row] = -1;
+            touched[0] = touched[1] = column_range{};
             auto emit = row_of(top_ + row);
             cell* c = &cells_[static_cast<std::size_t>(row) * stride_];
             int cover = 0;
-            if (column == 0) {  // everything left of the raster
+            if (a.first == 0 || b.first == 0) {  // everything left of the raster
                 cover = c[0].cover;
                 c[0] = cell{};
-                column = 1;
+                a.first = std::max(a.first, 1);
+                b.first = std::max(b.first, 1);
             }
-            const int n = last - column + 1;
-            if (n > 0) {
-                cover = sweep_cell_row(c + column, n, cover, coverage);
-                std::memset(coverage + n, 0, row_padding);
-                emit.varying(left_ + column - 1, n, coverage);
+            if (a.empty() || (!b.empty() && b.first < a.first))
+                std::swap(a, b);
+            // One run when the second range starts inside the blocks the
+            // first one's sweep reads (they must hold only its cells), or
+            // when the columns between are too few to pay for a run apart.
+            if (!b.empty() && b.first < a.first + blocks_of(a.last - a.first + 1) + shortest_gap) {
+                a.last = std::max(a.last, b.last);
+                b = column_range{};
+            }
+            // Columns before, between and after the runs are untouched: one
+            // coverage each, that of the running cover (column 0 holds only
+            // what lies left of the raster).
+            int last = 0;
+            for (const column_range run : {a, b}) {
+                if (run.empty())
+                    break;
+                const unsigned before = coverage_of(cover << (shift + 1));
+                if (before && run.first > last + 1)
+                    emit.constant(left_ + last, run.first - last - 1, before);
+                cover = sweep_run(c, run, cover, coverage, emit);
+                last = run.last;
             }
             if (cover != 0) {  // the polygon goes on past the right edge
                 const unsigned tail = coverage_of(cover << (shift + 1));
@@ -168,8 +185,7 @@ public:
     void release()
     {
         std::vector<cell>().swap(cells_);
-        std::vector<int>().swap(row_first_);
-        std::vector<int>().swap(row_last_);
+        std::vector<column_range>().swap(touched_);
         std::vector<std::uint8_t>().swap(coverage_row_);
     }
 
@@ -178,6 +194,32 @@ private:
     static constexpr long long dx_limit = 16384LL << shift;
 
     using cell = coverage_cell;
+
+    // Touched columns of one row, first..last; empty when first > last.
+    struct column_range {
+        int first = INT_MAX;
+        int last = -1;
+        bool empty() const { return first > last; }
+    };
+
+    // The fewest untouched columns between two ranges that are swept
+    // apart, measured.
+    static constexpr int shortest_gap = 32;
+
+    // Columns a sweep of n columns reads: whole blocks.
+    static int blocks_of(int n) { return (n + cell_row_block - 1) / cell_row_block * cell_row_block; }
+
+    // Sweeps the columns of `run` (from 1 on) into coverage and hands them
+    // to emit.varying; returns the running cover after them.
+    template <class Emit>
+    int sweep_run(cell* row, column_range run, int cover, std::uint8_t* coverage, Emit& emit)
+    {
+        const int n = run.last - run.first + 1;
+        cover = sweep_cell_row(row + run.first, n, cover, coverage);
+        std::memset(coverage + n, 0, row_padding);
+        emit.varying(left_ + run.first - 1, n, coverage);
+        return cover;
+    }
 
     static unsigned coverage_of(int area)
     {
@@ -201,8 +243,9 @@ private:
         }
         const int column = x < left_ ? 0 : x - left_ + 1;
         current_ = &cells_[static_cast<std::size_t>(row) * stride_ + column];
-        row_first_[row] = std::min(row_first_[row], column);
-        row_last_[row] = std::max(row_last_[row], column);
+        column_range& touched = touched_[2 * static_cast<std::size_t>(row) + side_];
+        touched.first = std::min(touched.first, column);
+        touched.last = std::max(touched.last, column);
     }
 
     void add(int cover, int area)
@@ -233,6 +276,7 @@ private:
     template <bool cut_rows>
     void walk(int x1, int y1, int x2, int y2)
     {
+        side_ = y2 < y1 ? 1 : 0;
         const long long dx = static_cast<long long>(x2) - static_cast<long long>(x1);
         if (dx >= dx_limit || dx <= -dx_limit) {
             // AGG 2.6 walks both halves and then falls through to walk the
@@ -461,8 +505,11 @@ private:
     bool rows_cut_ = false;
     int stride_ = 1;
     std::vector<cell> cells_;
-    std::vector<int> row_first_;  // touched columns of each row
-    std::vector<int> row_last_;
+    // Touched columns of each row, two ranges a row: those of edges going
+    // down and those of edges going up. A convex outline's two sides lie
+    // apart, so a wide stroke's inside is swept as one coverage.
+    std::vector<column_range> touched_;
+    int side_ = 0;  // the range the walk's edge marks: 0 down, 1 up
     std::vector<std::uint8_t> coverage_row_;  // one row's coverage, for sweep
     cell* current_ = nullptr;
     int current_x_ = INT_MIN;  // the cell current_ stands for

@@ -155,7 +155,7 @@ void raster_canvas::render()
             if (n == 1)
                 blend_pixel(row + 3 * x, colour.colour, coverage);
             else
-                blend_span(row + 3 * x, n, colour.colour, coverage);
+                blend_span(row + 3 * x, n, colour, coverage);
         }
     };
     const block_colour colour(blend_colour{fill_color_.r, fill_color_.g, fill_color_.b, fill_color_.a});

@@ -15,10 +15,21 @@
 // the true high half: every lane is exact and stays 0..255.
 namespace {
 
-void blend_plain(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+void blend_plain(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k)
 {
     for (int i = 0; i < pixels; ++i)
-        blend_pixel(row + 3 * i, colour, k);
+        blend_pixel(row + 3 * i, colour.colour, k);
+}
+
+void opaque_plain(std::uint8_t* row, int pixels, const block_colour& block)
+{
+    const blend_colour colour = block.colour;
+    for (int i = 0; i < pixels; ++i) {
+        std::uint8_t* p = row + 3 * i;
+        p[0] = full_blend_channel(colour.r, p[0]);
+        p[1] = full_blend_channel(colour.g, p[1]);
+        p[2] = full_blend_channel(colour.b, p[2]);
+    }
 }
 
 void coverages_plain(std::uint8_t* row, int pixels, blend_colour colour, const std::uint8_t* coverage)
@@ -28,17 +39,6 @@ void coverages_plain(std::uint8_t* row, int pixels, blend_colour colour, const s
 }
 
 #if defined(__x86_64__)
-
-// Three consecutive 16-byte (SSE2) or 32-byte (AVX2) blocks cover a whole
-// number of pixels; `colours` holds the colour's bytes in that pattern.
-void colour_pattern(blend_colour colour, std::uint8_t* bytes, int n)
-{
-    for (int i = 0; i < n; i += 3) {
-        bytes[i] = colour.r;
-        bytes[i + 1] = colour.g;
-        bytes[i + 2] = colour.b;
-    }
-}
 
 // Eight channels o (16-bit lanes) moved towards c by f: the rule, exactly.
 inline __m128i blend_8(__m128i o, __m128i c, __m128i f)
@@ -55,13 +55,56 @@ inline __m128i blend_16(__m128i old_bytes, __m128i colour_lo, __m128i colour_hi,
                             blend_8(_mm_unpackhi_epi8(old_bytes, zero), colour_hi, f_hi));
 }
 
+
+// full_blend_channel on sixteen bytes: the old byte's distance below and
+// above the colour, as saturated differences, gives the three flags (0 or
+// 1 a byte: at least 1 above, at least 129 above, at least 129 below).
+inline __m128i full_blend_16(__m128i o, __m128i c)
+{
+    const __m128i one = _mm_set1_epi8(1), half = _mm_set1_epi8(static_cast<char>(128));
+    const __m128i up = _mm_subs_epu8(c, o), down = _mm_subs_epu8(o, c);
+    const __m128i far_up = _mm_min_epu8(_mm_subs_epu8(up, half), one);
+    const __m128i far_down = _mm_min_epu8(_mm_subs_epu8(down, half), one);
+    return _mm_add_epi8(_mm_sub_epi8(_mm_sub_epi8(c, _mm_min_epu8(up, one)), far_up), far_down);
+}
+
+// The colour's bytes from channel `first` of a run on, 16 of them.
+inline __m128i colour_from(const std::uint8_t* pattern, int first)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + first % 3));
+}
+
+// Every channel of `pixels` pixels at full coverage and opacity:
+// whole 16-byte steps, then the run's last 16 bytes, computed from their
+// old values before any step wrote over them (a channel blended twice
+// would move twice). Fewer than 16 bytes go one by one.
+void opaque_sse2(std::uint8_t* row, int pixels, const block_colour& colour)
+{
+    const std::uint8_t* const pattern = colour.bytes;
+    const int n = 3 * pixels;
+    if (n < 16) {
+        opaque_plain(row, pixels, colour);
+        return;
+    }
+    const int last = n - 16;
+    __m128i* const last_at = reinterpret_cast<__m128i*>(row + last);
+    const __m128i last_new = full_blend_16(_mm_loadu_si128(last_at), colour_from(pattern, last));
+    // A step of 16 bytes moves the colour's phase by one channel.
+    const __m128i phase[3] = {colour_from(pattern, 0), colour_from(pattern, 1),
+                              colour_from(pattern, 2)};
+    for (int i = 0, step = 0; i < last; i += 16, step = step == 2 ? 0 : step + 1) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + i);
+        _mm_storeu_si128(at, full_blend_16(_mm_loadu_si128(at), phase[step]));
+    }
+    _mm_storeu_si128(last_at, last_new);
+}
+
 struct sse2_colour {
     __m128i lo[3], hi[3];  // 16-bit channels of three 16-byte blocks
     sse2_colour() = default;
-    explicit sse2_colour(blend_colour colour)
+    explicit sse2_colour(const block_colour& colour)
     {
-        alignas(16) std::uint8_t pattern[48];
-        colour_pattern(colour, pattern, 48);
+        const std::uint8_t* const pattern = colour.bytes;
         const __m128i zero = _mm_setzero_si128();
         for (int i = 0; i < 3; ++i) {
             const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16 * i));
@@ -71,13 +114,14 @@ struct sse2_colour {
     }
 };
 
-void blend_sse2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+void blend_sse2(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k)
 {
     const sse2_colour c(colour);
-    const __m128i f = _mm_set1_epi16(static_cast<short>(k * colour.alpha));
+    const __m128i f = _mm_set1_epi16(static_cast<short>(k * colour.colour.alpha));
     int i = 0;
     for (; i + 16 <= pixels; i += 16) {
         std::uint8_t* p = row + 3 * i;
+#pragma GCC unroll 3
         for (int b = 0; b < 3; ++b) {
             __m128i* at = reinterpret_cast<__m128i*>(p + 16 * b);
             _mm_storeu_si128(at, blend_16(_mm_loadu_si128(at), c.lo[b], c.hi[b], f, f));
@@ -139,6 +183,7 @@ __attribute__((target("avx2"))) inline void coverage_block_wide(std::uint8_t* p,
 {
     const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage));
     __m256i blended[3];
+#pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
         const __m256i o = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b)));
         const __m256i f = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(k, s.spread[b])), alpha);
@@ -159,6 +204,7 @@ __attribute__((target("avx2"))) void coverage_blocks_avx2(std::uint8_t* row, int
     const shuffle_factors s(colour.colour.alpha);
     const __m256i alpha = _mm256_set1_epi16(colour.colour.alpha);
     __m256i channels[3];
+#pragma GCC unroll 3
     for (int b = 0; b < 3; ++b)
         channels[b] = _mm256_load_si256(reinterpret_cast<const __m256i*>(colour.channels + 16 * b));
     int i = 0;
@@ -168,10 +214,10 @@ __attribute__((target("avx2"))) void coverage_blocks_avx2(std::uint8_t* row, int
         coverages_plain(row + 3 * i, pixels - i, colour.colour, coverage + i);
 }
 
-__attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+__attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, const block_colour& colour,
+                                                unsigned k)
 {
-    alignas(32) std::uint8_t pattern[96];
-    colour_pattern(colour, pattern, 96);
+    const std::uint8_t* const pattern = colour.bytes;
     const __m256i zero = _mm256_setzero_si256();
     __m256i colour_lo[3], colour_hi[3];
     for (int i = 0; i < 3; ++i) {
@@ -179,12 +225,13 @@ __attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, b
         colour_lo[i] = _mm256_unpacklo_epi8(bytes, zero);
         colour_hi[i] = _mm256_unpackhi_epi8(bytes, zero);
     }
-    const int f = static_cast<int>(k) * colour.alpha;
+    const int f = static_cast<int>(k) * colour.colour.alpha;
     const __m256i fv = _mm256_set1_epi16(static_cast<short>(f));
     const __m256i f_high = _mm256_srai_epi16(fv, 15);
     int i = 0;
     for (; i + 32 <= pixels; i += 32) {
         std::uint8_t* p = row + 3 * i;
+#pragma GCC unroll 3
         for (int b = 0; b < 3; ++b) {
             __m256i* at = reinterpret_cast<__m256i*>(p + 32 * b);
             const __m256i old_bytes = _mm256_loadu_si256(at);
@@ -202,6 +249,52 @@ __attribute__((target("avx2"))) void blend_avx2(std::uint8_t* row, int pixels, b
     blend_sse2(row + 3 * i, pixels - i, colour, k);
 }
 
+
+// The same, 32 of them.
+__attribute__((target("avx2"))) inline __m256i colour_from_32(const std::uint8_t* pattern, int first)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern + first % 3));
+}
+
+__attribute__((target("avx2"))) inline __m256i full_blend_32(__m256i o, __m256i c)
+{
+    const __m256i one = _mm256_set1_epi8(1), half = _mm256_set1_epi8(static_cast<char>(128));
+    const __m256i up = _mm256_subs_epu8(c, o), down = _mm256_subs_epu8(o, c);
+    const __m256i far_up = _mm256_min_epu8(_mm256_subs_epu8(up, half), one);
+    const __m256i far_down = _mm256_min_epu8(_mm256_subs_epu8(down, half), one);
+    return _mm256_add_epi8(_mm256_sub_epi8(_mm256_sub_epi8(c, _mm256_min_epu8(up, one)), far_up), far_down);
+}
+
+// As opaque_sse2, in 32-byte steps; runs under 32 bytes take that.
+__attribute__((target("avx2"))) void opaque_avx2(std::uint8_t* row, int pixels, const block_colour& colour)
+{
+    const std::uint8_t* const pattern = colour.bytes;
+    const int n = 3 * pixels;
+    if (n < 32) {
+        opaque_sse2(row, pixels, colour);
+        return;
+    }
+    const int last = n - 32;
+    __m256i* const last_at = reinterpret_cast<__m256i*>(row + last);
+    const __m256i last_new = full_blend_32(_mm256_loadu_si256(last_at), colour_from_32(pattern, last));
+    // A step of 32 bytes moves the colour's phase by two channels.
+    const __m256i phase[3] = {colour_from_32(pattern, 0), colour_from_32(pattern, 2),
+                              colour_from_32(pattern, 1)};
+    int i = 0;
+    for (; i + 96 <= last; i += 96) {
+#pragma GCC unroll 3
+        for (int b = 0; b < 3; ++b) {
+            __m256i* at = reinterpret_cast<__m256i*>(row + i + 32 * b);
+            _mm256_storeu_si256(at, full_blend_32(_mm256_loadu_si256(at), phase[b]));
+        }
+    }
+    for (int step = 0; i < last; i += 32, ++step) {
+        __m256i* at = reinterpret_cast<__m256i*>(row + i);
+        _mm256_storeu_si256(at, full_blend_32(_mm256_loadu_si256(at), phase[step]));
+    }
+    _mm256_storeu_si256(last_at, last_new);
+}
+
 #endif
 
 void coverage_blocks_plain(std::uint8_t* row, int pixels, int, const block_colour& colour,
@@ -211,17 +304,18 @@ void coverage_blocks_plain(std::uint8_t* row, int pixels, int, const block_colou
 }
 
 struct path_functions {
-    void (*span)(std::uint8_t*, int, blend_colour, unsigned);
+    void (*span)(std::uint8_t*, int, const block_colour&, unsigned);
+    void (*opaque)(std::uint8_t*, int, const block_colour&);
     void (*coverage_blocks)(std::uint8_t*, int, int, const block_colour&, const std::uint8_t*);
 };
 
 // The functions of a path; nullptr when this processor lacks it.
 const path_functions* functions_of(blend_path path)
 {
-    static constexpr path_functions plain{blend_plain, coverage_blocks_plain};
+    static constexpr path_functions plain{blend_plain, opaque_plain, coverage_blocks_plain};
 #if defined(__x86_64__)
-    static constexpr path_functions sse2{blend_sse2, coverage_blocks_sse2};
-    static constexpr path_functions avx2{blend_avx2, coverage_blocks_avx2};
+    static constexpr path_functions sse2{blend_sse2, opaque_sse2, coverage_blocks_sse2};
+    static constexpr path_functions avx2{blend_avx2, opaque_avx2, coverage_blocks_avx2};
     switch (path) {
     case blend_path::plain: return &plain;
     case blend_path::sse2: return &sse2;
@@ -249,19 +343,24 @@ blend_path chosen_blend_path()
 #endif
 }
 
-void blend_span(std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+void blend_span(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k)
 {
     static const path_functions* const chosen = functions_of(chosen_blend_path());
-    (pixels >= shortest_vector_run ? chosen->span : blend_plain)(row, pixels, colour, k);
+    if (k == 255 && colour.colour.alpha == 255)
+        chosen->opaque(row, pixels, colour);
+    else
+        (pixels >= shortest_vector_run ? chosen->span : blend_plain)(row, pixels, colour, k);
 }
 
 block_colour::block_colour(blend_colour c) : colour(c)
 {
-    for (int i = 0; i < 48; i += 3) {
-        channels[i] = c.r;
-        channels[i + 1] = c.g;
-        channels[i + 2] = c.b;
+    for (int i = 0; i < 96; i += 3) {
+        bytes[i] = c.r;
+        bytes[i + 1] = c.g;
+        bytes[i + 2] = c.b;
     }
+    for (int i = 0; i < 48; ++i)
+        channels[i] = bytes[i];
 }
 
 void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, const block_colour& colour,
@@ -271,10 +370,12 @@ void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, const block_
     chosen->coverage_blocks(row, pixels, room, colour, coverage);
 }
 
-bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour, unsigned k)
+bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, const block_colour& colour, unsigned k)
 {
     const path_functions* functions = functions_of(path);
-    if (functions)
+    if (functions && k == 255 && colour.colour.alpha == 255)
+        functions->opaque(row, pixels, colour);
+    else if (functions)
         functions->span(row, pixels, colour, k);
     return functions != nullptr;
 }

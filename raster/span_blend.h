@@ -15,19 +15,21 @@ struct blend_colour {
     std::uint8_t r, g, b, alpha;
 };
 
-// Blends `colour` with coverage k (0..255) over the `pixels` pixels at
-// `row` (3 bytes each, red first). pixels >= 0.
-void blend_span(std::uint8_t* row, int pixels, blend_colour colour, unsigned k);
-
 // Pixels a block of blend_coverage_blocks holds.
 inline constexpr int coverage_block = 16;
 
-// A colour made ready for blend_coverage_blocks, once for many runs.
+// A colour made ready for blend_span and blend_coverage_blocks, once for
+// many runs.
 struct block_colour {
     explicit block_colour(blend_colour c);
     blend_colour colour;
-    alignas(32) std::uint16_t channels[48];  // the colour's bytes over 16 pixels
+    alignas(32) std::uint8_t bytes[96];      // the colour's bytes over 32 pixels
+    alignas(32) std::uint16_t channels[48];  // and widened, over 16 pixels
 };
+
+// Blends `colour` with coverage k (0..255) over the `pixels` pixels at
+// `row` (3 bytes each, red first). pixels >= 0.
+void blend_span(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k);
 
 // Blends the colour over the `pixels` pixels at `row`, pixel i taking
 // coverage[i] (0..255; 0 leaves it as it is), in whole blocks of
@@ -48,6 +50,16 @@ inline void blend_pixel(std::uint8_t* p, blend_colour colour, unsigned k)
     p[2] = static_cast<std::uint8_t>(((colour.b - p[2]) * f + p[2] * 65536) >> 16);
 }
 
+// The rule at k = alpha = 255 (f = 65025), one channel. With d = c - o the
+// rule gives o + floor(d - d * 511 / 65536), and d * 511 / 65536 lies
+// strictly between 0 and 1 for 0 < d <= 128, between 1 and 2 for d >= 129
+// (never whole), so the result is c - 1, c - 2, c + 1 for d <= -129, and c
+// otherwise: byte operations alone, with no product.
+inline std::uint8_t full_blend_channel(std::uint8_t c, std::uint8_t o)
+{
+    return static_cast<std::uint8_t>(c - (c > o) - (c - o >= 129) + (o - c >= 129));
+}
+
 enum class blend_path { plain, sse2, avx2 };
 
 // The path long runs take on this processor.
@@ -56,6 +68,6 @@ blend_path chosen_blend_path();
 // blend_span and blend_coverage_blocks on the given path, so each can be checked
 // against the plain loop; false (and nothing blended) when this processor
 // lacks it.
-bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, blend_colour colour, unsigned k);
+bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, const block_colour& colour, unsigned k);
 bool blend_coverage_blocks_on(blend_path path, std::uint8_t* row, int pixels, int room, const block_colour& colour,
                               const std::uint8_t* coverage);

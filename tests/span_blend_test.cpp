@@ -27,7 +27,7 @@ TEST(SpanBlend, EveryPathFollowsTheRule)
     std::vector<std::uint8_t> row(3 * pixels), coverage(pixels + coverage_block);
     int paths_run = 0;
     for (blend_path path : {blend_path::plain, blend_path::sse2, blend_path::avx2}) {
-        if (!blend_span_on(path, row.data(), 0, {0, 0, 0, 0}, 0))
+        if (!blend_span_on(path, row.data(), 0, block_colour({0, 0, 0, 0}), 0))
             continue;
         ++paths_run;
         int failures = 0;
@@ -42,7 +42,7 @@ TEST(SpanBlend, EveryPathFollowsTheRule)
                 for (const bool one_coverage : {true, false}) {
                     row = start;
                     if (one_coverage)
-                        blend_span_on(path, row.data(), pixels, colour, k);
+                        blend_span_on(path, row.data(), pixels, block_colour(colour), k);
                     else
                         blend_coverage_blocks_on(path, row.data(), pixels, pixels, block_colour(colour),
                                                  coverage.data());
@@ -67,7 +67,7 @@ TEST(SpanBlend, RunsStayInsideTheirPixels)
 {
     for (int pixels : {0, 1, 15, 16, 17, 31, 32, 33, 64, 70}) {
         std::vector<std::uint8_t> row(3 * 80 + 6, 77);
-        blend_span(row.data() + 3, pixels, {255, 0, 10, 255}, 255);
+        blend_span(row.data() + 3, pixels, block_colour({255, 0, 10, 255}), 255);
         for (int i = 0; i < static_cast<int>(row.size()); ++i) {
             const bool inside = i >= 3 && i < 3 + 3 * pixels;
             EXPECT_EQ(row[i] != 77, inside) << pixels << " pixels, byte " << i;
