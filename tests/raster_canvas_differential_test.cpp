@@ -41,6 +41,7 @@ struct stroke_family {
     long double max_length;            // second end point within this of the first; 0 = same point
     long double min_thick, max_thick;
     int round;                         // 0 flat, 1 round, 2 either
+    bool opaque_too = false;           // every other stroke fully opaque
 };
 
 const stroke_family families[] = {
@@ -57,6 +58,10 @@ const stroke_family families[] = {
     {"gallery cell", 238, 238, 0, 238, 16, 0.2L, 12, 2},
     {"far ends", 64, 64, -1e7L, 1e7L, 2e7L, 1, 40, 2},
     {"huge thickness", 48, 48, -10, 58, 30, 100, 5000, 2},
+    // Rows wide enough to be swept as two runs with one coverage between,
+    // reaching past every side of the raster.
+    {"wide, some opaque", 300, 200, -80, 380, 150, 40, 180, 2, true},
+    {"thin to wide, some opaque", 256, 96, -30, 286, 220, 0.3L, 90, 2, true},
 };
 
 // The family's 600 seeded strokes over its seeded background.
@@ -70,7 +75,8 @@ void draw_family(const stroke_family& f, Canvas& canvas)
     const int background = static_cast<int>(engine() % 256);
     canvas.clear(background, 255 - background, 128);
     for (int i = 0; i < 600; ++i) {
-        const int r = engine() % 256, g = engine() % 256, b = engine() % 256, a = engine() % 256;
+        const int r = engine() % 256, g = engine() % 256, b = engine() % 256;
+        const int a = f.opaque_too && i % 2 == 0 ? (engine(), 255) : static_cast<int>(engine() % 256);
         const long double x0 = uniform(f.min_pos, f.max_pos), y0 = uniform(f.min_pos, f.max_pos);
         const long double x1 = x0 + uniform(-f.max_length, f.max_length);
         const long double y1 = y0 + uniform(-f.max_length, f.max_length);

@@ -61,6 +61,34 @@ TEST(SpanBlend, EveryPathFollowsTheRule)
     EXPECT_GE(paths_run, 2);
 }
 
+// At full coverage and opacity the byte formula is the rule, for every
+// colour byte and old byte; and each path's opaque run gives it, over runs
+// of every old byte for every colour (red, green and blue apart).
+TEST(SpanBlend, FullCoverageOfAnOpaqueColourIsTheByteFormula)
+{
+    for (int c = 0; c < 256; ++c)
+        for (int o = 0; o < 256; ++o)
+            ASSERT_EQ(full_blend_channel(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(o)),
+                      rule(c, o, 255, 255))
+                << "colour " << c << " old " << o;
+    constexpr int pixels = 256;
+    std::vector<std::uint8_t> row(3 * pixels);
+    for (blend_path path : {blend_path::plain, blend_path::sse2, blend_path::avx2})
+        for (int c = 0; c < 256; ++c) {
+            const blend_colour colour{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c),
+                                      static_cast<std::uint8_t>(c * 97 % 256), 255};
+            for (int i = 0; i < 3 * pixels; ++i)
+                row[i] = static_cast<std::uint8_t>(i / 3 + i % 3 * 85);
+            if (!blend_span_on(path, row.data(), pixels, block_colour(colour), 255))
+                break;
+            for (int i = 0; i < 3 * pixels; ++i) {
+                const int channel = i % 3 == 0 ? colour.r : i % 3 == 1 ? colour.g : colour.b;
+                ASSERT_EQ(row[i], rule(channel, static_cast<std::uint8_t>(i / 3 + i % 3 * 85), 255, 255))
+                    << "path " << static_cast<int>(path) << " colour " << c << " byte " << i;
+            }
+        }
+}
+
 // A run changes every byte of its own pixels and no other, whatever its
 // length (a colour far from the old bytes moves each of them).
 TEST(SpanBlend, RunsStayInsideTheirPixels)
