@@ -74,6 +74,9 @@ inline constexpr unsigned long paste_property_limit = 16ul << 20;
 // BIG-REQUESTS, 24 bytes of them the request's head; a server without that
 // extension carries less, and says how much (app/ui/fltk_view.h).
 inline constexpr std::size_t clipboard_copy_limit = std::size_t{4194303} * 4 - 24;
+// File lists that pastes and drops have read at once, each on a thread of its
+// own: a hostile picture takes seconds to reach its genome (app/gallery/gallery.h).
+inline constexpr std::size_t max_pasted_readings = 4;
 
 // Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
 inline constexpr unsigned max_threads = 1024;

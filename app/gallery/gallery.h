@@ -98,6 +98,7 @@
 #include "app/model/undo_histories.h"
 #include "app/workers/cell_pictures.h"
 #include "app/workers/gui_poster.h"
+#include "app/workers/pasted_files_reader.h"
 #include "app/workers/startup_reader.h"
 
 #include <cstddef>
@@ -182,10 +183,18 @@ public:
     // drop does.
     void paste(gallery_cell& cell, std::string_view text);
     // Text dropped on a cell from another program: a genome, pasted as V
-    // does, or files, whose genomes fill the cells from this one on, in
-    // replacement order (a contact sheet gives one a cell), each journalled
-    // as a paste from its file. A file that holds no genome flashes the cell
-    // red and the title says so; nothing is opened but the files named.
+    // does, or files. Files are read off the GUI thread
+    // (pasted_files_reader.h; at most max_pasted_readings lists at once,
+    // more are refused and said), the title telling "reading NAME ...";
+    // their genomes then fill the cells from this one on, row by row as a
+    // contact sheet lies them out, then round from the first cell, each
+    // journalled as a paste from its file. Several genomes pass locked
+    // cells by (one genome goes into its cell as V's would), and no cell
+    // pasted on again while the files were read is replaced. The title
+    // says "pasted NAME", "pasted N genomes" or "pasted N of M genomes"
+    // when the cells ran out. A file that holds no genome flashes the cell
+    // red and the title says so; nothing is opened but the files named,
+    // and only regular files.
     void drop(gallery_cell& cell, std::string_view text);
     void select_cell(gallery_cell& cell);
     // One replacement step (the cycle's timer).
@@ -253,7 +262,14 @@ private:
     command_outcome show_ancestry(gallery_cell& cell);
     command_outcome change_pace(bool slower);
     void turn_page(int pages);
-    void paste_files(gallery_cell& cell, const std::vector<std::string>& paths);
+    // Pastes (gallery_paste.cpp): each is given a ticket, later ones larger,
+    // so that files read meanwhile never replace a cell pasted on since.
+    std::uint64_t note_paste_on(const gallery_cell& cell);
+    bool pasted_on_since(const gallery_cell& cell, std::uint64_t ticket) const;
+    void paste_genome(gallery_cell& cell, std::string_view text);
+    void read_pasted(gallery_cell& cell, std::vector<std::string> paths, pasted_files_reading::wanted asked,
+                     std::string text, std::uint64_t ticket);
+    void paste_files(gallery_cell& cell, const pasted_files_reading& read, std::uint64_t ticket);
     // The cell's genome as the line it leaves the program as; what the line
     // loses, if anything, goes to standard error after "genome <done_to>".
     std::string outgoing_line(const gallery_cell& cell, const std::string& done_to) const;
@@ -313,5 +329,8 @@ private:
     };
     std::optional<gallery_visit> visit_;
     bool ancestry_reading_ = false;
+    std::uint64_t pastes_made_ = 0;
+    std::unordered_map<const gallery_cell*, std::uint64_t> last_paste_on_;  // each cell's latest paste ticket
+    std::size_t pasted_readings_ = 0;  // file lists being read for pastes and drops
     cell_pictures pictures_;  // last: its workers stop before the rest goes
 };

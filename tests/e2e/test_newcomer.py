@@ -92,6 +92,43 @@ class Newcomer(FloramaTestCase):
         self.title_becomes(GALLERY_TITLE + " (paused)  -  pasted tree.png")
         wait_for(lambda: self.cell_image(target).pixels == tree.pixels, what="the pasted tree")
 
+    def test_a_pasted_sheet_fills_the_unlocked_cells_in_its_order(self):
+        genomes = ["*", "**", "*[+*]", "*[-*]", "r*|*[+*]"]
+        self.write("sheet-genomes", "".join(genome + "\n" for genome in genomes))
+        sheet = os.path.join(self.directory, "sheet.png")
+        subprocess.run([FLORAMA_TOOL, "sheet", "--cell", "16", "--output", sheet,
+                        os.path.join(self.directory, "sheet-genomes")], check=True)
+        self.start(prefs=CALM_PREFS)
+        self.server.key(*cell_centre(0), "p")
+        self.title_becomes(PAUSED)
+        locked = [2, 4]
+        for index in locked:
+            self.server.key(*cell_centre(index), "l")
+        wait_for(lambda: "locked" in (self.server.gallery_title() or ""), what="the lock")
+        before = self.settled()
+        self.server.set_clipboard(("file://" + sheet).encode())
+        self.server.key(*cell_centre(1), "v")
+        expected = {index: render_genome(genome, CELL).pixels for index, genome in zip([1, 3, 5, 6, 7], genomes)}
+        wait_for(lambda: all(self.cells()[index] == pixels for index, pixels in expected.items()),
+                 what="the sheet's genomes in cells 1, 3, 5, 6 and 7")
+        after = self.cells()
+        for index in locked + [0, 8]:
+            self.assertEqual(after[index], before[index], index)
+
+    def test_a_pasted_fifo_never_freezes_the_gallery(self):
+        fifo = os.path.join(self.directory, "endless.png")
+        os.mkfifo(fifo)
+        self.start(prefs=CALM_PREFS)
+        self.server.key(*cell_centre(0), "p")
+        self.title_becomes(PAUSED)
+        self.server.set_clipboard(("file://" + fifo).encode())
+        self.server.key(*cell_centre(3), "v")
+        # No writer ever opens the FIFO; the next paste lands all the same.
+        self.server.set_clipboard(TREE.encode())
+        self.server.key(*cell_centre(4), "v")
+        tree = render_genome(TREE, CELL).pixels
+        wait_for(lambda: self.cells()[4] == tree, what="the tree pasted after the FIFO")
+
     def test_escape_brings_the_gallery_back_from_an_ancestry(self):
         self.start(["--journal", "journal.sqlite"], prefs=CALM_PREFS)
         self.settled()
