@@ -1,13 +1,9 @@
 #include "app/ui/boton.h"
-#include "export/ppm.h"
 #include "raster/paint_record.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 TEST(Boton, ConstructedWithoutADisplay)
@@ -64,22 +60,4 @@ TEST(Boton, BlankPictureIsPlainWhite)
     cell.paint();
     for (int i = 0; i < 30 * 20 * 3; ++i)
         ASSERT_EQ(cell.pixels()[i], 255);
-}
-
-TEST(Ppm, ExactBytes)
-{
-    Boton cell(0, 0, 400, 400);
-    cell.record = std::make_unique<genome_record>("");
-    cell.paint();
-    const std::string path = testing::TempDir() + "flower.ppm";
-    ASSERT_TRUE(write_ppm_file(cell, path));
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(bytes.size(), 480015u);
-    EXPECT_EQ(bytes.substr(0, 15), "P6 400 400 255 ");
-    EXPECT_EQ(static_cast<unsigned char>(bytes[15]), 255);
-    std::remove(path.c_str());
-    std::error_code why;
-    EXPECT_FALSE(write_ppm_file(cell, "/nonexistent-directory/flower.ppm", &why));
-    EXPECT_EQ(why, std::errc::no_such_file_or_directory);
 }

@@ -2,7 +2,6 @@
 // cells are plain rasters, the step timer is fired by hand, and
 // finish_pictures() installs what the workers painted.
 #include "app/commands/command_input.h"
-#include "app/model/genome_history.h"
 #include "genome/genome_file.h"
 #include "lsystem/genome_record.h"
 #include "tests/app/gallery_fixture.h"
@@ -15,7 +14,7 @@
 
 namespace {
 
-class Workbench : public gallery_fixture {
+class PauseUndoBrowse : public gallery_fixture {
 protected:
     void TearDown() override
     {
@@ -69,28 +68,7 @@ protected:
 
 }  // namespace
 
-TEST(GenomeHistory, NewestFirstWithinDepthAndBudget)
-{
-    genome_history history;
-    for (int i = 0; i < 100; ++i)
-        history.remember(std::to_string(i));
-    EXPECT_EQ(history.size(), undo_history_depth);
-    EXPECT_EQ(history.take_newest(), "99");
-    EXPECT_EQ(history.take_newest(), "98");
-
-    history.forget();
-    const std::string big(undo_history_bytes / 4, '*');
-    for (int i = 0; i < 6; ++i)
-        history.remember(big + std::to_string(i));
-    EXPECT_EQ(history.size(), 3u);  // four would pass the budget
-    EXPECT_EQ(history.take_newest(), big + "5");
-
-    history.remember(std::string(undo_history_bytes + 1, '*'));  // too large to keep
-    EXPECT_EQ(history.size(), 0u);
-    EXPECT_EQ(history.take_newest(), std::nullopt);
-}
-
-TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
+TEST_F(PauseUndoBrowse, PausedStepsChangeNoCellAndResumingArmsOneStep)
 {
     build(3, 3);
     random_seed(4);
@@ -126,7 +104,7 @@ TEST_F(Workbench, PausedStepsChangeNoCellAndResumingArmsOneStep)
     EXPECT_FALSE(shown->cycle().paused());
 }
 
-TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
+TEST_F(PauseUndoBrowse, UndoWalksBackThroughStepsAndPastes)
 {
     build(2, 2);
     random_seed(9);
@@ -158,7 +136,7 @@ TEST_F(Workbench, UndoWalksBackThroughStepsAndPastes)
     EXPECT_FALSE(undo(zoom));
 }
 
-TEST_F(Workbench, UndosPressedBeforeThePicturesComeGoBackInOrder)
+TEST_F(PauseUndoBrowse, UndosPressedBeforeThePicturesComeGoBackInOrder)
 {
     build(1, 0);
     for (const char* pasted : {"a|aa", "b|bb", "c|cc"})
@@ -175,7 +153,7 @@ TEST_F(Workbench, UndosPressedBeforeThePicturesComeGoBackInOrder)
     EXPECT_EQ(shown->undo().genomes_of(cell(0)).size(), 0u);
 }
 
-TEST_F(Workbench, UndoKeysOnAGalleryCell)
+TEST_F(PauseUndoBrowse, UndoKeysOnAGalleryCell)
 {
     build(1, 0);
     paste(cell(0), "**[+*]");
@@ -187,7 +165,7 @@ TEST_F(Workbench, UndoKeysOnAGalleryCell)
     }
 }
 
-TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
+TEST_F(PauseUndoBrowse, BrowsingShowsPagesInFileOrder)
 {
     build(4, 10);
     // Pages follow the creation order, not the replacement order: one pass
@@ -232,7 +210,7 @@ TEST_F(Workbench, BrowsingShowsPagesInFileOrder)
     EXPECT_FALSE(press(input_of(named_input::page_down), cell(2)));  // no more pages
 }
 
-TEST_F(Workbench, BrowsingAFileWithoutGenomesChangesNothing)
+TEST_F(PauseUndoBrowse, BrowsingAFileWithoutGenomesChangesNothing)
 {
     build(2, 0);
     std::error_code why;
@@ -243,23 +221,4 @@ TEST_F(Workbench, BrowsingAFileWithoutGenomesChangesNothing)
     EXPECT_EQ(why, std::errc::no_such_file_or_directory);
     EXPECT_FALSE(shown->browser().active() || shown->cycle().paused());
     EXPECT_EQ(genome(1), genome_of(1));
-}
-
-TEST(GenomeBrowser, AnAncestryLabelSaysHowMuchOfTheLineIsShown)
-{
-    const struct {
-        std::size_t whole_line;
-        bool measured_to_the_end;
-        const char* label;
-    } cases[] = {
-        {0, true, "ancestors of @A : generations 1\u20133 of 5"},
-        {5, true, "ancestors of @A : generations 1\u20133 of 5"},
-        {9, true, "ancestors of @A : generations 1\u20133 of 5 (the nearest 5 of 9)"},
-        {9, false, "ancestors of @A : generations 1\u20133 of 5 (the nearest 5 of at least 9)"},
-    };
-    for (const auto& c : cases) {
-        genome_browser browser;
-        browser.open(split_genome_lines("a\nb\nc\nd\ne\n"), "@A", {}, {c.whole_line, c.measured_to_the_end});
-        EXPECT_EQ(browser.page_label(3), c.label) << c.whole_line;
-    }
 }

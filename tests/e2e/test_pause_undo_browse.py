@@ -25,7 +25,7 @@ def shape(k):
     return "R" * (40 * k) + "*[+$*]*"
 
 
-class Workbench(FloramaTestCase):
+class PauseUndoBrowse(FloramaTestCase):
     screen = (800, 600)
 
     def cells(self):
