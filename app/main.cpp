@@ -86,7 +86,8 @@ int main(int argc, char** argv)
 
     gallery_windows windows(grid);
     keys_window keys;
-    fltk_view view(windows, keys);
+    incremental_paste_guard paste_guard;
+    fltk_view view(windows, keys, paste_guard);
     fltk_timer step_timer, message_timer, save_timer;
     fltk_poster poster;
     gallery shown({view, step_timer, message_timer, save_timer, poster}, settings);
@@ -116,7 +117,6 @@ int main(int argc, char** argv)
     windows.gallery->show();
     Fl::flush();
     Fl::add_handler(shortcut_filter);
-    incremental_paste_guard paste_guard;
     paste_guard.install();
     termination_signals signals;
     signals.install([&shown] {

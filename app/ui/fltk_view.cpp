@@ -53,7 +53,11 @@ std::size_t fltk_view::clipboard_capacity() const
     return std::min(clipboard_copy_limit, request > request_head ? request - request_head : 0);
 }
 
-void fltk_view::request_paste(gallery_cell& cell) { Fl::paste(widget_of(cell), 1); }
+void fltk_view::request_paste(gallery_cell& cell)
+{
+    paste_guard_.transfer_asked();
+    Fl::paste(widget_of(cell), 1);
+}
 
 std::optional<std::string> fltk_view::ask(const std::string& prompt)
 {

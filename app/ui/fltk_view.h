@@ -10,11 +10,15 @@
 
 #include "app/gallery/gallery_view.h"
 #include "app/ui/gallery_windows.h"
+#include "app/ui/incremental_paste_guard.h"
 #include "app/ui/keys_window.h"
 
 class fltk_view final : public gallery_view {
 public:
-    fltk_view(gallery_windows& windows, keys_window& keys) : windows_(windows), keys_(keys) {}
+    fltk_view(gallery_windows& windows, keys_window& keys, incremental_paste_guard& paste_guard)
+        : windows_(windows), keys_(keys), paste_guard_(paste_guard)
+    {
+    }
 
     void show_title(const std::string& title) override;
     void flash(gallery_cell& cell, cell_flash tone) override;
@@ -33,4 +37,5 @@ public:
 private:
     gallery_windows& windows_;
     keys_window& keys_;
+    incremental_paste_guard& paste_guard_;
 };

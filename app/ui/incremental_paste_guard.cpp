@@ -77,6 +77,12 @@ int incremental_paste_guard::drop_refused_chunk(const XPropertyEvent& event)
     return 1;
 }
 
+void incremental_paste_guard::transfer_asked()
+{
+    draining_window_ = None;
+    draining_property_ = None;
+}
+
 int incremental_paste_guard::guard(void* event, void* self)
 {
     auto& guard = *static_cast<incremental_paste_guard*>(self);
@@ -84,6 +90,11 @@ int incremental_paste_guard::guard(void* event, void* self)
     switch (x_event.type) {
     case SelectionNotify: return guard.refuse_unfit_transfer(x_event.xselection);
     case PropertyNotify: return guard.drop_refused_chunk(x_event.xproperty);
+    case ClientMessage:
+        // The toolkit answers a drop by asking for the dropped selection.
+        if (x_event.xclient.message_type == XInternAtom(fl_display, "XdndDrop", False))
+            guard.transfer_asked();
+        return 0;
     default: return 0;
     }
 }

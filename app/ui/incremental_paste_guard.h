@@ -7,7 +7,11 @@
 // it: the paste leaves the cell unchanged and the program beeps
 // (FL_BEEP_ERROR). The refused text is still taken from the owner, chunk by
 // chunk, and thrown away unread, so that the owner ends its transfer rather
-// than write into a later paste. Texts sent in one piece are pasted as usual,
+// than write into a later paste. An owner may never end (it stalls, or sends
+// chunks without end): the draining stops as soon as the program asks for a
+// selection again (`transfer_asked`, a paste; a drop's XdndDrop), since the
+// chunks of the new transfer go to the same property and must be read, not
+// thrown away. Texts sent in one piece are pasted as usual,
 // unless they are not text (neither bytes nor a list of targets) or larger
 // than paste_property_limit (input_limits.h): those are refused the same
 // way, since the toolkit would read them whole whatever size they announce.
@@ -21,6 +25,9 @@ public:
     // handler's data; call once, after the display is open. The guard must
     // live as long as the toolkit's loop runs.
     void install();
+    // The program is about to ask for a selection (V): a refused transfer
+    // still being drained is given up.
+    void transfer_asked();
 
 private:
     static int guard(void* event, void* self);

@@ -1,8 +1,11 @@
 """Pasting large clipboards. Texts that the owner sends in one piece (xclip:
 up to about 1 MB here) are pasted; larger ones come in increments (INCR),
 which the program refuses with a beep, leaving the cell as it was and the
-clipboard usable. Screen 800 x 600: cells of 131, gallery at (7, 38)."""
+clipboard usable, even when the owner stalls or never ends its increments. Screen 800 x 600: cells of 131, gallery at (7, 38)."""
 
+import os
+import subprocess
+import sys
 import unittest
 
 from florama_e2e import FloramaTestCase, render_genome, wait_for
@@ -48,6 +51,30 @@ class LargePaste(FloramaTestCase):
 
         self.paste(b"@")
         wait_for(lambda: self.cell_pixels() == blank, what="a paste after the refusals")
+        self.assertTrue(program.alive())
+
+    def test_a_misbehaving_incremental_owner_leaves_the_next_paste_working(self):
+        program = self.start(prefs="5 4 3 100000\n")
+        flower = render_genome("r*|*[+*]", 131).pixels
+        blank = render_genome("", 131).pixels
+        self.paste(b"@")
+        wait_for(lambda: self.cell_pixels() == blank, what="a blank cell")
+        owner_script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "misbehaving_clipboard_owner.py")
+        for mode in ("stall", "endless"):
+            with self.subTest(mode=mode):
+                owner = subprocess.Popen([sys.executable, owner_script, mode], env=self.server.env,
+                                         stdout=subprocess.PIPE)
+                try:
+                    self.assertEqual(owner.stdout.readline(), b"owner\n")
+                    self.server.key(*CELL_CENTRE, "v")
+                    self.assertEqual(owner.stdout.readline(), b"increments\n")
+                    self.paste(b"@OA4AMFAN")
+                    wait_for(lambda: self.cell_pixels() == flower, what="the paste after the refused one")
+                    self.paste(b"@")
+                    wait_for(lambda: self.cell_pixels() == blank, what="the paste after that")
+                finally:
+                    owner.kill()
+                    owner.wait()
         self.assertTrue(program.alive())
 
 
