@@ -30,7 +30,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
 BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev libsqlite3-dev libmpfr-dev \
-  libwebp-dev libgif-dev
+  libwebp-dev libgif-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 300
@@ -44,7 +44,7 @@ CROSS_BUILD_DIR ?= build-aarch64
 SOFT_BUILD_DIR ?= build-soft-extended
 NO_FMA := GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX512F
 TEST_PACKAGES := libagg-dev libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
-  librsvg2-bin poppler-utils \
+  librsvg2-bin poppler-utils ffmpeg parallel \
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db groff-base
 DEB_PACKAGES := debhelper dpkg-dev
 
@@ -71,7 +71,7 @@ test-cross: deps-build deps-cross configure
 	cmake -S . -B $(SOFT_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_GUI=OFF -DFLORAMA_SOFT_EXTENDED=ON
 	cmake --build $(SOFT_BUILD_DIR) -j $(JOBS) --target florama-tool
 	python3 tests/portable_pictures_test.py $(BUILD_DIR)/florama-tool $(SOFT_BUILD_DIR)/florama-tool
-	cmake -S . -B $(CROSS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	cmake -S . -B $(CROSS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DFLORAMA_VIDEO=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_GUI=OFF
 	cmake --build $(CROSS_BUILD_DIR) -j $(JOBS) --target florama-tool
 	python3 tests/portable_pictures_test.py --runner qemu-aarch64 $(BUILD_DIR)/florama-tool $(CROSS_BUILD_DIR)/florama-tool

@@ -5,22 +5,13 @@
 #include "export/vector_picture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 std::optional<picture_format> picture_format_of(std::string_view name)
 {
-    if (name.size() < 4)
-        return std::nullopt;
-    std::string extension(name.substr(name.size() - 4));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".png")
-        return picture_format::png;
-    if (extension == ".svg")
-        return picture_format::svg;
-    if (extension == ".pdf")
-        return picture_format::pdf;
+    const std::optional<file_format> format = format_of_name(name);
+    if (format && row_of(*format).writer == format_writer::picture)
+        return format;
     return std::nullopt;
 }
 

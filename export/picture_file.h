@@ -1,7 +1,7 @@
 // picture_file.h - one genome's picture written to a PNG, SVG or PDF file.
 //
 // The format comes from the file name's extension (".png", ".svg", ".pdf",
-// in any case). PNG holds the raster canvas's pixels, painted in bands
+// in any case: the rows of file_formats.h that this writer makes). PNG holds the raster canvas's pixels, painted in bands
 // (band_painter.h) so that sides up to max_picture_side stay within a few
 // hundred MiB. SVG and PDF are vector files made by Cairo: a white page of
 // width x height (pixels for SVG, points for PDF) with one filled path per
@@ -14,6 +14,7 @@
 // No toolkit.
 #pragma once
 
+#include "export/file_formats.h"
 #include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
 
@@ -23,7 +24,7 @@
 #include <string_view>
 #include <system_error>
 
-enum class picture_format { png, svg, pdf };
+using picture_format = file_format;  // png, svg or pdf
 
 // The format that `name`'s extension asks for; nothing for any other name.
 std::optional<picture_format> picture_format_of(std::string_view name);

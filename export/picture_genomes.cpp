@@ -1,11 +1,6 @@
 #include "export/picture_genomes.h"
 
 #include "export/carried_genomes.h"
-#include "export/gif_genome.h"
-#include "export/pdf_genome.h"
-#include "export/png_genome.h"
-#include "export/svg_genome.h"
-#include "export/webp_genome.h"
 #include "genome/genome_line.h"
 
 #include <cerrno>
@@ -27,25 +22,12 @@ std::string system_reason(int error) { return std::generic_category().message(er
 
 }  // namespace
 
-std::optional<picture_file_kind> picture_file_kind_of(std::string_view head)
-{
-    if (head.substr(0, 8) == "\x89PNG\r\n\x1A\n")
-        return picture_file_kind::png;
-    if (head.substr(0, 5) == "%PDF-")
-        return picture_file_kind::pdf;
-    if (head.substr(0, 5) == "<?xml" || head.substr(0, 4) == "<svg")
-        return picture_file_kind::svg;
-    if (head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WEBP")
-        return picture_file_kind::webp;
-    if (head.substr(0, 6) == "GIF87a" || head.substr(0, 6) == "GIF89a")
-        return picture_file_kind::gif;
-    return std::nullopt;
-}
+std::optional<picture_file_kind> picture_file_kind_of(std::string_view head) { return format_of_head(head); }
 
 std::optional<picture_file_kind> picture_file_kind_at(const std::string& path)
 {
     const file_handle file(std::fopen(path.c_str(), "rb"), std::fclose);
-    char head[12];
+    char head[format_head_size];
     const std::size_t got = file ? std::fread(head, 1, sizeof head, file.get()) : 0;
     return picture_file_kind_of(std::string_view(head, got));
 }
@@ -57,33 +39,16 @@ std::optional<std::vector<std::string>> genomes_in_picture_file(const std::strin
         tell(why, system_reason(errno));
         return std::nullopt;
     }
-    char head[12];
+    char head[format_head_size];
     const std::size_t got = std::fread(head, 1, sizeof head, file.get());
     const std::optional<picture_file_kind> kind = picture_file_kind_of(std::string_view(head, got));
     if (!kind) {
-        tell(why, std::ferror(file.get()) ? system_reason(errno) : "is not a PNG, SVG, PDF, WebP or GIF file");
+        tell(why, std::ferror(file.get()) ? system_reason(errno) : "is not a " + genome_carrying_names() + " file");
         return std::nullopt;
     }
     std::rewind(file.get());
     std::string reason;
-    std::optional<carried_genomes> carried;
-    switch (*kind) {
-    case picture_file_kind::png:
-        carried = read_png_genome_texts(file.get(), reason);
-        break;
-    case picture_file_kind::svg:
-        carried = read_svg_genome_texts(file.get(), reason);
-        break;
-    case picture_file_kind::pdf:
-        carried = read_pdf_genome_texts(file.get(), reason);
-        break;
-    case picture_file_kind::webp:
-        carried = read_webp_genome_texts(file.get(), reason);
-        break;
-    case picture_file_kind::gif:
-        carried = read_gif_genome_texts(file.get(), reason);
-        break;
-    }
+    std::optional<carried_genomes> carried = row_of(*kind).reader(file.get(), reason);
     std::optional<std::vector<std::string>> genomes = carried ? genomes_carried(*carried) : std::nullopt;
     if (carried && !genomes)
         reason = "holds no Florama genome";

@@ -7,9 +7,10 @@
 // picture_genome_text_limit (input_limits.h) for each text: a hostile file
 // is refused with a reason, never read whole.
 //
-// A picture file is told by its first bytes, not its name: the PNG
-// signature, "%PDF-", "<?xml" / "<svg" (SVG), "RIFF" with "WEBP" or
-// "GIF87a" / "GIF89a". Any other file is a genome file (genome_file.h).
+// A picture file is told by its first bytes, not its name: the signatures
+// of file_formats.h (the PNG signature, "%PDF-", "<?xml" / "<svg" (SVG),
+// "RIFF" with "WEBP", "GIF87a" / "GIF89a", a WebM's EBML header, an MP4's
+// "ftyp" box). Any other file is a genome file (genome_file.h).
 //
 // No toolkit: the gallery and florama-tool use the same calls.
 //
@@ -19,6 +20,7 @@
 //     if (!why.empty()) ... tell "path: why"
 #pragma once
 
+#include "export/file_formats.h"
 #include "genome/genome_file.h"
 
 #include <optional>
@@ -26,9 +28,10 @@
 #include <string_view>
 #include <vector>
 
-enum class picture_file_kind { png, svg, pdf, webp, gif };
+using picture_file_kind = file_format;  // a row that carries genomes
 
-// The kind of picture file whose first bytes are `head` (12 are enough);
+// The kind of picture file whose first bytes are `head` (format_head_size
+// are enough);
 // nothing for anything else.
 std::optional<picture_file_kind> picture_file_kind_of(std::string_view head);
 // The kind of picture file at `path`; nothing when it is not one or cannot

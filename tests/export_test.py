@@ -325,10 +325,45 @@ class Animation(InScratchDirectory):
                     mean = sum(abs(a - b) for a, b in zip(frames[-1], whole)) / len(whole)
                     self.assertLess(mean, 1.0, what)
 
+    def test_frame_sequences_end_on_the_render_and_loop_back(self):
+        genome = "*|" + "*+$R(" * 30
+        whole = self.rendered(genome, 90, 60)
+        for options, count in [([], 10), (["--loop"], 18)]:
+            folder = self.path("frames%d" % count)
+            os.mkdir(folder)
+            result = run("animate", "--frames", "10", "--size", "90x60", *options,
+                         "--output", os.path.join(folder, "g-%03f.png"), "--", genome)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            names = sorted(os.listdir(folder))
+            self.assertEqual(names, ["g-%03d.png" % k for k in range(1, count + 1)])
+            frames = [self.frames(os.path.join(folder, name), 90, 60)[0] for name in names]
+            self.assertEqual(frames[9], whole)
+            if options:
+                # Back down again: frame 10 + k shows what frame 10 - k showed.
+                self.assertEqual(frames[10:], frames[8:0:-1])
+            self.assertEqual(run("decode", "--file", os.path.join(folder, names[-1])).stdout, genome.encode() + b"\n")
+
+    def test_videos_decode_to_the_frames_with_their_genome(self):
+        genome = "*|" + "*+$R(" * 30
+        for name, codec, options, size, count in [("g.webm", "vp9", [], "90x60", 10),
+                                                  ("g.mp4", "h264", [], "90x60", 10),
+                                                  ("odd.webm", "vp9", ["--loop"], "91x61", 18)]:
+            out = self.path(name)
+            result = run("animate", "--frames", "10", "--size", size, *options, "--output", out, "--", genome)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            probe = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                    "-show_entries", "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0",
+                                    out], capture_output=True, check=True).stdout.decode().strip()
+            self.assertEqual(probe, "%s,%s,%d" % (codec, size.replace("x", ","), count), name)
+            self.assertEqual(run("decode", "--file", out).stdout, genome.encode() + b"\n", name)
+        result = run("animate", "--size", "91x60", "--output", self.path("odd.mp4"), "--", genome)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"an MP4 (H.264) needs even sides: 90x60 is the nearest size that works", result.stderr)
+
     def test_refused_settings_and_unwritable_files(self):
         genome = "*|*+$*"
         for options, complaint in [
-                (["--output", "grow.png"], b"--output grow.png: the name must end in .webp or .gif"),
+                (["--output", "grow.png"], b"--output grow.png: the name must end in .webp, .gif, .webm or .mp4"),
                 (["--by", "leaves"], b"--by leaves: expected strokes or generations"),
                 (["--frames", "0"], b"--frames 0: expected a frame count from 1 to 1000"),
                 (["--frames", "1001"], b"--frames 1001: expected a frame count from 1 to 1000"),
@@ -366,13 +401,17 @@ class CarriedGenomes(InScratchDirectory):
         return self.path(name)
 
     def test_round_trip_through_every_format(self):
+        # Every format the help lists as carrying its genome, so a new one cannot forget it.
+        formats = re.findall(r"^  \.(\w+) +\w+ +(\w+);.*; carries its genome$", run("--help").stdout.decode(),
+                             re.MULTILINE)
+        self.assertGreaterEqual(len(formats), 7)
         for number, (genome, line, exact) in enumerate(self.GENOMES):
             source = self.write("g%d" % number, genome)
             line = line or run("encode", "--lossy", "--file", source).stdout[:-1]
-            for extension in ["png", "svg", "pdf", "webp", "gif"]:
+            for extension, shape in formats:
                 what = "%r in .%s" % (genome, extension)
                 picture = self.path("p%d.%s" % (number, extension))
-                command = ["animate", "--frames", "2"] if extension in ("webp", "gif") else ["render"]
+                command = ["animate", "--frames", "2"] if shape == "animation" else ["render"]
                 self.assertEqual(run(*command, "--size", "60x60", "--output", picture, "--file", source).returncode,
                                  0, what)
                 self.assertEqual(run("decode", "--file", picture).stdout, genome + b"\n", what)
@@ -442,7 +481,7 @@ class CarriedGenomes(InScratchDirectory):
         self.assertEqual(result.stderr.decode().splitlines(), [
             "florama-tool: %s: holds no Florama genome" % bare,
             "florama-tool: %s: holds no Florama genome" % svg,
-            "florama-tool: %s: is not a PNG, SVG, PDF, WebP or GIF file" % text,
+            "florama-tool: %s: is not a PNG, SVG, PDF, WebP, GIF, WebM or MP4 file" % text,
             "florama-tool: %s: No such file or directory" % self.path("missing.png")])
         self.assertEqual(run("box", "--file", bare).returncode, 1)
         # A genome file is still one genome's bytes to --file.

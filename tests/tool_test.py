@@ -75,7 +75,7 @@ class Tool(unittest.TestCase):
             (["render", "--size", "100x", "--output", ppm, "**"], "--size 100x: expected WIDTHxHEIGHT"),
             (["render", "--size", "16384x16384", "--output", ppm, "**"],
              "--size 16384x16384: a PPM holds at most 67108864 pixels"),
-            (["render", "--output", "a.gif", "**"], "--output a.gif: the name must end in .ppm, .png, .svg or .pdf"),
+            (["render", "--output", "a.gif", "**"], "--output a.gif: the name must end in .png, .svg, .pdf or .ppm"),
             (["render", "**"], "render needs --output FILE"),
             (["render", "--threads", "0", "--output", ppm, "**"], "--threads 0: expected a thread count from 1 to 1024"),
             (["render", "--threads", "1025", "--output", ppm, "**"], "--threads 1025: expected a thread count"),
@@ -104,6 +104,17 @@ class Tool(unittest.TestCase):
             (["lineage", "--output", "t.svg"], "lineage needs a GENOME"),
             (["journal", "--depth", "3"], "unknown option '--depth'"),
             (["journal", "extra"], "unexpected argument 'extra'"),
+            (["render", "--output", "a.png", "--output", "b.png", "**"],
+             "--output is given twice (a.png, then b.png): give it once"),
+            (["lineage", "--depth", "3", "--depth", "4", "--output", "t.svg", "**"], "--depth is given twice"),
+            (["animate", "--fps", "0.5", "--output", "a.webp", "**"], "--fps 0.5: expected 1 to 50 frames a second"),
+            (["sheet", "--cell", "x", "--output", "s.png", genomes], "--cell x: expected a cell size in pixels, 1 to 2048"),
+            (["render", "--output", "x.png", "--shard", "1/2", "**"], "--shard splits the genomes of --each"),
+            (["render", "--output", "x%n.png", "--each", genomes, "--shard", "3/2"], "--shard 3/2: expected K/N"),
+            (["render", "--output", "x%n.png", "--each", genomes, "**"],
+             "--each %s gives the genomes: no GENOME or --file beside it" % genomes),
+            (["render", "--output", "-", "--each", genomes], "--output -: standard output takes one picture"),
+            (["animate", "--output", "x%n.png", "**"], "--output x%n.png: the name must end in .webp"),
         ]
         for args, message in cases:
             result = run(*args)
@@ -367,6 +378,120 @@ class Tool(unittest.TestCase):
                 self.assertIn(said, result.stderr, (name, command))
             self.assertEqual(os.listdir(folder), ["journal.sqlite"], name)
             os.chmod(folder, 0o755)
+
+
+class Batch(unittest.TestCase):
+    """render and animate --each: one file a genome, named by a template."""
+
+    GENOMES = ["*|*+$R(*", "**|*[+$*]", "*|*++$*", "***|*[-$B*]"]
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.genomes = os.path.join(self.dir, "genomes.txt")
+        with open(self.genomes, "w") as f:
+            f.write("\n".join(self.GENOMES) + "\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def batch(self, template, *options, genomes=None, cwd=None):
+        return subprocess.run([TOOL, "render", "--size", "40x40", "--output", template, *options,
+                               "--each", genomes or self.genomes], capture_output=True, timeout=120,
+                              cwd=cwd or self.dir)
+
+    def hash_of(self, genome):
+        value = 0xcbf29ce484222325
+        for byte in genome.encode():
+            value = ((value ^ byte) * 0x100000001b3) % 2 ** 64
+        return "%016x" % value
+
+    def test_name_templates(self):
+        hashes = [self.hash_of(g)[:12] for g in self.GENOMES]
+        cases = [("f-%n.png", ["f-%d.png" % k for k in range(1, 5)]),
+                 ("f-%04n.png", ["f-%04d.png" % k for k in range(1, 5)]),
+                 ("%h.svg", [h + ".svg" for h in hashes]),
+                 ("100%%-%02n.ppm", ["100%%-%02d.ppm" % k for k in range(1, 5)]),
+                 ("f.png", "names one file for the 4 genomes of"),
+                 ("%%.png", "names one file for the 4 genomes of"),
+                 ("f-%d.png", '"%d" is not a field'),
+                 ("f-%4n.png", '"%4n" is not a field'),
+                 ("f-%00n.png", '"%00n" is not a field'),
+                 ("f-%.png", '"%." is not a field'),
+                 ("f-%n-%f.png", "%f numbers an animation's frames")]
+        for template, expected in cases:
+            folder = tempfile.mkdtemp(dir=self.dir)
+            result = self.batch(template, cwd=folder)
+            if isinstance(expected, str):
+                self.assertEqual(result.returncode, 2, template)
+                self.assertIn(expected.encode(), result.stderr, template)
+                self.assertEqual(os.listdir(folder), [], template)
+            else:
+                self.assertEqual(result.returncode, 0, (template, result.stderr))
+                self.assertEqual(sorted(os.listdir(folder)), sorted(expected), template)
+        # A genome's bytes never reach the name: a genome of "../" and "/" still lands in the folder.
+        hostile = os.path.join(self.dir, "hostile.txt")
+        with open(hostile, "w") as f:
+            f.write("../../x/*\n/etc/*\n")
+        folder = tempfile.mkdtemp(dir=self.dir)
+        self.assertEqual(self.batch("%n-%h.png", genomes=hostile, cwd=folder).returncode, 0)
+        self.assertEqual(len(os.listdir(folder)), 2)
+
+    def test_skip_existing_and_a_failing_genome(self):
+        out = os.path.join(self.dir, "out")
+        os.mkdir(out)
+        template = os.path.join(out, "f-%n.png")
+        # Line 2's name is taken by a folder: it fails, the others are written.
+        os.mkdir(os.path.join(out, "f-2.png"))
+        result = self.batch(template)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.count(b"florama-tool: line 2: cannot write "), 1, result.stderr)
+        self.assertEqual(result.stderr.count(b"florama-tool:"), 1, result.stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["f-1.png", "f-2.png", "f-3.png", "f-4.png"])
+        os.rmdir(os.path.join(out, "f-2.png"))
+        with open(os.path.join(out, "f-1.png"), "wb") as f:
+            f.write(b"kept")
+        self.assertEqual(self.batch(template, "--skip-existing").returncode, 0)
+        with open(os.path.join(out, "f-1.png"), "rb") as f:
+            self.assertEqual(f.read(), b"kept")
+        self.assertEqual(run("decode", "--file", os.path.join(out, "f-2.png")).stdout, self.GENOMES[1].encode() + b"\n")
+        self.assertFalse([name for name in os.listdir(out) if name.endswith(".partial")])
+        # A folder that is not there is said once, with the system's reason.
+        result = self.batch(os.path.join(self.dir, "missing", "f-%n.png"))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.count(b"No such file or directory"), 1, result.stderr)
+
+    def test_standard_input_and_output(self):
+        result = subprocess.run([TOOL, "render", "--size", "40x40", "--output", "f-%n.png", "--each", "-"],
+                                input=b"\n".join(g.encode() for g in self.GENOMES) + b"\n", capture_output=True,
+                                cwd=self.dir, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        piped = run("render", "--size", "40x40", "--output", "-", self.GENOMES[2])
+        self.assertEqual(piped.returncode, 0, piped.stderr)
+        with open(os.path.join(self.dir, "f-3.png"), "rb") as f:
+            self.assertEqual(piped.stdout, f.read())
+
+    def test_shards_under_gnu_parallel_write_the_files_of_one_run(self):
+        corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "corpus.txt")
+        with open(corpus) as f:
+            lines = f.read().splitlines()[:22]
+        genomes = os.path.join(self.dir, "corpus.txt")
+        with open(genomes, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        whole, shards = os.path.join(self.dir, "whole"), os.path.join(self.dir, "shards")
+        os.mkdir(whole)
+        os.mkdir(shards)
+        self.assertEqual(self.batch(os.path.join(whole, "f-%03n-%h.png"), genomes=genomes).returncode, 0)
+        result = subprocess.run(["parallel", "--will-cite", "--halt", "now,fail=1", TOOL, "render", "--size", "40x40",
+                                 "--output", os.path.join(shards, "f-%03n-%h.png"), "--threads", "1",
+                                 "--each", genomes, "--shard", "{}/4", ":::", "1", "2", "3", "4"],
+                                capture_output=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        names = sorted(os.listdir(whole))
+        self.assertEqual(len(names), 22)
+        self.assertEqual(sorted(os.listdir(shards)), names)
+        for name in names:
+            with open(os.path.join(whole, name), "rb") as a, open(os.path.join(shards, name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
 
 
 if __name__ == "__main__":

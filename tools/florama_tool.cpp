@@ -14,6 +14,7 @@
 #include "limits/input_limits.h"
 #include "lsystem/turtle.h"
 #include "numeric/extended.h"
+#include "tools/batch.h"
 #include "tools/journal_commands.h"
 #include "tools/option_table.h"
 #include "tools/progress_bar.h"
@@ -27,10 +28,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,16 +45,35 @@ constexpr std::string_view help_heading =
 constexpr std::string_view help_ending = R"(
 GENOME: an argument beginning with "@" is decoded; anything else is the raw
 genome text. --file F takes the whole content of F, byte for byte, instead
-(decoded when it begins with "@"), or, when F is a PNG, SVG, PDF, WebP or
-GIF from Florama, the genome it carries; a GENOME_FILE may be such a picture
+(decoded when it begins with "@"), or, when F is a picture from Florama
+(see Formats), the genome it carries; a GENOME_FILE may be such a picture
 too (a contact sheet gives its cells' genomes). "--" ends the options.
-Long renders and sheets show a progress bar when standard error is a
-terminal.
+
+Batches: render and animate with --each GENOME_FILE write every genome of
+the file, in file order, one file each, named by the --output template:
+%n the line number (%04n zero-padded to 4 digits), %h a 12-digit hash of
+the genome, %f the frame (animate: a PNG a frame), %% a percent sign.
+A genome whose file cannot be written is named and the rest go on (exit
+status 1 at the end). --shard K/N takes line i when (i - 1) mod N is K - 1:
+N runs, K = 1 .. N, on one machine or many, write the files of one run.
+Long renders, sheets and batches show a progress bar when standard error
+is a terminal.
 --help, anywhere before "--", prints this; --version prints the version.
 
 Exit status: 0 done, 1 a file could not be read or written (or encode
 refused a genome), 2 bad arguments.
 )";
+// About four seconds of growth: 48 frames at 12 a second by strokes, three
+// generations a second by generations; the whole picture then stays 1.5 s.
+constexpr int default_stroke_frames = 48;
+constexpr int default_stroke_fps = 12;
+constexpr int default_generation_fps = 3;
+constexpr int max_fps = 50;  // a GIF's delays are whole hundredths, browsers slow those below 2
+constexpr int default_animation_side = 512;
+// A batch paints raster pictures of at most this many pixels one a core at
+// once (each on one thread); larger ones, one at a time on every core, so
+// memory stays that of one large picture.
+constexpr long long one_a_core_area = 4096LL * 4096;
 
 struct arguments {
     std::string command;
@@ -71,6 +94,10 @@ struct arguments {
     std::optional<std::string> by;  // animate: strokes or generations
     std::optional<int> frames;      // animate
     std::optional<int> fps;         // animate
+    bool loop = false;              // animate: forward, then back
+    std::optional<std::string> each;  // render, animate: every genome of this file
+    bool skip_existing = false;
+    std::optional<shard> part;  // --each: only this shard's lines
     std::vector<std::string> positional;
 };
 
@@ -111,7 +138,7 @@ constexpr option_row<arguments> option_rows[] = {
          parse_size(value, args);
          args.size_given = true;
      }},
-    {"--output", "FILE", "the file to write\n",
+    {"--output", "FILE", "the file to write; with --each a name\ntemplate (%n, %04n, %h, %f, %%); \"-\":\na PNG on standard output\n",
      [](arguments& args, std::string_view value) { args.output = std::string(value); }},
     {"--threads", "N", "painting threads, 1 to 1024 (default\nevery core)\n",
      [](arguments& args, std::string_view value) {
@@ -141,11 +168,13 @@ constexpr option_row<arguments> option_rows[] = {
      }},
     {"--cell", "PX", "sheet: cell size in pixels\n",
      [](arguments& args, std::string_view value) {
-         args.cell = number_in<int>("--cell", value, INT_MIN, INT_MAX, "expected a cell size in pixels");
+         args.cell = number_in<int>("--cell", value, INT_MIN, INT_MAX,
+                                    "expected a cell size in pixels, 1 to " + std::to_string(max_sheet_cell));
      }},
     {"--columns", "N", "sheet: column count\n",
      [](arguments& args, std::string_view value) {
-         args.columns = number_in<int>("--columns", value, INT_MIN, INT_MAX, "expected a column count");
+         args.columns = number_in<int>("--columns", value, INT_MIN, INT_MAX,
+                                       "expected a column count, 1 or more (a PDF's at most 64)");
      }},
     {"--decimal", "", "box, trace: decimal figures, not hex\n",
      [](arguments& args, std::string_view) { args.decimal = true; }},
@@ -153,16 +182,31 @@ constexpr option_row<arguments> option_rows[] = {
      [](arguments& args, std::string_view) { args.lossy = true; }},
     {"--file", "F", "the genome is the content of F\n",
      [](arguments& args, std::string_view value) { args.file = std::string(value); }},
+    {"--each", "F", "render, animate: every genome of the\ngenome file F (\"-\": standard input),\none file each, in file order\n",
+     [](arguments& args, std::string_view value) { args.each = std::string(value); }},
+    {"--skip-existing", "", "render, animate: leave every file\nalready there\n",
+     [](arguments& args, std::string_view) { args.skip_existing = true; }},
+    {"--shard", "K/N", "--each: only line i where (i - 1) mod N\nis K - 1 (1 <= K <= N)\n",
+     [](arguments& args, std::string_view value) {
+         std::string why;
+         args.part = parse_shard(value, why);
+         if (!args.part)
+             throw bad_value("--shard", value, why);
+     }},
     {"--by", "WHAT", "animate: strokes or generations\n(default strokes)\n",
      [](arguments& args, std::string_view value) { args.by = std::string(value); }},
     {"--frames", "N", "animate: frames of a growth by strokes\n(default 48)\n",
      [](arguments& args, std::string_view value) {
-         args.frames = number_in<int>("--frames", value, INT_MIN, INT_MAX, "expected a frame count");
+         args.frames = number_in<int>("--frames", value, INT_MIN, INT_MAX,
+                                      "expected a frame count from 1 to " + std::to_string(max_growth_frames));
      }},
     {"--fps", "F", "animate: frames per second\n",
      [](arguments& args, std::string_view value) {
-         args.fps = number_in<int>("--fps", value, INT_MIN, INT_MAX, "expected frames per second");
+         args.fps = number_in<int>("--fps", value, INT_MIN, INT_MAX,
+                                   "expected 1 to " + std::to_string(max_fps) + " frames a second, a whole number");
      }},
+    {"--loop", "", "animate: the growth forward, then back,\nso it repeats without a jump\n",
+     [](arguments& args, std::string_view) { args.loop = true; }},
 };
 
 arguments parse_arguments(int argc, char** argv)
@@ -250,11 +294,6 @@ struct stroke_printer {
 
 unsigned threads_of(const arguments& args) { return args.threads == 0 ? all_cores() : args.threads; }
 
-bool ends_with(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 int run_encode(arguments& args)
 {
     const std::string genome = take_genome(args);
@@ -320,44 +359,177 @@ void warn_if_blank(const genome_record& record)
                    stderr);
 }
 
-int run_render(arguments& args)
+// The names the command writes: --output read as a template.
+name_template output_template(const arguments& args)
 {
-    const bool ppm = args.output && ends_with(*args.output, ".ppm");
-    const std::optional<picture_format> format = args.output ? picture_format_of(*args.output) : std::nullopt;
-    if (!args.output)
-        throw usage_error{"render needs --output FILE"};
-    if (!ppm && !format)
-        throw bad_value("--output", *args.output, "the name must end in .ppm, .png, .svg or .pdf");
-    if (ppm && static_cast<long long>(args.width) * args.height > max_ppm_area)
-        throw bad_value("--size", std::to_string(args.width) + "x" + std::to_string(args.height),
-                        "a PPM holds at most " + std::to_string(max_ppm_area) + " pixels");
-    genome_record record = record_of_only_genome(args);
-    warn_if_blank(record);
-    errno = 0;
-    std::error_code why;
-    bool written;
-    if (ppm) {
-        raster_canvas canvas(args.width, args.height);
-        band_crew crew;  // the run's helper threads
-        paint_record(record, canvas, 255, args.threads, crew);
-        written = write_ppm_file(canvas, *args.output, &why);
-    } else {
-        progress_bar bar("render");
-        written = write_picture_file(record, args.width, args.height, *args.output, *format, threads_of(args),
-                                     [&](double done) { bar.show(done); });
+    std::string why;
+    const std::optional<name_template> names = name_template::parse(*args.output, &why);
+    if (!names)
+        throw bad_value("--output", *args.output, why);
+    return *names;
+}
+
+// The genomes render or animate writes: every one of --each (its shard), or
+// the one GENOME (--file F) as line 1.
+struct genomes_to_write {
+    std::vector<batch_genome> genomes;
+    bool each = false;
+};
+
+genomes_to_write take_genomes(arguments& args, const name_template& names)
+{
+    if (!args.each) {
+        if (args.part)
+            throw usage_error{"--shard splits the genomes of --each GENOME_FILE"};
+        genomes_to_write one;
+        one.genomes.push_back({1, take_genome(args)});
+        expect_no_more(args);
+        return one;
     }
-    if (!written)
-        throw cannot("write", *args.output, why ? why.value() : errno);
+    if (args.file || !args.positional.empty())
+        throw usage_error{"--each " + *args.each + " gives the genomes: no GENOME or --file beside it"};
+    const std::string source = *args.each == "-" ? "standard input" : *args.each;
+    std::string why;
+    std::size_t in_file = 0;
+    genomes_to_write all{batch_genomes(*args.each, args.part.value_or(shard{}), in_file, why), true};
+    if (!why.empty())
+        throw io_error{"florama-tool: cannot read " + source + ": " + why};
+    if (in_file == 0)
+        throw io_error{"florama-tool: no genome to read in " + source};
+    if (in_file > 1 && !names.names_each_genome())
+        throw usage_error{"--output " + *args.output + " names one file for the " + std::to_string(in_file) +
+                          " genomes of " + source +
+                          ": put %n (the line number; %04n pads it to 4 digits) or %h (a hash of the genome) "
+                          "in the name, such as flower-%04n.png"};
+    return all;
+}
+
+// What failed in writing `name`, as told after "florama-tool: ".
+std::string cannot_write(const std::string& name, std::error_code why, int error)
+{
+    return "cannot write " + name + ": " + std::generic_category().message(why ? why.value() : error ? error : EIO);
+}
+
+using genome_writer = std::function<std::optional<std::string>(const batch_genome&, const std::string& name)>;
+
+// Writes the one picture to a temporary file, then copies it to standard
+// output, so what goes out is a whole file or nothing.
+int write_to_standard_output(const batch_genome& genome, const genome_writer& write)
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder && *folder ? folder : "/tmp") + "/florama-tool-XXXXXX";
+    const int made = mkstemp(name.data());
+    if (made < 0)
+        throw cannot("write", name, errno);
+    ::close(made);
+    const std::optional<std::string> failure = write(genome, name);
+    std::string content;
+    int error = 0;
+    const bool read = !failure && read_whole_file(name, content, error);
+    std::remove(name.c_str());
+    if (failure)
+        throw io_error{"florama-tool: " + *failure};
+    if (!read)
+        throw cannot("read", name, error);
+    print(content);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw cannot("write", "standard output", errno);
     return 0;
 }
 
-// About four seconds of growth: 48 frames at 12 a second by strokes, three
-// generations a second by generations; the whole picture then stays 1.5 s.
-constexpr int default_stroke_frames = 48;
-constexpr int default_stroke_fps = 12;
-constexpr int default_generation_fps = 3;
-constexpr int max_fps = 50;  // a GIF's delays are whole hundredths, browsers slow those below 2
-constexpr int default_animation_side = 512;
+// Writes every genome through `write`: one, its failure thrown as for any
+// command; or a batch, each failure told and status 1 at the end.
+int write_genomes(const arguments& args, const genomes_to_write& set, const name_template& names,
+                  unsigned workers, const std::string& label,
+                  const std::function<std::string(const batch_genome&, const std::string&)>& done_file,
+                  const genome_writer& write)
+{
+    if (*args.output == "-")
+        return write_to_standard_output(set.genomes.front(), write);
+    batch_settings settings{set.each ? label : std::string(), workers, args.skip_existing};
+    // A folder the template names outright is looked at once, not once a genome.
+    if (const std::size_t slash = args.output->rfind('/');
+        set.each && slash != std::string::npos && args.output->find('%') > slash) {
+        const std::string folder = args.output->substr(0, slash == 0 ? 1 : slash);
+        if (access(folder.c_str(), F_OK) != 0)
+            throw cannot("write into the folder", folder, errno);
+    }
+    if (!set.each) {
+        const batch_genome& genome = set.genomes.front();
+        const std::string name = names.fill(genome.line, genome.genome);
+        if (settings.skip_existing && access(done_file(genome, name).c_str(), F_OK) == 0)
+            return 0;
+        if (const std::optional<std::string> failure = write(genome, name))
+            throw io_error{"florama-tool: " + *failure};
+        return 0;
+    }
+    return run_batch(set.genomes, names, settings, done_file, write) == 0 ? 0 : 1;
+}
+
+// Says so on standard error when a batch's genome draws nothing.
+void tell_if_blank(const genome_record& record, const genomes_to_write& set, std::size_t line)
+{
+    if (!set.each)
+        warn_if_blank(record);
+    else if (record.min_x > record.max_x)
+        std::fprintf(stderr, "florama-tool: line %zu: the genome draws nothing, so its picture is blank\n", line);
+}
+
+std::string same_name(const batch_genome&, const std::string& name) { return name; }
+
+int run_render(arguments& args)
+{
+    if (!args.output)
+        throw usage_error{"render needs --output FILE"};
+    const bool to_standard_output = *args.output == "-";
+    const auto still = [](const file_format_row& row) {
+        return row.writer == format_writer::picture || row.writer == format_writer::ppm;
+    };
+    const std::optional<file_format> format = to_standard_output ? file_format::png : format_of_name(*args.output);
+    if (!format || !still(row_of(*format)))
+        throw bad_value("--output", *args.output,
+                        "the name must end in " + listed_formats(still) + " (or be -: a PNG on standard output)");
+    const name_template names = output_template(args);
+    if (names.numbers_frames())
+        throw bad_value("--output", *args.output,
+                        "%f numbers an animation's frames; render writes one picture a genome");
+    const bool ppm = *format == file_format::ppm;
+    const long long area = static_cast<long long>(args.width) * args.height;
+    if (ppm && area > max_ppm_area)
+        throw bad_value("--size", std::to_string(args.width) + "x" + std::to_string(args.height),
+                        "a PPM holds at most " + std::to_string(max_ppm_area) + " pixels");
+    const genomes_to_write set = take_genomes(args, names);
+    if (to_standard_output && set.each)
+        throw usage_error{"--output -: standard output takes one picture, not every genome of --each"};
+    const bool one_a_core =
+        set.genomes.size() > 1 && row_of(*format).shape == format_shape::raster && area <= one_a_core_area;
+    const unsigned painting = one_a_core ? 1 : threads_of(args);
+    return write_genomes(args, set, names, one_a_core ? threads_of(args) : 1, "render", same_name,
+                         [&](const batch_genome& genome, const std::string& name) -> std::optional<std::string> {
+        genome_record record(genome.genome);
+        tell_if_blank(record, set, genome.line);
+        errno = 0;
+        std::error_code why;
+        bool written;
+        if (ppm) {
+            raster_canvas canvas(args.width, args.height);
+            paint_record(record, canvas, 255, painting);
+            written = write_ppm_file(canvas, name, &why);
+        } else {
+            std::optional<progress_bar> bar;
+            if (!set.each)
+                bar.emplace("render");
+            written = write_picture_file(record, args.width, args.height, name, *format, painting,
+                                         [&](double done) {
+                                             if (bar)
+                                                 bar->show(done);
+                                         }, &why);
+        }
+        if (written)
+            return std::nullopt;
+        return cannot_write(name, why, errno);
+    });
+}
 
 int run_animate(arguments& args)
 {
@@ -365,12 +537,17 @@ int run_animate(arguments& args)
         throw usage_error{"animate needs --output FILE"};
     const std::optional<animation_format> format = animation_format_of(*args.output);
     if (!format)
-        throw bad_value("--output", *args.output, "the name must end in .webp or .gif");
+        throw bad_value("--output", *args.output,
+                        "the name must end in " +
+                            listed_formats([](const file_format_row& row) { return row.shape == format_shape::animation; }) +
+                            ", or be a template of PNG frames with %f in it, such as frames/growth-%04f.png");
+    const name_template names = output_template(args);
     animation_settings settings;
     if (args.by && *args.by != "strokes" && *args.by != "generations")
         throw bad_value("--by", *args.by, "expected strokes or generations");
     const bool by_strokes = args.by.value_or("strokes") == "strokes";
     settings.by = by_strokes ? growth_kind::strokes : growth_kind::generations;
+    settings.loop = args.loop;
     if (args.frames && !by_strokes)
         throw usage_error{"--frames: a growth by generations shows one frame a generation"};
     settings.frames = args.frames.value_or(default_stroke_frames);
@@ -386,19 +563,42 @@ int run_animate(arguments& args)
     const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
     if (settings.width > max_animation_side || settings.height > max_animation_side)
         throw bad_value("--size", size, "an animation's sides are at most " + std::to_string(max_animation_side));
-    const long long most_frames = by_strokes ? settings.frames : generation_limit;
+    const long long most_frames = (by_strokes ? settings.frames : generation_limit) * (settings.loop ? 2 : 1);
     if (most_frames * settings.width * settings.height > max_animation_pixels)
         throw bad_value("--size", size, "frames x width x height must stay within " +
                                             std::to_string(max_animation_pixels) + " pixels (fewer --frames)");
-    genome_record record = record_of_only_genome(args);
-    warn_if_blank(record);
-    progress_bar bar("animate");
-    errno = 0;
-    std::error_code why;
-    if (!write_animation_file(record, settings, *args.output, *format, threads_of(args),
-                              [&](double done) { bar.show(done); }, &why))
-        throw cannot("write", *args.output, why ? why.value() : errno);
-    return 0;
+    if (const std::optional<std::string> refusal = animation_refusal(*format, settings))
+        throw usage_error{"--output " + *args.output + ": " + *refusal};
+    if (*args.output == "-")
+        throw usage_error{"--output -: standard output takes a picture from render"};
+    const genomes_to_write set = take_genomes(args, names);
+    const bool one_a_core = set.genomes.size() > 1;
+    const unsigned painting = one_a_core ? 1 : threads_of(args);
+    const bool frame_sequence = *format == file_format::png;
+    // A frame sequence is there once its last frame is: frames are written in order.
+    const auto done_file = [&](const batch_genome& genome, const std::string& name) {
+        if (!frame_sequence)
+            return name;
+        genome_record record(genome.genome);
+        return name_template::parse(name)->fill(genome.line, genome.genome, animation_frame_count(record, settings));
+    };
+    return write_genomes(args, set, names, one_a_core ? threads_of(args) : 1, "animate", done_file,
+                         [&](const batch_genome& genome, const std::string& name) -> std::optional<std::string> {
+        genome_record record(genome.genome);
+        tell_if_blank(record, set, genome.line);
+        std::optional<progress_bar> bar;
+        if (!set.each)
+            bar.emplace("animate");
+        errno = 0;
+        std::error_code why;
+        if (write_animation_file(record, settings, name, *format, painting,
+                                 [&](double done) {
+                                     if (bar)
+                                         bar->show(done);
+                                 }, &why))
+            return std::nullopt;
+        return cannot_write(name, why, errno);
+    });
 }
 
 // "--cell 0" or the like: the sheet setting that was refused, as given.
@@ -504,7 +704,7 @@ constexpr command commands[] = {
      "r g b a x0 y0 x1 y1 thickness round|flat\n"
      "(figures as box prints them)\n",
      run_trace},
-    {"render", "render [--size WxH] [--threads N] --output FILE GENOME",
+    {"render", "render [--size WxH] [--threads N] [--skip-existing] --output FILE GENOME | --each GENOME_FILE [--shard K/N]",
      "paint the picture as a cell of that size\n"
      "does; FILE.ppm gets the raw PPM export,\n"
      "FILE.png a PNG of the same pixels,\n"
@@ -514,10 +714,15 @@ constexpr command commands[] = {
      "threads (1 to 1024, default every\n"
      "core), the same pixels for any N\n",
      run_render},
-    {"animate", "animate [--by strokes|generations] [--frames N] [--fps F] [--size WxH] --output FILE GENOME",
+    {"animate", "animate [--by strokes|generations] [--frames N] [--fps F] [--loop] [--size WxH] [--skip-existing] --output FILE GENOME | --each GENOME_FILE [--shard K/N]",
      "the picture growing, as a looping\n"
-     "animation; FILE.webp (lossless) or\n"
-     "FILE.gif. By strokes (default): N\n"
+     "animation: FILE.webp (lossless),\n"
+     "FILE.gif, a video FILE.webm (VP9) or\n"
+     "FILE.mp4 (H.264, even sides), or PNG\n"
+     "frames named by a template with %f\n"
+     "(frames/growth-%04f.png); --loop plays\n"
+     "it forward, then back. By strokes\n"
+     "(default): N\n"
      "frames (default 48, at most 1000) of\n"
      "the strokes in drawing order; by\n"
      "generations: one frame per rewriting\n"
@@ -539,9 +744,9 @@ constexpr command commands[] = {
      "pages (default 4 columns)\n",
      run_sheet},
     {"genome", "genome FILE...",
-     "print the genome lines a PNG, SVG, PDF,\n"
-     "WebP or GIF from Florama carries (a sheet: one a\n"
-     "cell); exit 1 for a file holding none\n",
+     "print the genome lines a picture or\n"
+     "video from Florama carries (a sheet: one\n"
+     "a cell); exit 1 for a file holding none\n",
      run_genome},
     {"breed", "breed --seed N [--count K] [--edits E] [--focus colour|shape|all] PARENT [PARENT2]",
      "seed the random source with N and print K\n"
@@ -585,6 +790,31 @@ const command* command_named(std::string_view name)
     return nullptr;
 }
 
+// A line a format: its extension, name, shape, and what writes and reads it.
+std::string formats_help()
+{
+    std::string text;
+    for (const file_format_row& row : file_format_rows()) {
+        const std::string_view shape = row.shape == format_shape::raster   ? "raster"
+                                       : row.shape == format_shape::vector ? "vector"
+                                                                           : "animation";
+        const std::string_view writer = row.writer == format_writer::picture ? "render"
+                                        : row.writer == format_writer::ppm   ? "render"
+                                        : row.writer == format_writer::video ? "animate (a video)"
+                                                                             : "animate";
+        std::string written_by = std::string(writer);
+        if (row.format == file_format::png)
+            written_by += ", animate (frames: %f)";
+        if (row.writer == format_writer::video && !video_built())
+            written_by = "not in this build (no FFmpeg)";
+        text += help_entry("  " + std::string(row.extension) + "  " + std::string(row.name),
+                           std::string(shape) + "; " + written_by + "; " +
+                               (row.reader ? "carries its genome\n" : "carries no genome\n"),
+                           20);
+    }
+    return text;
+}
+
 // The help: each command's usage, and what it does in a column beside it
 // (below it when the usage is too long); then the options.
 std::string help_text()
@@ -594,7 +824,7 @@ std::string help_text()
         text += help_entry("  " + std::string(entry.usage), entry.help, 37);
     text += "\nOptions:\n" + option_help<arguments>(option_rows);
     text += "\nOptions of lineage and journal:\n" + journal_options_help();
-    return text + std::string(help_ending);
+    return text + "\nFormats (the name's extension picks one):\n" + formats_help() + std::string(help_ending);
 }
 
 }  // namespace

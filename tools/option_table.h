@@ -11,13 +11,15 @@
 // Reading: each argument that names a row is that option, its value the
 // next argument whatever it looks like; "--" ends the options; any other
 // argument is positional, or, with unknown_options::refused, a usage error
-// when it begins with "-" and is more than "-".
+// when it begins with "-" and is more than "-". An option given twice is a
+// usage error, naming both values: which one was meant cannot be told.
 //
 // Every bad value is told as "OPTION VALUE: complaint" (bad_value).
 #pragma once
 
 #include <charconv>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +79,7 @@ std::vector<std::string> parse_options(std::span<const option_row<Settings>> row
                                        Settings& settings, unknown_options unknown)
 {
     std::vector<std::string> positional;
+    std::vector<std::optional<std::string_view>> given(rows.size());
     bool options_done = false;
     for (int i = first; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -84,11 +87,19 @@ std::vector<std::string> parse_options(std::span<const option_row<Settings>> row
         for (const option_row<Settings>& candidate : rows)
             if (!options_done && candidate.name == arg)
                 row = &candidate;
+        std::optional<std::string_view>* earlier = row ? &given[static_cast<std::size_t>(row - rows.data())] : nullptr;
+        if (row && !row->value_name.empty() && i + 1 >= argc)
+            throw usage_error{std::string(arg) + " needs a value"};
+        if (row && *earlier)
+            throw usage_error{row->value_name.empty()
+                                  ? std::string(arg) + " is given twice: give it once"
+                                  : std::string(arg) + " is given twice (" + std::string(**earlier) + ", then " +
+                                        argv[i + 1] + "): give it once"};
         if (row && row->value_name.empty()) {
+            *earlier = "";
             row->apply(settings, {});
         } else if (row) {
-            if (i + 1 >= argc)
-                throw usage_error{std::string(arg) + " needs a value"};
+            *earlier = argv[i + 1];
             row->apply(settings, argv[++i]);
         } else if (!options_done && arg == "--") {
             options_done = true;

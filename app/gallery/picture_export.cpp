@@ -44,12 +44,16 @@ std::optional<export_request> parse_export_answer(std::string_view answer)
         }
     }
     request.name = std::string(answer);
-    if (const std::optional<picture_format> format = picture_format_of(answer)) {
+    request.animation = animation_format_of(answer);
+    if (!request.animation) {
+        const std::optional<picture_format> format = picture_format_of(answer);
+        if (!format)
+            return std::nullopt;
         request.format = *format;
         return request;
     }
-    request.animation = animation_format_of(answer);
-    if (!request.animation || (request.side && *request.side > max_animation_side))
+    if ((request.side && *request.side > max_animation_side) ||
+        (request.side && *request.side % 2 != 0 && *request.animation == file_format::mp4))
         return std::nullopt;
     return request;
 }
@@ -81,7 +85,8 @@ bool picture_export::start(const genome_record& record, const export_request& re
     auto copy = std::make_shared<genome_record>(record);
     auto result = std::make_shared<finished_export>();
     result->target = request.name;
-    result->side = side;
+    // H.264 takes only even sides.
+    result->side = request.animation == file_format::mp4 && side % 2 != 0 ? std::max(side - 1, 2) : side;
     // One core is left to the gallery.
     const unsigned threads = std::max(all_cores(), 2u) - 1;
     auto write = [copy, result, format = request.format, animation = request.animation, threads, &poster, this,

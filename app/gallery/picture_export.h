@@ -7,7 +7,9 @@
 // for PDF), or else a PNG at 4096 x 4096 and a vector file at the zoom
 // cell's size. A name ending in .webp or .gif writes the picture's growth by
 // strokes instead, an animation (animation_file.h) of the zoom cell's size
-// unless a size of at most 4096 follows. A name without one of these
+// unless a size of at most 4096 follows; so does .webm or .mp4, a video (an
+// odd zoom cell's size is made even for .mp4, an odd size asked for is not
+// accepted), and a PNG name holding %f (name_template.h), one PNG a frame. A name without one of these
 // extensions, an empty answer or a size out of range shows an alert saying
 // what is accepted and writes nothing; a cancelled dialog does nothing.
 // The file is written on a thread of its own, so a large picture never
@@ -35,13 +37,19 @@
 #include <system_error>
 
 inline constexpr int default_png_export_side = 4096;
-inline constexpr const char* export_prompt =
-    "Export file (.png, .svg or .pdf):\n"
-    "A size in pixels may follow the name, e.g. name.png 8000 (PNG: 4096 by default);\n"
-    ".webp or .gif writes the growth, an animation.";
-inline constexpr const char* accepted_export_names =
-    "The file name must end in .png, .svg or .pdf, optionally followed by a size from 1 to 32768, "
-    "e.g. name.png 8000; or in .webp or .gif (the growth), with a size up to 4096.";
+// The formats in both texts come from the format table (file_formats.h).
+inline const std::string still_export_names =
+    listed_formats([](const file_format_row& row) { return row.writer == format_writer::picture; });
+inline const std::string growth_export_names =
+    listed_formats([](const file_format_row& row) { return row.shape == format_shape::animation; });
+inline const std::string export_prompt =
+    "Export file (" + still_export_names +
+    "):\nA size in pixels may follow the name, e.g. name.png 8000 (PNG: 4096 by default);\n" + growth_export_names +
+    " writes the growth, an animation or a video;\na PNG name with %04f in it, its frames (frames/growth-%04f.png).";
+inline const std::string accepted_export_names =
+    "The file name must end in " + still_export_names +
+    ", optionally followed by a size from 1 to 32768, e.g. name.png 8000; or in " + growth_export_names +
+    " (the growth; .mp4 with an even size), or be a PNG name with %04f in it (its frames), with a size up to 4096.";
 inline constexpr const char* export_still_running =
     "An export is still being written; press E again when it is done.";
 

@@ -39,7 +39,7 @@ TEST(ZoomExport, AnswersRefused)
 {
     for (const char* answer : {"", "   ", "flower", "flower.ppm", "flower.bmp", "flower.gif 5000", "flower.png.txt",
                                "8000", "flower.png 0", "flower.png 32769", "flower.png 99999999999", "flower.png -5",
-                               "flower.png 12x", "png 400"})
+                               "flower.png 12x", "png 400", "grow.mp4 301", "grow-%04f.png 5000"})
         EXPECT_FALSE(parse_export_answer(answer)) << answer;
 }
 
@@ -54,6 +54,11 @@ TEST(ZoomExport, AnimationNamesAskForTheGrowth)
     EXPECT_EQ(gif->animation, animation_format::gif);
     EXPECT_FALSE(gif->side);
     EXPECT_FALSE(parse_export_answer("flower.png")->animation);
+    // Videos and frame sequences take the names florama-tool animate takes.
+    for (const auto& [answer, format] : {std::pair{"grow.webm", animation_format::webm},
+                                         std::pair{"grow.MP4 300", animation_format::mp4},
+                                         std::pair{"frames/grow-%04f.png", animation_format::png}})
+        EXPECT_EQ(parse_export_answer(answer)->animation, format) << answer;
 }
 
 TEST(ZoomExport, PpmNamesTakeTheExtensionWithin255Bytes)
