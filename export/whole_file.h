@@ -1,11 +1,14 @@
 // whole_file.h - a file that is written whole or leaves nothing behind.
 //
 // Every picture file goes through here. The bytes go to a temporary file
-// beside the target, temporary_path_of(target), so that the rename stays
-// within one file system; `commit` flushes and closes it and renames it over
-// the target. Any failure, or dropping the object before `commit`, removes
-// the temporary and leaves the target as it was. The first failure's reason
-// is kept for the caller to tell.
+// beside the target, so that the rename stays within one file system: a
+// file without a name (O_TMPFILE) where the file system allows it, so that a
+// process killed while writing leaves nothing behind, else one named
+// temporary_path_of(target). `commit` flushes it, gives a nameless one the
+// temporary name a moment before, closes it and renames it over the target.
+// Any failure, or dropping the object before `commit`, removes the temporary
+// and leaves the target as it was. The first failure's reason is kept for
+// the caller to tell.
 //
 // Usage:
 //     whole_file file(path);
@@ -49,6 +52,7 @@ private:
     std::string path_;
     std::string temporary_;
     std::FILE* file_ = nullptr;
+    bool nameless_ = false;  // the temporary has no name (yet)
     std::error_code why_;
 };
 

@@ -43,7 +43,9 @@ TEST_F(WholeFile, ReplacesTheTargetOnlyWhenCommitted)
     {
         whole_file file(target);
         ASSERT_TRUE(file.write("new ", 4) && file.write("bytes", 5));
-        EXPECT_EQ(content_of(target), "old");
+        // Nothing but the target has a name: a process killed now leaves no
+        // temporary behind.
+        expect_only_target("old");
         ASSERT_TRUE(file.commit());
         EXPECT_FALSE(file.why());
     }
