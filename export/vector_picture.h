@@ -6,11 +6,10 @@
 // information (pdf_genome.h), SVG in <metadata> elements put after the
 // <svg> start tag as the bytes go out (svg_genome.h).
 //
-// Cairo holds a whole page in memory until the page is done, about 1 KiB
-// per path (the heavy benchmark genome, near a million strokes, took over
-// 1 GiB), so a page gets at most vector_path_limit paths (input_limits.h): once a picture
-// has filled its share, the rest of its strokes are left out, as the
-// painting budget leaves out strokes.
+// Cairo holds a whole page in memory until the page is done, so a page gets
+// at most vector_path_limit paths (input_limits.h; what a path costs:
+// docs/performance.md): once a picture has filled its share, the rest of its
+// strokes are left out, as the painting budget leaves out strokes.
 #pragma once
 
 #include "export/carried_genomes.h"

@@ -12,12 +12,9 @@
 // + the pixels of its box inside the raster.
 // Once a stroke would take the total past the limit, that stroke and every
 // later one are left out, so the cut is the same on every run and with
-// every canvas. A unit is about one blended pixel: some 3 ns in an
-// optimised build. The default limit, default_painting_budget
-// (input_limits.h), 2^29 units, is about 2 s of painting there (under 10 s
-// with AddressSanitizer). Bred pictures use little of it
-// (at most 1.5% across the benchmark corpus, even drawn at 952 pixels); a
-// genome built for a million short strokes takes about two thirds.
+// every canvas. A unit is about one blended pixel; the default limit is
+// default_painting_budget (input_limits.h). What a unit and the limit cost
+// in time, and how much of the limit pictures use: docs/performance.md.
 #pragma once
 
 #include "geometry/exact_floor.h"

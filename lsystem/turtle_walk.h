@@ -127,14 +127,3 @@ bool walk_turtle_part(std::string_view text, std::size_t begin, std::size_t end,
     at = {s, turn_sign, last_h, d, headings};
     return true;
 }
-
-// The whole text's walk, from the start: the same callbacks, with
-// direction(heading) taking the headings in the walk's order.
-template <class OnStroke, class Direction>
-void walk_turtle(std::string_view text, OnStroke&& on_stroke, Direction&& direction)
-{
-    walk_position at;
-    branch_stack<turtle_state> stack(text);
-    walk_turtle_part(text, 0, text.size(), at, stack, on_stroke,
-                     [&direction](std::size_t, double h) { return direction(h); });
-}

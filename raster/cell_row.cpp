@@ -25,12 +25,12 @@ int sweep_plain(coverage_cell* cells, int n, int cover, std::uint8_t* coverage)
         // Inside a wide polygon most cells are empty: eight at a time, the
         // running cover alone gives their coverage.
         if (i + 8 <= n && all_empty(cells + i)) {
-            std::memset(coverage + i, static_cast<int>(coverage_of_area(cover << 9)), 8);
+            std::memset(coverage + i, static_cast<int>(coverage_of_area(cover << cell_area_shift)), 8);
             i += 8;
             continue;
         }
         cover += cells[i].cover;
-        coverage[i] = static_cast<std::uint8_t>(coverage_of_area((cover << 9) - cells[i].area));
+        coverage[i] = static_cast<std::uint8_t>(coverage_of_area((cover << cell_area_shift) - cells[i].area));
         cells[i] = coverage_cell{};
         ++i;
     }
@@ -66,7 +66,7 @@ __attribute__((target("avx2"))) int sweep_avx2(coverage_cell* cells, int n, int 
         covers = _mm256_add_epi32(covers, running);
         running = _mm256_permutevar8x32_epi32(covers, last_lane);
         const __m256i value =
-            _mm256_abs_epi32(_mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(covers, 9), areas), 9));
+            _mm256_abs_epi32(_mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(covers, cell_area_shift), areas), cell_area_shift));
         const __m256i words = _mm256_packs_epi32(value, value);
         const __m256i bytes = _mm256_packus_epi16(words, words);
         const __m256i together = _mm256_permutevar8x32_epi32(bytes, gather_bytes);

@@ -4,11 +4,13 @@
 // `cover`, the signed height they cross, and `area`, twice the area left of
 // them, on the 1/256 grid. Along a row the running cover, taken up to and
 // including a pixel's cell, gives that pixel the coverage
-//     min(|((running cover << 9) - area) >> 9|, 255)
+//     min(|((running cover << cell_area_shift) - area) >> cell_area_shift|, 255)
 // (non-zero winding, linear gamma: AGG's values). With AVX2 (chosen once at
 // run time) eight cells go at a time, the running cover summed across them
 // in registers; every path gives the same bytes as the plain loop.
 #pragma once
+
+#include "geometry/subpixel.h"
 
 #include <cstdint>
 
@@ -16,6 +18,10 @@ struct coverage_cell {
     int cover = 0;
     int area = 0;
 };
+
+// A pixel's whole cover on the 1/256 grid is 1 << subpixel_shift, and a
+// cell's doubled area one more bit: cover shifted by this is in area's units.
+inline constexpr int cell_area_shift = subpixel_shift + 1;
 
 // Cells a row is read in, at a time.
 inline constexpr int cell_row_block = 8;
@@ -30,7 +36,7 @@ int sweep_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* coverag
 // The coverage of a running cover minus a cell's area, as above.
 inline unsigned coverage_of_area(int area)
 {
-    int coverage = area >> 9;
+    int coverage = area >> cell_area_shift;
     if (coverage < 0)
         coverage = -coverage;
     return static_cast<unsigned>(coverage < 255 ? coverage : 255);

@@ -19,8 +19,10 @@ TEST(Boton, ConstructedWithoutADisplay)
 TEST(Boton, PaintsItsRecordOnWhite)
 {
     Boton cell(0, 0, 100, 100);
-    cell.record = std::make_unique<genome_record>("**");
-    cell.paint();
+    auto record = std::make_shared<genome_record>("**");
+    raster_canvas picture(100, 100);
+    paint_record(*record, picture, cell.background());
+    cell.install_picture(std::move(record), picture);
     EXPECT_TRUE(cell.rendered);
     const std::uint8_t* corner = cell.pixels();
     EXPECT_EQ(corner[0], 255);
@@ -41,23 +43,16 @@ TEST(Boton, InstalledPictureIsTheCellsOwn)
     EXPECT_TRUE(installed.record->expansion_released);
     EXPECT_EQ(installed.record->expanded.capacity(), std::string().capacity());
 
-    Boton painted(0, 0, 64, 64);
-    painted.record = std::make_unique<genome_record>("*|*+$*");
-    painted.paint();
-    const auto same_picture = [&] {
-        return std::equal(painted.pixels(), painted.pixels() + 64 * 64 * 3, installed.pixels());
-    };
-    EXPECT_TRUE(same_picture());
-    installed.paint();  // expands the freed text again for the while
-    EXPECT_TRUE(same_picture());
-    EXPECT_TRUE(installed.record->expansion_released);
+    raster_canvas painted(64, 64);
+    genome_record again("*|*+$*");
+    paint_record(again, painted, installed.background());
+    EXPECT_TRUE(std::equal(painted.pixels(), painted.pixels() + 64 * 64 * 3, installed.pixels()));
 }
 
 TEST(Boton, BlankPictureIsPlainWhite)
 {
     Boton cell(0, 0, 30, 20);
-    cell.record = std::make_unique<genome_record>("1|1111");
-    cell.paint();
+    cell.paint_background();
     for (int i = 0; i < 30 * 20 * 3; ++i)
         ASSERT_EQ(cell.pixels()[i], 255);
 }

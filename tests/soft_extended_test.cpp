@@ -5,6 +5,7 @@
 #include "numeric/soft_extended.h"
 
 #include "lsystem/turtle.h"
+#include "tests/whole_turtle_walk.h"
 
 #include <gtest/gtest.h>
 

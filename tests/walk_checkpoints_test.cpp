@@ -2,6 +2,7 @@
 // the parts joined in order give exactly the whole walk's strokes, whatever
 // the branches do across the checkpoints.
 #include "lsystem/turtle.h"
+#include "tests/whole_turtle_walk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// rnd2.h - the process-wide random source.
+// rnd2.h - the random source, one for the whole process.
 //
 // One MT19937 generator (std::mt19937, standard one-word seeding) decides
 // everything that shapes a genome. Every draw consumes exactly one 32-bit

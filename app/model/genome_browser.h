@@ -41,7 +41,6 @@ public:
 
     const genome_lines& lines() const { return lines_; }
     // The line the first cell shows, a multiple of the page size.
-    std::size_t first() const { return first_; }
     void show_from(std::size_t first) { first_ = first; }
     // The first line of the page `pages` pages on (negative: back) for
     // pages of `page_size` cells; nothing past either end.

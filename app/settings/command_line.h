@@ -6,7 +6,7 @@
 //   florama --pictures-folder ...   any of these, in the user's Florama
 //                                    folder (pictures_folder.h)
 //   florama --journal FILE, --no-journal, --resume
-//                                    the breeding journal (journal_glue.h)
+//                                    the breeding journal (journal_link.h)
 //   florama --help                   the usage (usage_text()), no window
 //   florama --version                the version, no window
 // Options come in any order before "--"; an argument after "--", or one

@@ -1,8 +1,8 @@
-// agg_widget.h - a toolkit widget that carries a raster canvas.
+// agg_widget.h - the widget that shows a raster, whatever paints it.
 //
 // The raster has the widget's size at construction; widgets of this kind are
 // never resized. On its own the widget draws nothing: subclasses decide when
-// to paint the raster and copy it to the window. Constructing one needs no
+// to copy the raster to the window. Constructing one needs no
 // display.
 #pragma once
 

@@ -2,19 +2,15 @@
 
 #include "app/ui/cell_input.h"
 #include "app/ui/cell_marks.h"
-#include "raster/paint_record.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
 Boton::Boton(int x, int y, int w, int h) : AGG_Widget(x, y, w, h) { color(FL_WHITE); }
 
-void Boton::paint()
+void Boton::paint_background()
 {
-    if (record)
-        paint_record(*record, *this, background());
-    else
-        clear(background(), background(), background());
+    clear(background(), background(), background());
     rendered = true;
 }
 
@@ -25,7 +21,7 @@ void Boton::blit() { fl_draw_image(pixels(), x(), y(), w(), h(), 3, 0); }
 void Boton::draw()
 {
     if (!rendered)
-        paint();
+        paint_background();
     if (flash == cell_flash::none)
         blit();
     else

@@ -1,13 +1,12 @@
 // boton.h - the gallery cell: the widget that shows one genome's picture.
 //
-// A Boton is an AGG_Widget (a widget holding a raster) and a gallery_cell
+// A Boton is an AGG_Widget (a widget showing a raster) and a gallery_cell
 // (model/gallery_cell.h: the record, frame, lock and raster the gallery's
-// logic works with). The raster is a cache: `paint` renders the record's
-// picture into it (white background from the low byte of the widget
-// colour, then the turtle's strokes) and sets `rendered`; `draw` paints
-// only while `rendered` is clear, then copies the raster to the window and,
-// for a selected cell, outlines it in green on the window (never in the
-// raster); a flashed cell's picture is drawn tinted, and a locked cell
+// logic works with). Its pictures are painted elsewhere and installed
+// (gallery_cell.h), on the background grey from the low byte of the widget
+// colour; `draw` fills a cell that has none yet with that grey, then copies
+// the raster to the window and, for a selected cell, outlines it in green
+// on the window (never in the raster); a flashed cell's picture is drawn tinted, and a locked cell
 // shows a padlock (cell_marks.h), both on the window only.
 // Mouse, key and paste events go to the cell's `input` (cell_input.h);
 // without one the cell ignores every event.
@@ -28,10 +27,9 @@ public:
     cell_flash flash = cell_flash::none;
     cell_input* input = nullptr;
 
-    // Renders the record's picture into the raster (a blank background when
-    // there is no record) and marks the cell rendered. A record whose
-    // expansion was freed is expanded again for the while.
-    void paint();
+    // Fills the raster with the background and marks the cell rendered:
+    // what a cell shows before its first picture is installed.
+    void paint_background();
     // Copies the raster to the current window at the cell's position.
     void blit();
 

@@ -7,8 +7,8 @@
 // `take_finished`.
 // Nothing here touches a widget or the toolkit: `on_finished` (run on a
 // worker, with no lock held) is how the caller learns that the list, empty
-// until then, has something; the gallery passes a function that calls
-// Fl::awake.
+// until then, has something; the gallery passes one that posts to the GUI
+// thread (gui_poster.h).
 //
 // An order painted on several threads is painted by its worker and the
 // helpers of the one crew the workers share (band_crew.h): its owner is the
