@@ -99,7 +99,7 @@ class Tool(unittest.TestCase):
             (["breed", "--seed", "1", "--focus", "color", "*"], "--focus color: expected colour, shape or all"),
             (["trace", "--size"], "--size needs a value"),
             (["lineage", "**"], "lineage needs --output TREE"),
-            (["lineage", "--output", "t.gif", "**"], "--output t.gif: a tree is a .svg, .pdf or .png file"),
+            (["lineage", "--output", "t.gif", "**"], "--output t.gif: a tree is a .png, .svg or .pdf file"),
             (["lineage", "--depth", "0", "--output", "t.svg", "**"], "--depth 0: expected a whole number from 1 to 200"),
             (["lineage", "--output", "t.svg"], "lineage needs a GENOME"),
             (["journal", "--depth", "3"], "unknown option '--depth'"),
@@ -330,6 +330,19 @@ class Tool(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.dir)), ["g", "journal.sqlite", "t.svg"])
         bad = run("lineage", "--journal", journal, "--output", tree, "--listed", "a\\q")
         self.assertEqual(bad.returncode, 2)
+        # Every tree carries the genome whose lineage it draws, and a picture's lineage is its genome's.
+        picture = self.path("p.png")
+        self.assertEqual(run("render", "--size", "30x30", "--output", picture, "--", genomes[1]).returncode, 0)
+        for extension in ["png", "svg", "pdf"]:
+            tree = self.path("t." + extension)
+            back = run("lineage", "--journal", journal, "--output", tree, "--file", picture)
+            self.assertEqual(back.returncode, 0, (extension, back.stderr))
+            self.assertEqual(run("decode", "--file", tree).stdout, genomes[1] + b"\n", extension)
+            self.assertEqual(run("lineage", "--journal", journal, "--output", self.path("again." + extension),
+                                 "--file", tree).returncode, 0, extension)
+        texts = subprocess.run(["pdftotext", self.path("t.pdf"), "-"], capture_output=True).stdout
+        # Counted back from the picture, as the gallery's ancestry view counts: the picture is generation 1.
+        self.assertLess(texts.index(b"generation 2 #1"), texts.index(b"generation 1 #2"))
 
     def test_damaged_cyclic_and_read_only_journals(self):
         """Each case: how the journal is harmed, then journal's and lineage's status and what stderr says."""

@@ -1,21 +1,14 @@
 #include "tools/journal_commands.h"
 
-#include "export/cairo_library.h"
-#include "export/whole_file.h"
+#include "export/family_tree.h"
+#include "export/picture_genomes.h"
 #include "genome/codec.h"
 #include "journal/journal.h"
 #include "journal/journal_path.h"
 #include "journal/journal_store.h"
-#include "lsystem/genome_record.h"
-#include "raster/paint_record.h"
-#include "raster/raster_canvas.h"
 #include "tools/listed_genome.h"
 #include "tools/option_table.h"
 #include "tools/whole_file_reader.h"
-
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <cairo.h>
 
 #include <cerrno>
 #include <functional>
@@ -32,10 +25,6 @@ namespace {
 
 constexpr int default_depth = 32;
 constexpr int max_depth = 200;  // a PNG tree stays within Cairo's 32767 rows
-constexpr int thumbnail = 128;
-constexpr int margin = 24;
-constexpr int row_gap = 32;
-constexpr int label_width = 420;
 
 struct options {
     std::string journal = default_journal_path();
@@ -112,13 +101,20 @@ int status_after(const std::string& path, const std::string& damage)
     return 1;
 }
 
-// The genome the lineage command names: --file F, or GENOME (as listed
-// with --listed).
+// The genome the lineage command names: --file F (a picture's own genome,
+// or the file's content), or GENOME (as listed with --listed).
 std::string asked_genome(const options& parsed)
 {
     if (parsed.file) {
         if (!parsed.positional.empty())
             throw failure{2, "unexpected argument '" + parsed.positional.front() + "'"};
+        if (picture_file_kind_at(*parsed.file)) {
+            std::string why;
+            std::optional<std::string> genome = genome_in_picture_file(*parsed.file, &why);
+            if (!genome)
+                throw failure{1, *parsed.file + ": " + why};
+            return std::move(*genome);
+        }
         std::string content;
         int error = 0;
         if (!read_whole_file(*parsed.file, content, error))
@@ -155,121 +151,18 @@ std::string field(std::string text)
     return text;
 }
 
-// The genome's picture as a Cairo image, painted as a cell of that size.
-cairo_surface_t* thumbnail_of(const std::string& genome)
+// The tree's rows, oldest first, of `line` (nearest first). Generations are
+// counted back from the picture, as the gallery's ancestry view counts them:
+// the picture is generation 1, its parent generation 2, and so on.
+std::vector<family_tree_row> tree_rows(const std::vector<ancestor>& line)
 {
-    genome_record record(genome);
-    raster_canvas canvas(thumbnail, thumbnail);
-    paint_record(record, canvas, 255);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, thumbnail, thumbnail);
-    cairo_surface_flush(image);
-    unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const std::uint8_t* pixels = canvas.pixels();
-    for (int y = 0; y < thumbnail; ++y)
-        for (int x = 0; x < thumbnail; ++x) {
-            const std::uint8_t* p = pixels + (y * thumbnail + x) * 3;
-            auto* out = reinterpret_cast<std::uint32_t*>(data + y * stride) + x;
-            *out = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-        }
-    cairo_surface_mark_dirty(image);
-    return image;
-}
-
-// Draws the line (nearest first) oldest at the top; `generation_of_first`
-// is the generation of line.front().
-void draw_tree(cairo_t* cr, const std::vector<ancestor>& line, std::int64_t generation_of_first)
-{
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    const int n = static_cast<int>(line.size());
-    for (int row = 0; row < n; ++row) {
-        const ancestor& a = line[static_cast<std::size_t>(n - 1 - row)];
-        const double top = margin + row * (thumbnail + row_gap);
-        cairo_surface_t* image = thumbnail_of(a.text);
-        cairo_set_source_surface(cr, image, margin, top);
-        cairo_paint(cr);
-        cairo_surface_destroy(image);
-        cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-        cairo_set_line_width(cr, 1);
-        cairo_rectangle(cr, margin + 0.5, top + 0.5, thumbnail - 1, thumbnail - 1);
-        cairo_stroke(cr);
-        if (row + 1 < n) {
-            // Joined to its child below.
-            const double x = margin + thumbnail / 2.0;
-            cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-            cairo_set_line_width(cr, 2);
-            cairo_move_to(cr, x, top + thumbnail);
-            cairo_line_to(cr, x, top + thumbnail + row_gap - 6);
-            cairo_stroke(cr);
-            cairo_move_to(cr, x - 5, top + thumbnail + row_gap - 10);
-            cairo_line_to(cr, x, top + thumbnail + row_gap - 4);
-            cairo_line_to(cr, x + 5, top + thumbnail + row_gap - 10);
-            cairo_stroke(cr);
-        }
-        const std::int64_t generation = generation_of_first - (n - 1 - row);
-        const std::string heading = "generation " + std::to_string(generation) + "  #" + std::to_string(a.id);
-        const std::string origin = origin_text(a.source);
-        std::string genome = encode_genome(a.text);
-        if (genome.size() > 48)
-            genome = genome.substr(0, 48) + "...";
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_set_font_size(cr, 15);
-        cairo_move_to(cr, margin * 2 + thumbnail, top + 28);
-        cairo_show_text(cr, heading.c_str());
-        cairo_set_font_size(cr, 13);
-        cairo_move_to(cr, margin * 2 + thumbnail, top + 52);
-        cairo_show_text(cr, origin.c_str());
-        cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
-        cairo_move_to(cr, margin * 2 + thumbnail, top + 76);
-        cairo_show_text(cr, genome.c_str());
+    std::vector<family_tree_row> rows;
+    for (std::size_t back = line.size(); back-- > 0;) {
+        const ancestor& a = line[back];
+        rows.push_back({a.text, "generation " + std::to_string(back + 1) + "  #" + std::to_string(a.id),
+                        origin_text(a.source)});
     }
-}
-
-bool ends_with(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length)
-{
-    return static_cast<whole_file*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-// Draws the tree into `output` (.svg, .pdf or .png), whole or not at all;
-// the reason of a failure in `why`.
-bool write_tree(const std::string& output, const std::vector<ancestor>& line, std::int64_t generation_of_first,
-                std::error_code& why)
-{
-    whole_file file(output);
-    if (!cairo_ready())
-        file.fail(ELIBACC);
-    if (!file.stream()) {
-        why = file.why();
-        return false;
-    }
-    const int width = margin * 3 + thumbnail + label_width;
-    const int height = margin * 2 + static_cast<int>(line.size()) * (thumbnail + row_gap) - row_gap;
-    const bool png = ends_with(output, ".png");
-    cairo_surface_t* surface =
-        ends_with(output, ".svg")   ? cairo_svg_surface_create_for_stream(write_to_file, &file, width, height)
-        : ends_with(output, ".pdf") ? cairo_pdf_surface_create_for_stream(write_to_file, &file, width, height)
-                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw_tree(cr, line, generation_of_first);
-    cairo_destroy(cr);
-    bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    if (written && png)
-        written = cairo_surface_write_to_png_stream(surface, write_to_file, &file) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_finish(surface);
-    written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!written)
-        file.fail(EIO);
-    written = file.commit();
-    why = file.why();
-    return written;
+    return rows;
 }
 
 int lineage_command(int argc, char** argv)
@@ -277,8 +170,11 @@ int lineage_command(int argc, char** argv)
     options parsed = parse(argc, argv, lineage_rows);
     if (!parsed.output)
         throw failure{2, "lineage needs --output TREE (.svg, .pdf or .png)"};
-    if (!ends_with(*parsed.output, ".svg") && !ends_with(*parsed.output, ".pdf") && !ends_with(*parsed.output, ".png"))
-        throw failure{2, "--output " + *parsed.output + ": a tree is a .svg, .pdf or .png file"};
+    const std::optional<file_format> format = format_of_name(*parsed.output);
+    if (!format || !family_tree_format(*format))
+        throw failure{2, "--output " + *parsed.output + ": a tree is a " +
+                             listed_formats([](const file_format_row& row) { return family_tree_format(row.format); }) +
+                             " file"};
     const std::string genome = asked_genome(parsed);
     std::vector<ancestor> line;
     lineage_extent extent;
@@ -293,7 +189,7 @@ int lineage_command(int argc, char** argv)
     if (extent.broken_at && damage.empty())
         damage = broken_lineage_text(extent);
     std::error_code why;
-    if (!write_tree(*parsed.output, line, extent.length - 1, why))
+    if (!write_family_tree(tree_rows(line), genome, *parsed.output, *format, why))
         throw failure{1, "cannot write " + *parsed.output + ": " + why.message()};
     return status_after(parsed.journal, damage);
 }
