@@ -43,7 +43,7 @@ CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user python3 libc6-dev:arm64 libpng
 CROSS_BUILD_DIR ?= build-aarch64
 SOFT_BUILD_DIR ?= build-soft-extended
 NO_FMA := GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX512F
-TEST_PACKAGES := libagg-dev libgtest-dev xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
+TEST_PACKAGES := libagg-dev libgtest-dev pngcheck xvfb xauth xdotool xclip x11-utils x11-apps imagemagick python3 python3-xlib util-linux \
   librsvg2-bin poppler-utils ffmpeg parallel \
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db groff-base
 DEB_PACKAGES := debhelper dpkg-dev

@@ -20,7 +20,7 @@ namespace {
 bool write_png_picture(genome_record& record, int width, int height, const std::string& path, unsigned threads,
                        const progress_report& progress, std::error_code& why)
 {
-    png_writer png(path, width, height, carry_genomes({record.genome}));
+    png_writer png(path, width, height, carry_genomes({record.genome}), threads);
     const bool painted = paint_in_bands(record, width, height, threads, [&](const raster_canvas& band) {
         if (!png.write_rows(band.pixels(), band.band_rows()))
             return false;

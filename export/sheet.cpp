@@ -113,7 +113,7 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
     if (rows > static_cast<std::size_t>(INT_MAX / row_height))
         return false;
     const int width = columns * cell;
-    png_writer png(output, width, static_cast<int>(rows) * row_height, carry_sheet_genomes(genomes));
+    png_writer png(output, width, static_cast<int>(rows) * row_height, carry_sheet_genomes(genomes), threads);
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(row_height));
     // Rounds of a few cells per thread, within cells_in_flight_memory for two.

@@ -219,8 +219,8 @@ class Export(InScratchDirectory):
         self.assertEqual(sorted(os.listdir(self.dir)), ["genomes.txt"])
 
     def test_progress_bar_only_on_a_terminal(self):
-        # A 9000 x 9000 picture takes well over a second.
-        args = ["render", "--size", "9000x9000", "--output", self.path("slow.png"), "--", corpus_line(19)]
+        # A 16000 x 16000 picture takes well over a second (several bands).
+        args = ["render", "--size", "16000x16000", "--output", self.path("slow.png"), "--", corpus_line(19)]
         controller, terminal = pty.openpty()
         try:
             result = subprocess.run([TOOL, *args], stderr=terminal, timeout=600)
