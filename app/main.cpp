@@ -53,6 +53,9 @@ int main(int argc, char** argv)
     case command_line::request::run:
         break;
     }
+    for (const std::string& ignored : asked.ignored_files)
+        std::fprintf(stderr, "florama: a gallery reads one file, %s: %s is ignored\n",
+                     asked.genome_file.value_or("").c_str(), ignored.c_str());
     gallery_settings_at_start settings;
     std::string first_start;
     if (asked.pictures_folder) {

@@ -7,6 +7,7 @@ warning, and the install manifest removes it all.
 Usage: install_test.py BUILD_DIR
 """
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -86,7 +87,12 @@ class Install(unittest.TestCase):
     def test_menu_entry_starts_florama_in_the_pictures_folder(self):
         with open(self.path("usr/share/applications/%s.desktop" % APP_ID)) as f:
             entry = f.read()
-        self.assertIn("\nExec=florama --pictures-folder\n", entry)
+        # A file opened from a file manager fills the gallery with its genomes, one gallery a file.
+        self.assertIn("\nExec=florama --pictures-folder %f\n", entry)
+        mime_types = re.search(r"\nMimeType=(.*)\n", entry).group(1).split(";")
+        for mime_type in ["image/png", "image/svg+xml", "application/pdf", "image/webp", "image/gif", "video/webm",
+                          "video/mp4", "text/plain"]:
+            self.assertIn(mime_type, mime_types)
         self.assertIn("\nIcon=florama\n", entry)
         if not shutil.which("desktop-file-validate"):
             self.skipTest("desktop-file-validate is not installed")

@@ -79,6 +79,8 @@ command_line parse_command_line(int argc, const char* const* argv)
         if (options_done || arg.size() < 2 || arg.front() != '-') {
             if (!first_file)
                 first_file = std::string(arg);
+            else
+                line.ignored_files.emplace_back(arg);
             continue;
         }
         if (arg == "--") {

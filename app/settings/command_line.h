@@ -11,7 +11,7 @@
 //   florama --version                the version, no window
 // Options come in any order before "--"; an argument after "--", or one
 // that does not begin with "-", is a file name, and only the first file name
-// counts (later ones are ignored). An unknown option, or one missing its
+// counts: later ones are listed in ignored_files, for florama to say so. An unknown option, or one missing its
 // value, is a usage error: one line naming it, exit status 2.
 // Every option is a row of the table in command_line.cpp: a new option is
 // a new row and a field here.
@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct command_line {
     enum class request { run, help, version, usage_error };
@@ -30,6 +31,7 @@ struct command_line {
     bool no_journal = false;                 // --no-journal (wins over --journal)
     bool resume = false;                     // --resume
     bool starter = false;                    // --starter: the starter collection is the genome file
+    std::vector<std::string> ignored_files;  // the file names after the first
     std::string error;                       // with usage_error: one line, no line feed
 };
 

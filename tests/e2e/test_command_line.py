@@ -54,6 +54,11 @@ class CommandLine(unittest.TestCase):
         result = run("--", "-genomes")
         self.assertNotIn(b"unknown option", result.stderr)
 
+    def test_file_names_after_the_first_are_said_to_be_ignored(self):
+        result = run("a.txt", "b.txt", "--", "-c.txt")
+        self.assertIn(b"florama: a gallery reads one file, a.txt: b.txt is ignored\n"
+                      b"florama: a gallery reads one file, a.txt: -c.txt is ignored\n", result.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
