@@ -12,10 +12,11 @@
 #include "bench/peers.h"
 #include "bench/top_peer.h"
 #include "bench/workloads.h"
-#include "raster/growth_frames.h"
-#include "raster/paint_record.h"
+#include "app/gallery/gallery.h"
 #include "lsystem/genome_record.h"
 #include "lsystem/turtle.h"
+#include "raster/growth_frames.h"
+#include "raster/paint_record.h"
 #include "reference/reference_canvas.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
@@ -33,9 +34,11 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -379,59 +382,122 @@ struct gallery_memory {
 };
 
 // A gallery cell as far as memory goes: its raster and its record, which
-// is painted at once and then holds only its genome text.
-struct memory_cell {
-    raster_canvas canvas{238, 238};
-    std::unique_ptr<genome_record> record;
-    void install(std::unique_ptr<genome_record> new_record)
-    {
-        record = std::move(new_record);
-        paint_record(*record, canvas);
-        record->release_expansion();
-    }
+// the real gallery installs painted, holding only its genome text.
+class memory_cell final : public gallery_cell {
+public:
+    raster_canvas& raster() override { return canvas_; }
+    std::uint8_t background() const override { return 0xff; }
+    void show_changes() override {}
+
+private:
+    raster_canvas canvas_{238, 238};
 };
 
-double record_mb(const std::vector<std::unique_ptr<memory_cell>>& gallery)
+// The gallery's surroundings with nothing on screen: its timers are fired
+// by hand, and what the workers post runs when asked.
+class no_view final : public gallery_view {
+public:
+    void show_title(const std::string&) override {}
+    void flash(gallery_cell&, cell_flash) override {}
+    void beep(beep_tone) override {}
+    void copy_to_clipboard(const std::string&) override {}
+    std::size_t clipboard_capacity() const override { return 0; }
+    void request_paste(gallery_cell&) override {}
+    std::optional<std::string> ask(const std::string&) override { return std::nullopt; }
+    void alert(const std::string&) override {}
+    void show_zoom_title(const std::string&) override {}
+    void show_zoom() override {}
+    void hide_zoom() override {}
+    void show_busy(bool) override {}
+    void show_keys() override {}
+};
+
+class hand_timer final : public one_shot_timer {
+public:
+    void arm(double, std::function<void()> run) override { armed_ = std::move(run); }
+    void disarm() override { armed_ = nullptr; }
+    bool armed() const override { return armed_ != nullptr; }
+    void fire()
+    {
+        const std::function<void()> run = std::exchange(armed_, nullptr);
+        if (run)
+            run();
+    }
+
+private:
+    std::function<void()> armed_;
+};
+
+class queued_poster final : public gui_poster {
+public:
+    void post(std::function<void()> work) override
+    {
+        const std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(work));
+    }
+    void run_posted()
+    {
+        std::vector<std::function<void()>> due;
+        {
+            const std::lock_guard lock(mutex_);
+            due.swap(posted_);
+        }
+        for (const std::function<void()>& work : due)
+            work();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> posted_;
+};
+
+double record_mb(const std::vector<std::unique_ptr<memory_cell>>& cells)
 {
     std::size_t bytes = 0;
-    for (const auto& cell : gallery)
+    for (const auto& cell : cells)
         bytes += cell->record->genome.capacity() + cell->record->expanded.capacity();
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+// The real gallery (gallery.h), 8 x 4 cells filled from the corpus file as
+// from a genome file, its cycle stepped 2000 times on one picture worker.
 gallery_memory simulate_gallery()
 {
-    constexpr int cells = 32;
-    std::vector<std::unique_ptr<memory_cell>> gallery;
-    const std::vector<std::string>& pool = corpus();
-    for (int i = 0; i < cells; ++i) {
-        gallery.push_back(std::make_unique<memory_cell>());
-        gallery.back()->install(std::make_unique<genome_record>(pool[i % pool.size()]));
-    }
-    std::vector<memory_cell*> order;
-    for (auto& cell : gallery)
-        order.push_back(cell.get());
+    constexpr std::uint32_t columns = 8, rows = 4;
     std::srand(5);
-    shuffle(order);
     random_seed(5);
+    no_view view;
+    hand_timer step_timer, message_timer, save_timer;
+    queued_poster poster;
+    gallery_settings_at_start settings;
+    settings.picture_threads = 1;
+    settings.pool_capacity = columns * rows;
+    std::vector<std::unique_ptr<memory_cell>> cells;
     gallery_memory m;
-    std::size_t position = 0;
-    for (int step = 1; step <= 2000; ++step) {
-        memory_cell& target = *order[position];
-        const std::string& parent = pool[random_below(static_cast<std::int32_t>(pool.size()))];
-        target.install(std::make_unique<genome_record>(breed_genome(parent, parent)));
-        if (++position == order.size()) {
-            position = 0;
-            shuffle(order);
+    {
+        gallery shown({view, step_timer, message_timer, save_timer, poster}, settings);
+        shown.set_grid_size(columns, rows);
+        for (std::uint32_t i = 0; i < columns * rows; ++i) {
+            cells.push_back(std::make_unique<memory_cell>());
+            shown.add_cell(*cells.back());
         }
-        if (step == 1000) {
-            m.at_1000 = resident_mb();
-            m.records_1000 = record_mb(gallery);
+        shown.load_genome_file(FLORAMA_CORPUS);
+        shown.pictures().finish();
+        shown.start_cycle();
+        for (int step = 1; step <= 2000; ++step) {
+            step_timer.fire();
+            shown.pictures().finish();
+            poster.run_posted();
+            if (step == 1000) {
+                m.at_1000 = resident_mb();
+                m.records_1000 = record_mb(cells);
+            }
+            if (step == 2000) {
+                m.at_2000 = resident_mb();
+                m.records_2000 = record_mb(cells);
+            }
         }
-        if (step == 2000) {
-            m.at_2000 = resident_mb();
-            m.records_2000 = record_mb(gallery);
-        }
+        shown.pictures().finish();
     }
     return m;
 }

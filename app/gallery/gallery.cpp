@@ -106,7 +106,8 @@ void gallery::finish_startup(startup_reading& read, const startup_request& reque
         // A saved capacity is held to the bound prefs.txt's is.
         pool_.capacity = std::min(read.resumed->pool_capacity, max_pool_capacity);
         // And a saved cycle time to its bound (cycle_pace.h).
-        if (const std::optional<cycle_pace> pace = cycle_pace::resumed(read.resumed->cycle_time); pace && !grid_.empty())
+        const std::optional<cycle_pace> pace = cycle_pace::resumed(read.resumed->cycle_time);
+        if (pace && !grid_.empty())
             cycle_.pace = *pace;
         order_resumed = resume(*read.resumed);
     } else {

@@ -37,9 +37,9 @@
 // touch nothing but the pool and their own orders.
 #pragma once
 
+#include "lsystem/genome_record.h"
 #include "raster/band_crew.h"
 #include "raster/raster_canvas.h"
-#include "lsystem/genome_record.h"
 #include "variation/breed.h"
 
 #include <atomic>
