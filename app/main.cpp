@@ -90,10 +90,12 @@ int main(int argc, char** argv)
     gallery_windows windows(grid);
     keys_window keys;
     incremental_paste_guard paste_guard;
-    fltk_view view(windows, keys, paste_guard);
+    genome_editor_window editor;
+    fltk_view view(windows, keys, paste_guard, editor);
     fltk_timer step_timer, message_timer, save_timer;
     fltk_poster poster;
     gallery shown({view, step_timer, message_timer, save_timer, poster}, settings);
+    editor.attach(shown);
     cell_input input(shown, keys);
     for (Boton* cell : windows.cells) {
         cell->input = &input;

@@ -10,6 +10,8 @@ std::string origin_text(const genome_source& source)
     case genome_origin::file:
         return "from " + source.file + " line " + std::to_string(source.line);
     case genome_origin::bred:
+        if (source.edits_per_pass == edited_by_hand)
+            return "edited by hand";
         return "bred, " + std::to_string(source.edits_per_pass) + " edits per pass";
     case genome_origin::random:
         return "random";

@@ -11,7 +11,7 @@
 //            time it was first stored.
 //   action   what the user did to which genome, when, in which session, and
 //            the file written where there is one: click, copy, save, image,
-//            export, zoom, undo, lock, unlock, ancestry.
+//            export, zoom, undo, lock, unlock, ancestry, edit.
 //   session  each run of the gallery: start, end, pid, the preferences
 //            (columns rows pool-capacity cycle-time), the random seeds and
 //            the genome file it started from.
@@ -89,10 +89,13 @@ struct genome_source {
     std::string file;               // origin file
     std::int64_t line = 0;          // origin file, 1-based
     std::int64_t parent = 0;        // origin bred: the parent's genome id
-    int edits_per_pass = 0;         // origin bred
+    int edits_per_pass = 0;         // origin bred; edited_by_hand for an edit
 };
+// The edits per pass of a "bred" genome that the user edited by hand from
+// its parent (a mutation makes 1 to 64).
+inline constexpr int edited_by_hand = 0;
 // Where a genome came from, in words: "from datafile line 3", "bred, 2
-// edits per pass", "random", "pasted" or "origin unknown".
+// edits per pass", "edited by hand", "random", "pasted" or "origin unknown".
 std::string origin_text(const genome_source& source);
 
 enum class journal_access {

@@ -78,6 +78,10 @@ inline constexpr std::size_t clipboard_copy_limit = std::size_t{4194303} * 4 - 2
 // own: a hostile picture takes seconds to reach its genome (app/gallery/gallery.h).
 inline constexpr std::size_t max_pasted_readings = 4;
 
+// Bytes of a genome the editor holds: the toolkit's text display lays out each line whole at every
+// change, and one long line of megabytes would keep it busy for seconds (app/model/genome_editing.h).
+inline constexpr std::size_t editor_text_limit = std::size_t{1} << 20;
+
 // Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
 inline constexpr unsigned max_threads = 1024;
 

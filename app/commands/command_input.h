@@ -19,6 +19,8 @@ enum class named_input : int {
     left_button,
     middle_button,
     right_button,
+    enter,
+    keypad_enter,
 };
 
 constexpr int input_of(named_input named) { return static_cast<int>(named); }

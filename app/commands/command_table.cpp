@@ -13,6 +13,8 @@ constexpr int escape = input_of(named_input::escape);
 constexpr int page_up = input_of(named_input::page_up);
 constexpr int page_down = input_of(named_input::page_down);
 constexpr int f1 = input_of(named_input::f1);
+constexpr int enter = input_of(named_input::enter);
+constexpr int keypad_enter = input_of(named_input::keypad_enter);
 constexpr int keypad_minus = input_of(named_input::keypad_minus);
 constexpr int keypad_plus = input_of(named_input::keypad_plus);
 
@@ -44,6 +46,8 @@ constexpr std::array rows{
     command_row{zoom, export_picture, {'e'}, "E", "E",
                 "export the picture as PNG, SVG or PDF, or its growth as WebP or GIF (zoom)"},
     command_row{zoom, play_growth, {'g'}, "G", "G", "play the picture's growth; G again stops it (zoom)"},
+    command_row{both, edit_genome, {enter, keypad_enter}, "Return", "Return",
+                "edit the genome, drawn large as you type; Ctrl+Return puts it in the cell"},
     command_row{gallery, undo, {'u', backspace}, "U or BackSpace", "U or BackSpace",
                 "bring back what the cell showed before"},
     command_row{both, show_ancestry, {'a'}, "A", "A", "the genome's ancestry from the journal, page by page"},

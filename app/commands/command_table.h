@@ -43,6 +43,7 @@ enum class command {
     show_keys,
     leave_ancestry,
     play_growth,
+    edit_genome,
 };
 
 enum class command_place { gallery, zoom, both };

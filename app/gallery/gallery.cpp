@@ -58,6 +58,7 @@ gallery::gallery(gallery_services services, const gallery_settings_at_start& set
       load_file_(settings.load_file),
       save_file_(settings.save_file),
       pictures_folder_(settings.pictures_folder),
+      preview_(services.poster, [this](edit_preview_picture& preview) { show_edit_preview(preview); }),
       pictures_(
           settings.picture_threads, [this] { poster_.post([this] { on_pictures_finished(); }); }, *this)
 {

@@ -78,6 +78,15 @@
 //   next_page, previous_page
 //                     Page Down, Page Up while browsing
 //   show_keys         F1, ?: the window listing every key and click
+//   edit_genome       Return: the genome editor (gallery_editor.cpp) on the
+//                     cell's genome, beside the zoom window, which shows
+//                     the picture as it is edited (edit_preview.h); over
+//                     the zoom, on the cell it was opened from. Applying
+//                     puts the genome in that cell as a paste does (U
+//                     brings the one before back), journalled as edited
+//                     by hand from it; cancelling changes no cell. A
+//                     genome the editor cannot show (genome_editing.h) is
+//                     told, with an error beep
 // A line that loses part of its genome says so on standard error.
 // GUI thread only; nothing here touches the toolkit (gallery_view.h).
 #pragma once
@@ -97,6 +106,7 @@
 #include "app/model/selection_pool.h"
 #include "app/model/undo_histories.h"
 #include "app/workers/cell_pictures.h"
+#include "app/workers/edit_preview.h"
 #include "app/workers/gui_poster.h"
 #include "app/workers/pasted_files_reader.h"
 #include "app/workers/startup_reader.h"
@@ -203,6 +213,13 @@ public:
     // go on (posted by the workers).
     void on_pictures_finished();
     void set_paused(bool paused);
+    // The genome editor's text changed, is applied or is closed without
+    // applying (the editor's window). apply_edit is false when it refuses
+    // the text (too long), which stays in the editor.
+    void edit_changed(std::string_view text);
+    bool apply_edit(std::string_view text);
+    void cancel_edit();
+    bool editing() const { return editing_.has_value(); }
     // Journals the outcome's action and tells its message, on `cell`.
     void report(gallery_cell* cell, const command_outcome& outcome);
     // Saves the state for --resume, ends the journal's session and drops an
@@ -254,6 +271,8 @@ private:
     command_outcome write_ppm(gallery_cell& cell, const std::string& name);
     command_outcome export_picture(gallery_cell& cell);
     command_outcome open_zoom(gallery_cell& cell);
+    command_outcome open_editor(gallery_cell& cell);
+    void show_edit_preview(edit_preview_picture& preview);
     command_outcome play_growth(gallery_cell& cell);
     void stop_growth();
     command_outcome undo(gallery_cell& cell);
@@ -332,5 +351,13 @@ private:
     std::uint64_t pastes_made_ = 0;
     std::unordered_map<const gallery_cell*, std::uint64_t> last_paste_on_;  // each cell's latest paste ticket
     std::size_t pasted_readings_ = 0;  // file lists being read for pastes and drops
+    gallery_cell* zoomed_from_ = nullptr;  // the cell the zoom shows a copy of
+    // The editor's cell and the genome it was opened on, while it is open.
+    struct edit_session {
+        gallery_cell* cell;
+        std::string original;
+    };
+    std::optional<edit_session> editing_;
+    edit_preview preview_;
     cell_pictures pictures_;  // last: its workers stop before the rest goes
 };

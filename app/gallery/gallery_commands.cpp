@@ -94,6 +94,9 @@ bool gallery::perform(command what, gallery_cell& cell)
     case command::play_growth:
         outcome = play_growth(cell);
         break;
+    case command::edit_genome:
+        outcome = open_editor(cell);
+        break;
     }
     report(&cell, outcome);
     return true;
@@ -206,6 +209,7 @@ command_outcome gallery::open_zoom(gallery_cell& cell)
     if (!zoom_)
         return {};
     stop_growth();
+    zoomed_from_ = &cell;
     pictures_.order({zoom_}, cell.record->genome, picture_kind::zoomed);
     view_.show_zoom();
     return command_outcome{}.journalled("zoom", cell.record->genome);

@@ -37,4 +37,9 @@ public:
     virtual void show_busy(bool busy) = 0;
     // The window listing every key and click (F1, ?).
     virtual void show_keys() = 0;
+    // The genome editor beside the zoom window, holding `text`; its status
+    // line; closing it.
+    virtual void show_editor(const std::string& text) = 0;
+    virtual void show_editor_status(const std::string& status) = 0;
+    virtual void hide_editor() = 0;
 };

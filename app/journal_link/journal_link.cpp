@@ -112,11 +112,23 @@ void journal_link::note_bred(const gallery_cell& cell)
         edits = found->second.edits;
         breeding_parents_.erase(found);
     }
-    registry_.child_of(parent, cell.record->genome, edits, [this](const lineage_ptr& stored) {
+    register_child(parent, cell.record->genome, edits);
+}
+
+void journal_link::register_child(const lineage_ptr& parent, std::string_view text, int edits)
+{
+    registry_.child_of(parent, text, edits, [this](const lineage_ptr& stored) {
         if (open_)
             open_->store(stored);
     });
     forget_what_is_gone();
+}
+
+void journal_link::note_edited(std::string_view original, std::string_view edited)
+{
+    if (!open_)
+        return;
+    register_child(node(original), edited, edited_by_hand);
 }
 
 void journal_link::action(const std::string& kind, std::string_view genome, const std::string& file)

@@ -10,9 +10,10 @@
 //   - loaded from the genome file at start: stored at once (file and line);
 //     random ones and pages of a browsed file only when acted on;
 //   - pasted: origin paste; bred: the parent the step drew from the pool
-//     and the edits per pass;
+//     and the edits per pass; edited in the genome editor: bred from the
+//     genome edited, edited_by_hand (journal_store.h);
 //   - actions: click, copy, save, image, export, zoom, undo, lock, unlock,
-//     ancestry, with the file written where there is one.
+//     ancestry, edit, with the file written where there is one.
 // The gallery's state goes to the journal for --resume when the gallery
 // asks (`save_state`: every 10 s while running, and at close). A journal
 // that cannot be opened, or fails later, is off for the rest of the run:
@@ -65,6 +66,8 @@ public:
     void note_breeding(const gallery_cell& cell, std::string_view parent, int edits);
     // The cell's bred child is installed: its record holds the child.
     void note_bred(const gallery_cell& cell);
+    // The user edited `original` into `edited` by hand: a child of it.
+    void note_edited(std::string_view original, std::string_view edited);
     // The user acted on the genome (`file`: the file written, if any).
     void action(const std::string& kind, std::string_view genome, const std::string& file = {});
     // Registers the nodes of a resumed state.
@@ -83,6 +86,7 @@ public:
 private:
     void turn_off(const std::string& why);
     void forget_what_is_gone();
+    void register_child(const lineage_ptr& parent, std::string_view text, int edits);
 
     struct breeding {
         lineage_ptr parent;

@@ -90,3 +90,9 @@ void fltk_view::show_busy(bool busy)
 }
 
 void fltk_view::show_keys() { keys_.show_over(*windows_.gallery); }
+
+void fltk_view::show_editor(const std::string& text) { editor_.show_beside(*windows_.zoom_window, text); }
+
+void fltk_view::show_editor_status(const std::string& status) { editor_.set_status(status); }
+
+void fltk_view::hide_editor() { editor_.hide(); }

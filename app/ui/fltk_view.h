@@ -3,20 +3,22 @@
 // The title is the gallery window's label; a flashed cell is drawn tinted
 // until a timeout (the cell as its data) ends it; questions and alerts are
 // the toolkit's dialogs; the zoom window opens modal, centred over the
-// gallery. The clipboard carries what one X request can: the server's
-// largest request, within clipboard_copy_limit (input_limits.h). GUI
-// thread only.
+// gallery, and the genome editor beside it. The clipboard carries what one X
+// request can: the server's largest request, within clipboard_copy_limit
+// (input_limits.h). GUI thread only.
 #pragma once
 
 #include "app/gallery/gallery_view.h"
 #include "app/ui/gallery_windows.h"
 #include "app/ui/incremental_paste_guard.h"
+#include "app/ui/genome_editor_window.h"
 #include "app/ui/keys_window.h"
 
 class fltk_view final : public gallery_view {
 public:
-    fltk_view(gallery_windows& windows, keys_window& keys, incremental_paste_guard& paste_guard)
-        : windows_(windows), keys_(keys), paste_guard_(paste_guard)
+    fltk_view(gallery_windows& windows, keys_window& keys, incremental_paste_guard& paste_guard,
+              genome_editor_window& editor)
+        : windows_(windows), keys_(keys), paste_guard_(paste_guard), editor_(editor)
     {
     }
 
@@ -33,9 +35,13 @@ public:
     void hide_zoom() override;
     void show_busy(bool busy) override;
     void show_keys() override;
+    void show_editor(const std::string& text) override;
+    void show_editor_status(const std::string& status) override;
+    void hide_editor() override;
 
 private:
     gallery_windows& windows_;
     keys_window& keys_;
     incremental_paste_guard& paste_guard_;
+    genome_editor_window& editor_;
 };

@@ -19,6 +19,8 @@ constexpr std::pair<int, named_input> named_keys[] = {
     {FL_Button + FL_LEFT_MOUSE, named_input::left_button},
     {FL_Button + FL_MIDDLE_MOUSE, named_input::middle_button},
     {FL_Button + FL_RIGHT_MOUSE, named_input::right_button},
+    {FL_Enter, named_input::enter},
+    {FL_KP_Enter, named_input::keypad_enter},
 };
 
 }  // namespace

@@ -119,6 +119,9 @@ public:
     void hide_zoom() override { zoom_shown = false; }
     void show_busy(bool is_busy) override { busy = is_busy; }
     void show_keys() override { ++keys_shown; }
+    void show_editor(const std::string& text) override { editor_text = text; }
+    void show_editor_status(const std::string& status) override { editor_status = status; }
+    void hide_editor() override { editor_text.reset(); }
 
     std::string title;
     std::vector<cell_flash> flashes;
@@ -131,6 +134,8 @@ public:
     std::vector<std::string> alerts;
     bool zoom_shown = false;
     std::string zoom_title;
+    std::optional<std::string> editor_text;  // while the editor is shown
+    std::string editor_status;
     bool busy = false;
     int keys_shown = 0;
 };

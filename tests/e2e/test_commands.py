@@ -206,7 +206,7 @@ class Commands(FloramaTestCase):
         program = self.start_calm()
         self.server.set_clipboard(b"@A")
         before = self.gallery_pixels()
-        for key in ["Escape", "j", "x", "q", "z", "1", "space", "Return", "ctrl+w", "alt+F4"]:
+        for key in ["Escape", "j", "x", "q", "z", "1", "space", "ctrl+w", "alt+F4"]:
             self.server.key(*cell_centre(1, 1), key)
         self.server.click(*cell_centre(1, 1), button=2)
         self.input_handled(cell_centre(1, 1))
@@ -220,7 +220,7 @@ class Commands(FloramaTestCase):
 
         self.server.click(*cell_centre(1, 1), button=3)
         wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
-        for key in ["Escape", "j", "x", "Return"]:
+        for key in ["Escape", "j", "x"]:
             self.server.key(*ZOOM_CENTRE, key)
         self.input_handled(ZOOM_CENTRE)
         self.assertIn(ZOOM_TITLE, self.server.windows())

@@ -1,12 +1,16 @@
 """Shaping pictures on the 1920 x 1040 screen (8 x 4 cells of 238 in a
-1904 x 952 gallery at (8, 44)): the mutation's focus (F)."""
+1904 x 952 gallery at (8, 44)): the mutation's focus (F) and the genome
+editor (Return)."""
 
 import subprocess
 import time
 import unittest
 
-from florama_e2e import FLORAMA_TOOL, GALLERY_TITLE, FloramaTestCase, wait_for
-from test_breeding import Breeding, cell_centre
+from florama_e2e import FLORAMA_TOOL, GALLERY_TITLE, ZOOM_TITLE, FloramaTestCase, render_genome, wait_for
+from test_breeding import ZOOM, Breeding, cell_centre
+
+EDITOR_TITLE = "Florama - Edit genome"
+TREE = b"2-$+((|[[|]]|++|--|$$|>>|((|rrr|bbb|**|1[*[+$-1][-$+1]*1]|99999999"
 
 COLOUR_SYMBOLS = b"RGBArgba"
 PARENT = b"A*|*[+b*][-*a]{r<*>}G"
@@ -60,6 +64,46 @@ class Shaping(FloramaTestCase):
                     self.assertEqual(kept(child), kept(PARENT), cell)
         self.server.key(*cell_centre(0, 0), "f")
         self.title_becomes(GALLERY_TITLE + "  -  parents 1 of 1 (paused)")
+
+    def zoom_shows(self, genome, what):
+        picture = render_genome(genome, ZOOM[2]).pixels
+        wait_for(lambda: self.server.screenshot().crop(*ZOOM).pixels == picture, timeout=20, what=what)
+
+    def open_editor(self, cell):
+        self.server.key(*cell_centre(*cell), "Return")
+        editor = wait_for(lambda: self.server.windows().get(EDITOR_TITLE), what="the editor")
+        self.assertEqual(self.server.windows().get(ZOOM_TITLE), ZOOM)
+        self.assertGreaterEqual(editor[0], ZOOM[0] + ZOOM[2])  # beside the zoom, not over it
+        self.assertEqual((editor[1], editor[3]), (ZOOM[1], ZOOM[3]))
+        return editor[0] + editor[2] // 2, editor[1] + 100
+
+    def test_editor_redraws_as_typed_applies_and_cancels(self):
+        self.start_paused()
+        cell = (2, 2)
+        self.paste(cell, TREE)
+        inside = self.open_editor(cell)
+        self.zoom_shows(TREE, "the zoom of the tree")
+        # A new last line is a new rule: red up, each generation.
+        self.server.key(*inside, "ctrl+End", "Return", "R", "R")
+        redder = TREE + b"|RR"
+        self.zoom_shows(redder, "the zoom redrawn as typed")
+        self.server.key(*inside, "Escape")
+        wait_for(lambda: EDITOR_TITLE not in self.server.windows(), what="the editor to close")
+        self.zoom_shows(TREE, "the zoom as it was")
+        self.assertEqual(self.genome_of(*cell), TREE)
+
+        # Applied: the cell takes it, as an edit U takes back.
+        self.server.click(*ZOOM[:2])
+        wait_for(lambda: ZOOM_TITLE not in self.server.windows(), what="the zoom to close")
+        inside = self.open_editor(cell)
+        self.server.key(*inside, "ctrl+End", "Return", "R", "R", "ctrl+Return")
+        wait_for(lambda: EDITOR_TITLE not in self.server.windows(), what="the editor to close")
+        self.zoom_shows(redder, "the zoom of the edit")
+        self.server.click(*ZOOM[:2])
+        wait_for(lambda: ZOOM_TITLE not in self.server.windows(), what="the zoom to close")
+        self.assertEqual(self.genome_of(*cell), redder)
+        self.server.key(*cell_centre(*cell), "u")
+        wait_for(lambda: self.genome_of(*cell) == TREE, what="the edit undone")
 
 
 if __name__ == "__main__":
