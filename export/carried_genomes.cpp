@@ -3,6 +3,7 @@
 #include "export/base64.h"
 #include "genome/codec.h"
 #include "genome/genome_line.h"
+#include "limits/input_limits.h"
 
 #include <algorithm>
 
@@ -67,7 +68,13 @@ std::optional<std::vector<std::string>> genomes_carried(const carried_genomes& c
     return genomes;
 }
 
-std::string florama_software() { return "Florama " FLORAMA_VERSION; }
+const char* florama_software() { return "Florama " FLORAMA_VERSION; }
+
+std::string genome_text_refusal(std::string_view what)
+{
+    return "refused: " + std::string(what) + " the " + std::to_string(picture_genome_text_limit >> 20) +
+           " MiB a genome text may take";
+}
 
 std::string latin1_to_utf8(std::string_view bytes)
 {

@@ -39,7 +39,12 @@ carried_genomes carry_genomes(const std::vector<std::string>& genomes);
 std::optional<std::vector<std::string>> genomes_carried(const carried_genomes& carried);
 
 // "Florama VERSION", for the Software / Creator fields.
-std::string florama_software();
+const char* florama_software();
+
+// The reason a reader gives for a text past picture_genome_text_limit
+// (input_limits.h): "refused: " `what` " the 16 MiB a genome text may
+// take", `what` saying how it passed ("a chunk is longer than").
+std::string genome_text_refusal(std::string_view what);
 
 // Each byte as the Unicode character of that number, in UTF-8.
 std::string latin1_to_utf8(std::string_view bytes);

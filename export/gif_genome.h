@@ -8,9 +8,12 @@
 // The lines are ISO 8859-1 bytes, as PNG text holds them; GIF comments take
 // any bytes but NUL, which neither text holds.
 //
-// Reading walks the file's blocks and passes over the frames' data without
-// decoding it; a comment is refused once it grows past
-// picture_genome_text_limit (input_limits.h), before more of it is read.
+// Reading walks the file's blocks (block_walk.h) and passes over the
+// frames' data without decoding it. The comments before the first frame
+// are the file's; only a file without them is searched up to its trailer.
+// A comment that begins with neither key is passed over; one of Florama's
+// is refused once it grows past picture_genome_text_limit (input_limits.h),
+// before more of it is read.
 #pragma once
 
 #include "export/carried_genomes.h"

@@ -1,6 +1,6 @@
 #include "export/pdf_genome.h"
 
-#include "export/file_prefix.h"
+#include "export/byte_stream.h"
 #include "limits/input_limits.h"
 
 #include <cairo-pdf.h>
@@ -15,8 +15,12 @@ constexpr std::string_view subject = "Florama genome";
 constexpr std::string_view exact_subject = "Florama genome (base64)\n";
 // The trailer and "startxref" are in the last bytes Cairo writes.
 constexpr std::size_t tail_bytes = 1024;
+// A string's bytes: a genome text and the subject's key before it.
+constexpr std::size_t string_limit = picture_genome_text_limit + exact_subject.size();
 // Two texts, each up to 4 hex digits a byte, and the other entries.
 constexpr std::size_t info_object_bound = 8 * picture_genome_text_limit + (std::size_t{1} << 16);
+// The longest entry name kept whole; longer ones name nothing of Florama's.
+constexpr std::size_t longest_name = 64;
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 bool is_delimiter(char c) { return is_space(c) || std::string_view("()<>[]{}/%").find(c) != std::string_view::npos; }
@@ -38,140 +42,210 @@ std::optional<long long> number_at(std::string_view text, std::size_t& at)
     return at > first ? std::optional<long long>(value) : std::nullopt;
 }
 
-enum class parse { done, incomplete, bad };
+// The bytes of a PDF text string as they are parsed, as ISO 8859-1:
+// UTF-16BE after a byte order mark (nothing for a character above U+00FF),
+// else the bytes as they are. Only a kept string is held.
+class text_string {
+public:
+    explicit text_string(bool kept) : kept_(kept) {}
+
+    void add(char byte)
+    {
+        if (!kept_)
+            return;
+        const std::size_t index = count_++;
+        if (index == 0) {
+            first_ = byte;
+        } else if (index == 1) {
+            utf16_ = first_ == '\xFE' && byte == '\xFF';
+            if (!utf16_)
+                bytes_ = {first_, byte};
+        } else if (!utf16_) {
+            bytes_ += byte;
+        } else if (index % 2 == 0) {
+            high_ = byte;
+        } else if (high_ != 0) {
+            above_latin1_ = true;
+        } else {
+            bytes_ += byte;
+        }
+    }
+    bool too_long() const { return bytes_.size() > string_limit; }
+    std::optional<std::string> take()
+    {
+        if (count_ == 1)
+            bytes_ = first_;
+        return above_latin1_ ? std::nullopt : std::optional<std::string>(std::move(bytes_));
+    }
+
+private:
+    bool kept_;
+    std::size_t count_ = 0;
+    char first_ = 0;
+    char high_ = 0;
+    bool utf16_ = false;
+    bool above_latin1_ = false;
+    std::string bytes_;
+};
+
+// too_long: a kept string past string_limit; too_big: the object past
+// info_object_bound.
+enum class parse { done, bad, too_long, too_big };
+
+// The Info object read as it is parsed, never past info_object_bound.
+class info_reader {
+public:
+    explicit info_reader(byte_stream& pdf) : pdf_(pdf) {}
+
+    // The next byte, passed over; -1 at the end of the file or the bound.
+    int get() { return over() ? -1 : pdf_.get(); }
+    // The next byte, left; -1 as for get.
+    int peek()
+    {
+        const std::string_view next = over() ? std::string_view() : pdf_.peek(1);
+        return next.empty() ? -1 : static_cast<unsigned char>(next[0]);
+    }
+    void skip_spaces()
+    {
+        while (peek() >= 0 && is_space(static_cast<char>(peek())))
+            pdf_.skip(1);
+    }
+    bool over() const { return pdf_.position() >= info_object_bound; }
+
+private:
+    byte_stream& pdf_;
+};
 
 // A literal string "(...)" from just past its "(": balanced parentheses,
 // backslash escapes.
-parse literal_string(std::string_view text, std::size_t& at, std::string& value)
+parse literal_string(info_reader& info, text_string& value)
 {
     int depth = 1;
-    while (at < text.size()) {
-        char c = text[at++];
+    for (int c; (c = info.get()) >= 0;) {
+        if (value.too_long())
+            return parse::too_long;
         if (c == '\\') {
-            if (at >= text.size())
-                return parse::incomplete;
-            c = text[at++];
+            if ((c = info.get()) < 0)
+                return parse::bad;
             if (c >= '0' && c <= '7') {
                 int code = c - '0';
-                for (int k = 0; k < 2 && at < text.size() && text[at] >= '0' && text[at] <= '7'; ++k)
-                    code = code * 8 + (text[at++] - '0');
-                value += static_cast<char>(code);
+                for (int k = 0; k < 2 && info.peek() >= '0' && info.peek() <= '7'; ++k)
+                    code = code * 8 + (info.get() - '0');
+                value.add(static_cast<char>(code));
                 continue;
             }
             static constexpr std::string_view from = "nrtbf", to = "\n\r\t\b\f";
-            const std::size_t k = from.find(c);
+            const std::size_t k = from.find(static_cast<char>(c));
             if (c == '\n' || c == '\r')
                 continue;  // a line break escaped: no character
-            value += k == std::string_view::npos ? c : to[k];
+            value.add(k == std::string_view::npos ? static_cast<char>(c) : to[k]);
             continue;
         }
         if (c == '(')
             ++depth;
         if (c == ')' && --depth == 0)
             return parse::done;
-        value += c;
+        value.add(static_cast<char>(c));
     }
-    return parse::incomplete;
+    return parse::bad;
 }
 
 // A hex string "<...>" from just past its "<".
-parse hex_string(std::string_view text, std::size_t& at, std::string& value)
+parse hex_string(info_reader& info, text_string& value)
 {
     int high = -1;
-    while (at < text.size()) {
-        const char c = text[at++];
+    for (int c; (c = info.get()) >= 0;) {
+        if (value.too_long())
+            return parse::too_long;
         if (c == '>') {
             if (high >= 0)
-                value += static_cast<char>(high << 4);
+                value.add(static_cast<char>(high << 4));
             return parse::done;
         }
-        if (is_space(c))
+        if (is_space(static_cast<char>(c)))
             continue;
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
+        if (!std::isxdigit(c))
             return parse::bad;
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
+        const int digit = std::isdigit(c) ? c - '0' : (std::tolower(c) - 'a' + 10);
         if (high < 0) {
             high = digit;
         } else {
-            value += static_cast<char>(high << 4 | digit);
+            value.add(static_cast<char>(high << 4 | digit));
             high = -1;
         }
     }
-    return parse::incomplete;
+    return parse::bad;
 }
 
-// The string entries of the dictionary object at the start of `text`
-// ("N G obj << ... >>"), by name; other values are skipped.
-parse info_entries(std::string_view text, std::map<std::string, std::string>& entries)
+// The dictionary object at `pdf` ("N G obj << ... >>"): the text of each
+// entry named in `entries` (the last one of that name); other values are
+// parsed and dropped.
+parse info_entries(byte_stream& pdf, std::map<std::string, std::optional<std::string>>& entries)
 {
+    const std::string head(pdf.peek(64));
     std::size_t at = 0;
-    if (!number_at(text, at) || !number_at(text, at))
-        return text.size() < 64 ? parse::incomplete : parse::bad;
-    skip_spaces(text, at);
-    if (text.substr(at, 3) != "obj")
-        return text.size() < at + 3 ? parse::incomplete : parse::bad;
+    if (!number_at(head, at) || !number_at(head, at))
+        return parse::bad;
+    skip_spaces(head, at);
+    if (head.compare(at, 3, "obj") != 0)
+        return parse::bad;
     at += 3;
-    skip_spaces(text, at);
-    if (text.substr(at, 2) != "<<")
-        return text.size() < at + 2 ? parse::incomplete : parse::bad;
-    at += 2;
+    skip_spaces(head, at);
+    if (head.compare(at, 2, "<<") != 0)
+        return parse::bad;
+    pdf.skip(at + 2);
+    info_reader info(pdf);
     for (;;) {
-        skip_spaces(text, at);
-        if (at + 2 > text.size())
-            return parse::incomplete;
-        if (text.substr(at, 2) == ">>")
+        info.skip_spaces();
+        const int c = info.get();
+        if (c == '>' && info.peek() == '>')
             return parse::done;
-        if (text[at] != '/')
-            return parse::bad;
-        const std::size_t name_start = ++at;
-        while (at < text.size() && !is_delimiter(text[at]))
-            ++at;
-        const std::string name(text.substr(name_start, at - name_start));
-        skip_spaces(text, at);
-        if (at >= text.size())
-            return parse::incomplete;
-        std::string value;
+        if (c != '/')
+            return info.over() ? parse::too_big : parse::bad;
+        std::string name;
+        while (info.peek() >= 0 && !is_delimiter(static_cast<char>(info.peek()))) {
+            const int byte = info.get();
+            if (name.size() <= longest_name)
+                name += static_cast<char>(byte);
+        }
+        info.skip_spaces();
+        const int opening = info.peek();
+        const bool kept = entries.count(name) != 0;
+        text_string value(kept);
         parse result = parse::done;
-        if (text[at] == '(') {
-            result = literal_string(text, ++at, value);
-        } else if (text[at] == '<' && text.substr(at, 2) != "<<") {
-            result = hex_string(text, ++at, value);
-        } else if (text[at] == '/' || text[at] == '<' || text[at] == '[') {
-            return parse::bad;  // names, dictionaries and arrays: not in an Info Cairo writes
+        if (opening == '(') {
+            info.get();
+            result = literal_string(info, value);
+        } else if (opening == '<') {
+            info.get();
+            if (info.peek() == '<')
+                return parse::bad;  // a dictionary: not in an Info Cairo writes
+            result = hex_string(info, value);
+        } else if (opening < 0 || opening == '/' || opening == '[') {
+            // Names and arrays: not in an Info Cairo writes.
+            return info.over() ? parse::too_big : parse::bad;
         } else {
             // Numbers, booleans and references ("1 0 R"): up to the next name or the end.
-            while (at < text.size() && text[at] != '/' && text[at] != '>')
-                ++at;
+            while (info.peek() >= 0 && info.peek() != '/' && info.peek() != '>')
+                info.get();
             continue;
         }
+        if (result == parse::bad && info.over())
+            result = parse::too_big;
+        if (result == parse::done && value.too_long())
+            result = parse::too_long;
         if (result != parse::done)
             return result;
-        entries[name] = std::move(value);
+        if (kept)
+            entries[name] = value.take();
     }
-}
-
-// A PDF text string as ISO 8859-1 bytes: UTF-16BE after a byte order mark
-// (nothing for a character above U+00FF), else the bytes as they are.
-std::optional<std::string> text_bytes(std::string_view value)
-{
-    if (value.size() < 2 || value.substr(0, 2) != "\xFE\xFF")
-        return std::string(value);
-    std::string bytes;
-    for (std::size_t i = 2; i + 1 < value.size(); i += 2) {
-        if (value[i] != 0)
-            return std::nullopt;
-        bytes += value[i + 1];
-    }
-    return bytes;
 }
 
 // Bytes of `file` at `offset`; empty when they cannot be read.
 std::string bytes_at(std::FILE* file, off_t offset, std::size_t size)
 {
-    file_prefix bytes(file, offset, size);
-    while (bytes.read_more()) {
-    }
-    return bytes.bytes();
+    byte_stream bytes(file, offset);
+    return std::string(bytes.peek(size));
 }
 
 // The offset of the Info object, from the trailer and the cross-reference
@@ -205,7 +279,7 @@ std::optional<off_t> info_offset(std::FILE* file)
     const std::optional<long long> count = number_at(table, at);
     while (at < table.size() && (table[at] == ' ' || table[at] == '\r' || table[at] == '\n'))
         ++at;
-    if (!first || !count || *object < *first || *object >= *first + *count)
+    if (!first || !count || *object < *first || *object >= *first + *count || *object - *first > size / 20)
         return std::nullopt;
     const std::string entry = bytes_at(file, static_cast<off_t>(*xref + static_cast<long long>(at) + 20 * (*object - *first)), 20);
     std::size_t entry_at = 0;
@@ -219,7 +293,7 @@ std::optional<off_t> info_offset(std::FILE* file)
 
 void set_pdf_genome_metadata(cairo_surface_t* surface, const carried_genomes& genomes)
 {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, florama_software().c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, florama_software());
     const std::string subject_text =
         genomes.exact ? std::string(exact_subject) + *genomes.exact : std::string(subject);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, subject_text.c_str());
@@ -233,25 +307,29 @@ std::optional<carried_genomes> read_pdf_genome_texts(std::FILE* file, std::strin
         why = "its document information cannot be found (no cross-reference table to it)";
         return std::nullopt;
     }
-    file_prefix object(file, *offset, info_object_bound);
-    std::map<std::string, std::string> entries;
-    parse result = parse::incomplete;
-    while (result == parse::incomplete && object.read_more()) {
-        entries.clear();
-        result = info_entries(object.bytes(), entries);
-    }
-    if (result != parse::done) {
-        why = object.at_bound() ? "refused: its document information is longer than a genome text may take"
-                                : "its document information cannot be read";
+    byte_stream object(file, *offset);
+    std::map<std::string, std::optional<std::string>> entries{{"Subject", ""}, {"Keywords", ""}};
+    switch (info_entries(object, entries)) {
+    case parse::done:
+        break;
+    case parse::too_long:
+        why = genome_text_refusal("a document information string is longer than");
+        return std::nullopt;
+    case parse::too_big:
+        why = "refused: its document information is longer than the " + std::to_string(info_object_bound >> 20) +
+              " MiB that two genome texts may take";
+        return std::nullopt;
+    case parse::bad:
+        why = object.failed() ? "cannot be read" : "its document information cannot be read";
         return std::nullopt;
     }
     carried_genomes carried;
-    const std::optional<std::string> subject_bytes = text_bytes(entries["Subject"]);
-    const std::optional<std::string> lines = text_bytes(entries["Keywords"]);
-    if (!subject_bytes || !lines || subject_bytes->compare(0, subject.size(), subject) != 0)
+    const std::optional<std::string>& subject_bytes = entries["Subject"];
+    const std::optional<std::string>& lines = entries["Keywords"];
+    if (!subject_bytes || !lines || !subject_bytes->starts_with(subject))
         return carried;
     carried.lines = *lines;
-    if (subject_bytes->compare(0, exact_subject.size(), exact_subject) == 0)
+    if (subject_bytes->starts_with(exact_subject))
         carried.exact = subject_bytes->substr(exact_subject.size());
     return carried;
 }

@@ -10,8 +10,10 @@
 // without "(", ")" or "\", else as UTF-16BE in hex "<FEFF...>".
 //
 // Reading follows the file's own index: the trailer's /Info reference, the
-// cross-reference table's entry for it, and that one object, parsed up to
-// what picture_genome_text_limit (input_limits.h) allows in hex. No PDF
+// cross-reference table's entry for it, and that one object, parsed as it is
+// read (byte_stream.h): only /Subject and /Keywords are held, each refused
+// once it passes picture_genome_text_limit (input_limits.h) bytes, and the
+// object once it passes what two such texts take in hex. No PDF
 // library: Debian's (poppler, qpdf) would be a large dependency for one
 // dictionary, opened as Cairo is, and this one lookup is bounded by
 // construction. A PDF whose index is a compressed cross-reference stream

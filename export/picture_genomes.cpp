@@ -5,12 +5,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
-using file_handle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+using owned_file = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 void tell(std::string* why, std::string reason)
 {
@@ -20,13 +23,39 @@ void tell(std::string* why, std::string reason)
 
 std::string system_reason(int error) { return std::generic_category().message(error ? error : EIO); }
 
+// The file at `path` open for reading when it is a regular file; else
+// nothing, with the reason in `why`. It is opened without waiting (a FIFO
+// would wait for a writer) and looked at before anything is read from it.
+owned_file open_regular_file(const std::string& path, std::string* why)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        tell(why, system_reason(errno));
+        return owned_file(nullptr, std::fclose);
+    }
+    struct stat status {};
+    const int flags = fcntl(fd, F_GETFL);
+    std::FILE* file = nullptr;
+    if (fstat(fd, &status) != 0)
+        tell(why, system_reason(errno));
+    else if (S_ISDIR(status.st_mode))
+        tell(why, system_reason(EISDIR));
+    else if (!S_ISREG(status.st_mode))
+        tell(why, "is not a regular file");
+    else if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(file = fdopen(fd, "rb")))
+        tell(why, system_reason(errno));
+    if (!file)
+        close(fd);
+    return owned_file(file, std::fclose);
+}
+
 }  // namespace
 
 std::optional<picture_file_kind> picture_file_kind_of(std::string_view head) { return format_of_head(head); }
 
 std::optional<picture_file_kind> picture_file_kind_at(const std::string& path)
 {
-    const file_handle file(std::fopen(path.c_str(), "rb"), std::fclose);
+    const owned_file file = open_regular_file(path, nullptr);
     char head[format_head_size];
     const std::size_t got = file ? std::fread(head, 1, sizeof head, file.get()) : 0;
     return picture_file_kind_of(std::string_view(head, got));
@@ -34,11 +63,9 @@ std::optional<picture_file_kind> picture_file_kind_at(const std::string& path)
 
 std::optional<std::vector<std::string>> genomes_in_picture_file(const std::string& path, std::string* why)
 {
-    const file_handle file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) {
-        tell(why, system_reason(errno));
+    const owned_file file = open_regular_file(path, why);
+    if (!file)
         return std::nullopt;
-    }
     char head[format_head_size];
     const std::size_t got = std::fread(head, 1, sizeof head, file.get());
     const std::optional<picture_file_kind> kind = picture_file_kind_of(std::string_view(head, got));

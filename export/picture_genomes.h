@@ -11,6 +11,9 @@
 // of file_formats.h (the PNG signature, "%PDF-", "<?xml" / "<svg" (SVG),
 // "RIFF" with "WEBP", "GIF87a" / "GIF89a", a WebM's EBML header, an MP4's
 // "ftyp" box). Any other file is a genome file (genome_file.h).
+// Only a regular file is a picture file: a path is opened without waiting
+// and looked at before anything is read, so a FIFO, a terminal or a device
+// (/dev/stdin among them) is never read here nor waited on.
 //
 // No toolkit: the gallery and florama-tool use the same calls.
 //
@@ -41,7 +44,7 @@ std::optional<picture_file_kind> picture_file_kind_at(const std::string& path);
 // The genomes carried by the picture file at `path`, exact and in order
 // (at least one); nothing when it is not a picture file, cannot be read or
 // holds none, with a reason in `why` ("holds no Florama genome", "refused:
-// a chunk is longer than ...", the system's message).
+// a chunk is longer than ...", "is not a regular file", the system's message).
 std::optional<std::vector<std::string>> genomes_in_picture_file(const std::string& path, std::string* why = nullptr);
 // The one genome of a picture file; a sheet of several is refused (why says
 // how many it holds).

@@ -6,11 +6,15 @@
 // both texts are; one over a few KiB goes in a zTXt chunk (the same text,
 // deflated) instead. They are written before the pixels.
 //
-// Reading goes through libpng and is bounded: no chunk longer than
-// picture_genome_text_limit (input_limits.h) is taken, nor a zTXt that
-// inflates beyond it; libpng refuses such a chunk from its declared length,
-// before reading it. Text chunks after the pixels are found too: the pixel
-// chunks are skipped, not inflated.
+// Reading walks the chunks itself (libpng finds the texts after the pixels
+// only by inflating the pixels) and reads only Florama's text chunks
+// (tEXt, zTXt, iTXt): every other chunk is seeked over from its declared
+// length, the pixels included, and a text chunk with another keyword after
+// its keyword. The texts before the pixels are the file's; only a file
+// without them is searched up to its IEND. A Florama text chunk longer than
+// picture_genome_text_limit (input_limits.h) is refused from its declared
+// length, before it is read, and a compressed one once it inflates past the
+// limit; one whose CRC is wrong is dropped, as libpng drops it.
 #pragma once
 
 #include "export/carried_genomes.h"

@@ -1,6 +1,6 @@
 #include "export/svg_genome.h"
 
-#include "export/file_prefix.h"
+#include "export/byte_stream.h"
 #include "limits/input_limits.h"
 
 #include <cstdlib>
@@ -12,8 +12,6 @@ constexpr std::string_view exact_start = "<metadata id=\"florama-genome-base64\"
 constexpr std::string_view element_end = "</metadata>";
 // How far into the file the first element is looked for.
 constexpr std::size_t svg_search_bound = std::size_t{1} << 20;
-// An escaped character takes at most 8 bytes ("&#xFFFD;").
-constexpr std::size_t escaped_text_bound = 8 * picture_genome_text_limit;
 
 std::string escaped(std::string_view bytes)
 {
@@ -49,64 +47,126 @@ void append_utf8(std::string& text, unsigned long code)
     }
 }
 
-// The text of an element's content: entities and character references
-// replaced, then taken back to bytes (as UTF-8 when that fails).
-std::string unescaped(std::string_view text)
-{
-    std::string utf8;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t end = text[i] == '&' ? text.find(';', i) : std::string_view::npos;
-        if (end == std::string_view::npos || end - i > 10) {
-            utf8 += text[i];
-            continue;
-        }
-        const std::string name(text.substr(i + 1, end - i - 1));
-        if (name == "amp")
-            utf8 += '&';
-        else if (name == "lt")
-            utf8 += '<';
-        else if (name == "gt")
-            utf8 += '>';
-        else if (name == "quot")
-            utf8 += '"';
-        else if (name == "apos")
-            utf8 += '\'';
-        else if (name.size() > 1 && name[0] == '#')
-            append_utf8(utf8, name[1] == 'x' ? std::strtoul(name.c_str() + 2, nullptr, 16)
-                                             : std::strtoul(name.c_str() + 1, nullptr, 10));
-        else
-            utf8 += text.substr(i, end - i + 1);
-        i = end;
+// UTF-8 taken back to bytes as it comes (utf8_to_latin1); once something is
+// not ISO 8859-1, the text is the UTF-8 as it came.
+class latin1_fold {
+public:
+    void add(std::string_view utf8)
+    {
+        for (const char byte : utf8)
+            add(static_cast<unsigned char>(byte));
     }
-    std::optional<std::string> bytes = utf8_to_latin1(utf8);
-    return bytes ? std::move(*bytes) : utf8;
+    std::size_t size() const { return text_.size(); }
+    std::string take()
+    {
+        if (lead_)
+            unfold();
+        return std::move(text_);
+    }
+
+private:
+    void add(unsigned char byte)
+    {
+        if (!folding_) {
+            text_ += static_cast<char>(byte);
+        } else if (lead_ && (byte & 0xC0) == 0x80) {
+            text_ += static_cast<char>(((lead_ & 0x03) << 6) | (byte & 0x3F));
+            lead_ = 0;
+        } else if (lead_ || byte >= 0x80) {
+            if (!lead_ && (byte == 0xC2 || byte == 0xC3)) {
+                lead_ = byte;
+                return;
+            }
+            unfold();
+            text_ += static_cast<char>(byte);
+        } else {
+            text_ += static_cast<char>(byte);
+        }
+    }
+    void unfold()
+    {
+        text_ = latin1_to_utf8(text_);
+        if (lead_)
+            text_ += static_cast<char>(lead_);
+        lead_ = 0;
+        folding_ = false;
+    }
+
+    std::string text_;
+    bool folding_ = true;
+    unsigned char lead_ = 0;
+};
+
+// What the reference "&NAME;" stands for, in UTF-8: the five entities and
+// character references; any other is kept as it is.
+std::string referenced(const std::string& name)
+{
+    if (name == "amp")
+        return "&";
+    if (name == "lt")
+        return "<";
+    if (name == "gt")
+        return ">";
+    if (name == "quot")
+        return "\"";
+    if (name == "apos")
+        return "'";
+    if (name.size() > 1 && name[0] == '#') {
+        std::string utf8;
+        append_utf8(utf8, name[1] == 'x' ? std::strtoul(name.c_str() + 2, nullptr, 16)
+                                         : std::strtoul(name.c_str() + 1, nullptr, 10));
+        return utf8;
+    }
+    return "&" + name + ";";
 }
 
-enum class search { found, absent, unreadable };
+enum class search { found, absent, too_long, unreadable };
 
-// The content of the element that begins with `start` at `from` in `svg`
-// (or, when `anywhere`, at its first occurrence from `from` on), read
-// further as needed; `from` moves past it.
-search element_text(file_prefix& svg, std::string_view start, std::size_t& from, bool anywhere, std::string& text)
+// The content of the element whose start tag was just passed, up to its
+// end tag: references replaced, then taken back to bytes (as UTF-8 when
+// that fails), never more than the limit of them.
+search element_text(byte_stream& svg, std::string& text)
 {
+    latin1_fold folded;
+    // A reference is "&", a name of up to 9 bytes and ";".
+    constexpr std::size_t longest_reference = 11;
     for (;;) {
-        const std::string& bytes = svg.bytes();
-        const std::size_t at = anywhere ? bytes.find(start, from) : from;
-        if (at != std::string::npos && bytes.compare(at, start.size(), start) == 0) {
-            const std::size_t end = bytes.find(element_end, at + start.size());
-            if (end != std::string::npos) {
-                text = unescaped(std::string_view(bytes).substr(at + start.size(), end - at - start.size()));
-                from = end + element_end.size();
-                return search::found;
-            }
-        } else if (!anywhere && bytes.size() >= from + start.size()) {
-            return search::absent;
-        } else if (anywhere && bytes.size() >= svg_search_bound) {
-            return search::absent;
+        if (svg.peek(element_end.size()) == element_end) {
+            svg.skip(element_end.size());
+            text = folded.take();
+            return search::found;
         }
-        if (!svg.read_more())
+        const std::string_view next = svg.peek(longest_reference);
+        if (next.empty())
             return svg.failed() ? search::unreadable : search::absent;
+        const std::size_t end = next[0] == '&' ? next.find(';') : std::string_view::npos;
+        if (end == std::string_view::npos) {
+            folded.add(next.substr(0, 1));
+            svg.skip(1);
+        } else {
+            folded.add(referenced(std::string(next.substr(1, end - 1))));
+            svg.skip(end + 1);
+        }
+        if (folded.size() > picture_genome_text_limit)
+            return search::too_long;
     }
+}
+
+// Passes over the file up to just past `start`, which must begin within
+// the first svg_search_bound bytes.
+bool find_start(byte_stream& svg, std::string_view start)
+{
+    while (svg.position() < svg_search_bound) {
+        const std::string_view next = svg.peek(start.size());
+        if (next == start) {
+            svg.skip(start.size());
+            return true;
+        }
+        if (next.size() < start.size())
+            return false;
+        svg.skip(1);
+    }
+    return false;
 }
 
 }  // namespace
@@ -128,19 +188,24 @@ std::size_t svg_start_tag_end(std::string_view head)
 
 std::optional<carried_genomes> read_svg_genome_texts(std::FILE* file, std::string& why)
 {
-    file_prefix svg(file, 0, svg_search_bound + 2 * escaped_text_bound);
+    byte_stream svg(file, 0);
     carried_genomes carried;
-    std::size_t from = 0;
-    search found = element_text(svg, lines_start, from, true, carried.lines);
+    search found = find_start(svg, lines_start) ? element_text(svg, carried.lines) : search::absent;
     if (found == search::found) {
         // Only blanks between the two elements.
-        while (svg.bytes().size() <= from + 1 && svg.read_more()) {
-        }
-        while (from < svg.bytes().size() && (svg.bytes()[from] == '\n' || svg.bytes()[from] == ' '))
-            ++from;
+        for (std::string_view next = svg.peek(1); next == "\n" || next == " "; next = svg.peek(1))
+            svg.skip(1);
         std::string exact;
-        if (element_text(svg, exact_start, from, false, exact) == search::found)
-            carried.exact = std::move(exact);
+        if (svg.peek(exact_start.size()) == exact_start) {
+            svg.skip(exact_start.size());
+            found = element_text(svg, exact);
+            if (found == search::found)
+                carried.exact = std::move(exact);
+        }
+    }
+    if (found == search::too_long) {
+        why = genome_text_refusal("a metadata element is longer than");
+        return std::nullopt;
     }
     if (found == search::unreadable || svg.failed()) {
         why = "cannot be read";

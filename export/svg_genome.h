@@ -9,7 +9,8 @@
 //
 // Reading parses only these elements: it looks for the first within
 // svg_search_bound bytes of the file's start and reads each element's text
-// up to what picture_genome_text_limit (input_limits.h) allows escaped.
+// as it is unescaped, refusing it once it passes picture_genome_text_limit
+// (input_limits.h) bytes: the file is never held, only the text.
 #pragma once
 
 #include "export/carried_genomes.h"

@@ -1,7 +1,9 @@
 #include "export/webp_genome.h"
 
+#include "export/block_walk.h"
 #include "limits/input_limits.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -30,31 +32,50 @@ std::optional<carried_genomes> read_webp_genome_texts(std::FILE* file, std::stri
         return std::nullopt;
     }
     carried_genomes carried;
+    block_walk walk(file);
     unsigned char chunk[8];
-    while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
+    while (walk.next() && std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
         const std::string_view name(reinterpret_cast<const char*>(chunk), 4);
         const std::uint32_t length = little_endian_32(chunk + 4);
         if (name != webp_genome_chunk) {
-            if (std::fseek(file, static_cast<long>(length) + (length & 1), SEEK_CUR) != 0)
+            if (!walk.pass_over(std::uint64_t{length} + (length & 1)))
                 break;
             continue;
         }
         // The lines and their exact form, each up to the limit.
         if (length > 2 * picture_genome_text_limit + 1) {
-            why = "refused: a chunk is longer than the " + std::to_string(picture_genome_text_limit >> 20) +
-                  " MiB a genome text may take (" + std::to_string(length) + " bytes declared)";
+            why = genome_text_refusal("a chunk is longer than") + " (" + std::to_string(length) + " bytes declared)";
             return std::nullopt;
         }
-        std::string text(length, '\0');
-        if (std::fread(text.data(), 1, length, file) != length) {
+        // The lines are read first, up to the NUL after them.
+        std::string text(std::min<std::size_t>(length, picture_genome_text_limit + 1), '\0');
+        if (std::fread(text.data(), 1, text.size(), file) != text.size()) {
             why = "not a readable WebP (a chunk is cut short)";
             return std::nullopt;
         }
         const std::size_t end_of_lines = text.find('\0');
-        carried.lines = text.substr(0, end_of_lines);
-        if (end_of_lines != std::string::npos)
+        const std::size_t exact_size = end_of_lines == std::string::npos ? 0 : length - end_of_lines - 1;
+        if ((end_of_lines == std::string::npos && length > picture_genome_text_limit) ||
+            exact_size > picture_genome_text_limit) {
+            why = genome_text_refusal("a text in a chunk is longer than");
+            return std::nullopt;
+        }
+        if (end_of_lines != std::string::npos) {
+            const std::size_t had = text.size();
+            text.resize(std::size_t{length});
+            if (std::fread(text.data() + had, 1, text.size() - had, file) != text.size() - had) {
+                why = "not a readable WebP (a chunk is cut short)";
+                return std::nullopt;
+            }
             carried.exact = text.substr(end_of_lines + 1);
-        break;
+            text.resize(end_of_lines);
+        }
+        carried.lines = std::move(text);
+        return carried;
+    }
+    if (walk.exhausted()) {
+        why = block_walk::refusal("chunks");
+        return std::nullopt;
     }
     return carried;
 }

@@ -9,10 +9,11 @@
 //             form: a line never holds a NUL.
 // It is set through libwebp's mux (webp_animation.h).
 //
-// Reading walks the chunk headers and seeks over every other chunk, so the
-// frames are never read; a Florama chunk longer than
-// picture_genome_text_limit (input_limits.h) plus its exact form's share is
-// refused from its declared length, before it is read.
+// Reading walks the chunk headers and passes over every other chunk
+// (block_walk.h), so the frames are never read. A Florama chunk longer than
+// twice picture_genome_text_limit (input_limits.h) and the NUL is refused
+// from its declared length, before it is read, and one whose lines or exact
+// form alone pass the limit as soon as that shows, before the rest is read.
 #pragma once
 
 #include "export/carried_genomes.h"

@@ -51,6 +51,9 @@ inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
 // entry) that a reader takes: a sheet of 60,000 genomes fits, a hostile
 // 2 GiB chunk is refused before it is read (export/picture_genomes.h).
 inline constexpr std::size_t picture_genome_text_limit = std::size_t{16} << 20;
+// Chunks or data blocks a picture reader walks in one file: a file of empty
+// 12-byte chunks would take a second a GiB to walk (export/block_walk.h).
+inline constexpr std::uint64_t picture_walk_block_limit = std::uint64_t{1} << 20;
 
 // Genomes each gallery cell remembers for undo (app/model/genome_history.h).
 inline constexpr std::size_t undo_history_depth = 64;

@@ -32,8 +32,8 @@ GENOMES = [
 ]
 
 
-def run(*args, **kwargs):
-    return subprocess.run([TOOL, *args], capture_output=True, timeout=600, **kwargs)
+def run(*args, timeout=600, **kwargs):
+    return subprocess.run([TOOL, *args], capture_output=True, timeout=timeout, **kwargs)
 
 
 def corpus_line(number):
@@ -470,6 +470,62 @@ class CarriedGenomes(InScratchDirectory):
                 result = run(*args)
                 self.assertEqual(result.returncode, 1, args)
                 self.assertIn(refusal, result.stderr, args)
+
+    def test_hostile_pictures_are_read_or_refused_in_bounds(self):
+        """Hand-made files: each gives its genome or a reason, never a crash,
+        a wait or the whole of a huge text."""
+        over = 17 << 20  # past the 16 MiB a genome text may take
+        lines = b"Florama genome\0"
+        pdf_tail = b"\n>>\nendobj\n"
+
+        def pdf(keywords):
+            head = b"%PDF-1.5\n"
+            info = b"1 0 obj\n<< /Subject (Florama genome)\n   /Keywords " + keywords + pdf_tail
+            return (head + info + b"xref\n0 2\n0000000000 65535 f \n%010d 00000 n \n" % len(head) +
+                    b"trailer\n<< /Size 2 /Info 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(head) + len(info)))
+
+        def webp(*chunks):
+            body = b"WEBP" + b"".join(name + struct.pack("<I", len(data)) + data for name, data in chunks)
+            return b"RIFF" + struct.pack("<I", len(body)) + body
+
+        svg = b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg">\n<metadata id="florama-genome">'
+        wide = chunk(b"IHDR", struct.pack(">IIBBBBB", 1000000, 1, 16, 6, 0, 0, 0))
+        cases = [
+            # name, content, what the genome command prints, or the reason it gives
+            ("riff", b"RIFFA", b"is not a PNG, SVG, PDF, WebP or GIF file"),
+            # Pixels that cannot be inflated: they are never inflated.
+            ("late.png", b"\x89PNG\r\n\x1a\n" + tiny_png()[8:33] + chunk(b"IDAT", b"not zlib") +
+             chunk(b"tEXt", lines + b"@OA4AMFAN") + chunk(b"IEND", b""), b"@OA4AMFAN\n"),
+            ("wide.png", b"\x89PNG\r\n\x1a\n" + wide + chunk(b"IDAT", b"\x78\x9c\x00\x00\x00\xff\xff") +
+             chunk(b"IEND", b""), b"holds no Florama genome"),
+            ("bomb.png", tiny_png(chunk(b"zTXt", lines + b"\0" + zlib.compress(b"@" * over))),
+             b"refused: a compressed text chunk inflates to more than the 16 MiB a genome text may take"),
+            ("itxt.png", tiny_png(chunk(b"iTXt", lines + b"\1\0\0\0" + zlib.compress(b"@OA4AMFAN"))), b"@OA4AMFAN\n"),
+            ("big.svg", svg + b"@" * over + b"</metadata></svg>",
+             b"refused: a metadata element is longer than the 16 MiB"),
+            ("escaped.svg", svg + b"*x&#x3C;&amp;&#233;&bogus;*</metadata></svg>", b"*x<&\xe9&bogus;*\n"),
+            ("big.pdf", pdf(b"(" + b"@" * over + b")"), b"refused: a document information string is longer than the 16 MiB"),
+            ("hex.pdf", pdf(b"<" + b"40" * over + b">"), b"refused: a document information string is longer than the 16 MiB"),
+            ("utf16.pdf", pdf(b"<FEFF0040004F00410034>"), b"@OA4\n"),
+            ("big.webp", webp((b"FLGN", b"@" * over)), b"refused: a text in a chunk is longer than the 16 MiB"),
+            ("exact.webp", webp((b"VP8X", bytes(10)), (b"FLGN", b"@OA4\0" + base64.b64encode(b"r*"))), b"@OA\n"),
+            # A foreign comment of 25 MB is passed over.
+            ("foreign.gif", b"GIF89a\x01\x00\x01\x00\x00\x00\x00\x21\xfe" + (b"\xff" + b"x" * 255) * 100000 +
+             b"\x00\x21\xfe\x18Florama genome\n@OA4AMFAN\x00\x3b", b"@OA4AMFAN\n"),
+        ]
+        for name, content, expected in cases:
+            result = run("genome", self.write(name, content))
+            shown = result.stdout if result.returncode == 0 else result.stderr
+            self.assertIn(expected, shown, name)
+            self.assertEqual(result.returncode, 0 if expected.endswith(b"\n") else 1, name)
+        # A FIFO, a directory and a terminal-less /dev/stdin are no picture
+        # files and are never waited on.
+        os.mkfifo(self.path("fifo"))
+        result = run("genome", self.path("fifo"), self.dir, "/dev/stdin", stdin=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.stderr.decode().splitlines(), [
+            "florama-tool: %s: is not a regular file" % self.path("fifo"),
+            "florama-tool: %s: Is a directory" % self.dir,
+            "florama-tool: /dev/stdin: is not a regular file"])
 
     def test_files_without_a_genome(self):
         bare = self.write("bare.png", tiny_png())

@@ -1,0 +1,36 @@
+#include "export/block_walk.h"
+
+#include "limits/input_limits.h"
+
+#include <sys/types.h>
+
+namespace {
+
+// Blocks up to this size are read rather than seeked over.
+constexpr std::uint64_t longest_read_pass = std::uint64_t{1} << 16;
+
+}  // namespace
+
+bool block_walk::next()
+{
+    if (exhausted())
+        return false;
+    ++blocks_;
+    return true;
+}
+
+bool block_walk::exhausted() const { return blocks_ >= picture_walk_block_limit; }
+
+bool block_walk::pass_over(std::uint64_t size)
+{
+    if (size > longest_read_pass)
+        return fseeko(file_, static_cast<off_t>(size), SEEK_CUR) == 0;
+    char scratch[longest_read_pass];
+    return std::fread(scratch, 1, static_cast<std::size_t>(size), file_) == size;
+}
+
+std::string block_walk::refusal(std::string_view blocks)
+{
+    return "refused: it has more than the " + std::to_string(picture_walk_block_limit) + " " + std::string(blocks) +
+           " a genome search walks";
+}
