@@ -29,7 +29,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev libcairo2-dev libsqlite3-dev libmpfr-dev \
+BUILD_PACKAGES := cmake make g++ pkg-config libfltk1.3-dev libpng-dev zlib1g-dev libcairo2-dev libsqlite3-dev libmpfr-dev \
   libwebp-dev libgif-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_BUILD_DIR ?= build-fuzz
@@ -38,7 +38,7 @@ SOAK_SECONDS ?= 1800
 SANITIZER ?= address
 BENCH_PACKAGES := libagg-dev libbenchmark-dev libcairo2-dev libgtest-dev python3
 BENCH_DIR ?= build-bench
-CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user python3 libc6-dev:arm64 libpng-dev:arm64 libcairo2-dev:arm64 \
+CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user python3 libc6-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcairo2-dev:arm64 \
   libmpfr-dev:arm64 libgmp-dev:arm64 libsqlite3-dev:arm64 libwebp-dev:arm64 libgif-dev:arm64
 CROSS_BUILD_DIR ?= build-aarch64
 SOFT_BUILD_DIR ?= build-soft-extended

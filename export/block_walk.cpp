@@ -2,6 +2,7 @@
 
 #include "limits/input_limits.h"
 
+#include <algorithm>
 #include <sys/types.h>
 
 namespace {
@@ -33,4 +34,19 @@ std::string block_walk::refusal(std::string_view blocks)
 {
     return "refused: it has more than the " + std::to_string(picture_walk_block_limit) + " " + std::string(blocks) +
            " a genome search walks";
+}
+
+bool read_declared(std::FILE* file, std::string& bytes, std::uint64_t size)
+{
+    while (size > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min(size, longest_read_pass));
+        const std::size_t had = bytes.size();
+        bytes.resize(had + piece);
+        const std::size_t got = std::fread(bytes.data() + had, 1, piece, file);
+        bytes.resize(had + got);
+        if (got < piece)
+            return false;
+        size -= piece;
+    }
+    return true;
 }

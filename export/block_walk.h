@@ -7,6 +7,9 @@
 // passed over by reading it (a seek costs a system call), a long one by
 // seeking.
 //
+// A block that is read is read a piece at a time (read_declared), so that a
+// length declared past the end of the file costs no memory beyond the file.
+//
 // Usage:
 //     block_walk walk(file);
 //     while (walk.next()) { ... read a header; walk.pass_over(length); }
@@ -35,3 +38,7 @@ private:
     std::FILE* file_;
     std::uint64_t blocks_ = 0;
 };
+
+// Appends the next `size` bytes of `file` to `bytes`, 64 KiB at a time;
+// false when the file fails or ends first.
+bool read_declared(std::FILE* file, std::string& bytes, std::uint64_t size);

@@ -25,7 +25,9 @@ std::string system_reason(int error) { return std::generic_category().message(er
 
 // The file at `path` open for reading when it is a regular file; else
 // nothing, with the reason in `why`. It is opened without waiting (a FIFO
-// would wait for a writer) and looked at before anything is read from it.
+// would wait for a writer) and looked at before anything is read from it;
+// it stays non-blocking, which changes nothing for a file on a disk and
+// keeps a "regular" file of /proc that would block (kmsg) from doing so.
 owned_file open_regular_file(const std::string& path, std::string* why)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -34,7 +36,6 @@ owned_file open_regular_file(const std::string& path, std::string* why)
         return owned_file(nullptr, std::fclose);
     }
     struct stat status {};
-    const int flags = fcntl(fd, F_GETFL);
     std::FILE* file = nullptr;
     if (fstat(fd, &status) != 0)
         tell(why, system_reason(errno));
@@ -42,7 +43,7 @@ owned_file open_regular_file(const std::string& path, std::string* why)
         tell(why, system_reason(EISDIR));
     else if (!S_ISREG(status.st_mode))
         tell(why, "is not a regular file");
-    else if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(file = fdopen(fd, "rb")))
+    else if (!(file = fdopen(fd, "rb")))
         tell(why, system_reason(errno));
     if (!file)
         close(fd);

@@ -104,8 +104,8 @@ enum class chunk_read { taken, passed, refused, cut_short };
 chunk_read read_text_chunk(std::FILE* file, block_walk& walk, std::uint32_t length, std::string_view type,
                            carried_genomes& carried, std::string& why)
 {
-    std::string data(std::min<std::size_t>(length, keyword_room), '\0');
-    if (!read_exactly(file, data.data(), data.size()))
+    std::string data;
+    if (!read_declared(file, data, std::min<std::size_t>(length, keyword_room)))
         return chunk_read::cut_short;
     const std::size_t keyword_end = data.find('\0');
     const std::string_view keyword = std::string_view(data).substr(0, keyword_end);
@@ -116,9 +116,7 @@ chunk_read read_text_chunk(std::FILE* file, block_walk& walk, std::uint32_t leng
         why = genome_text_refusal("a chunk is longer than") + " (" + std::to_string(length) + " bytes declared)";
         return chunk_read::refused;
     }
-    const std::size_t had = data.size();
-    data.resize(std::size_t{length} + 4);
-    if (!read_exactly(file, data.data() + had, data.size() - had))
+    if (!read_declared(file, data, std::uint64_t{length} + 4 - data.size()))
         return chunk_read::cut_short;
     // A damaged text chunk is dropped, as libpng drops one.
     const uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4),

@@ -48,8 +48,8 @@ std::optional<carried_genomes> read_webp_genome_texts(std::FILE* file, std::stri
             return std::nullopt;
         }
         // The lines are read first, up to the NUL after them.
-        std::string text(std::min<std::size_t>(length, picture_genome_text_limit + 1), '\0');
-        if (std::fread(text.data(), 1, text.size(), file) != text.size()) {
+        std::string text;
+        if (!read_declared(file, text, std::min<std::size_t>(length, picture_genome_text_limit + 1))) {
             why = "not a readable WebP (a chunk is cut short)";
             return std::nullopt;
         }
@@ -61,9 +61,7 @@ std::optional<carried_genomes> read_webp_genome_texts(std::FILE* file, std::stri
             return std::nullopt;
         }
         if (end_of_lines != std::string::npos) {
-            const std::size_t had = text.size();
-            text.resize(std::size_t{length});
-            if (std::fread(text.data() + had, 1, text.size() - had, file) != text.size() - had) {
+            if (!read_declared(file, text, std::uint64_t{length} - text.size())) {
                 why = "not a readable WebP (a chunk is cut short)";
                 return std::nullopt;
             }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -23,4 +25,13 @@ inline void fuzz_require(bool holds, const char* promise)
         return;
     std::fprintf(stderr, "fuzz target: broken promise: %s\n", promise);
     std::abort();
+}
+
+// A scratch file of this process's own, "/tmp/TARGET.PID", removed at exit,
+// for a target that puts its input on disk.
+inline const std::string& fuzz_scratch_path(const char* target)
+{
+    static const std::string path = "/tmp/" + std::string(target) + "." + std::to_string(getpid());
+    [[maybe_unused]] static const int removal = std::atexit([] { std::remove(path.c_str()); });
+    return path;
 }

@@ -18,23 +18,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // Expanding is the expand target's business; a few lines show that what the
 // reader hands over can be expanded.
 constexpr std::size_t lines_expanded = 3;
-
-const std::string& scratch_path()
-{
-    static const std::string path = [] {
-        std::string name = "/tmp/genome_file_fuzz." + std::to_string(getpid());
-        std::atexit([] { std::remove(scratch_path().c_str()); });
-        return name;
-    }();
-    return path;
-}
 
 std::string joined_lines(const genome_lines& lines)
 {
@@ -48,6 +37,7 @@ std::string joined_lines(const genome_lines& lines)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const std::string& scratch = fuzz_scratch_path("genome_file_fuzz");
     const std::string content(reinterpret_cast<const char*>(data), size);
     const genome_lines lines = split_genome_lines(content);
     const std::string lines_text = joined_lines(lines);
@@ -58,18 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [[maybe_unused]] const genome_record record(decode_genome(lines.line(i)));
 
     const std::string genome = lines.empty() ? std::string() : decode_genome(lines.line(0));
-    std::ofstream(scratch_path(), std::ios::binary | std::ios::trunc) << content;
+    std::ofstream(scratch, std::ios::binary | std::ios::trunc) << content;
     const genome_line line = line_for_genome(genome);
     fuzz_require(line.text.find_first_of(std::string("\n\r\0", 3)) == std::string::npos && !line.text.empty(),
                  "a genome's line is one non-empty line");
-    fuzz_require(append_genome_line(scratch_path(), line.text), "a genome can be appended to a writable file");
-    std::ifstream saved_in(scratch_path(), std::ios::binary);
+    fuzz_require(append_genome_line(scratch, line.text), "a genome can be appended to a writable file");
+    std::ifstream saved_in(scratch, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(saved_in)), std::istreambuf_iterator<char>());
     const bool needs_line_feed = !content.empty() && content.back() != '\n';
     fuzz_require(saved == content + (needs_line_feed ? "\n" : "") + line.text + '\n',
                  "appending keeps the file and adds the genome's line");
     if (whole_file_read) {
-        const genome_lines read_back = read_genome_file(scratch_path());
+        const genome_lines read_back = read_genome_file(scratch);
         fuzz_require(!read_back.empty() &&
                          decode_genome(read_back.line(read_back.size() - 1)) ==
                              (line.loss.empty() ? genome : decode_genome(line.text)),
