@@ -5,7 +5,8 @@
 // genomes taken by the PNG, SVG, PDF, WebP or GIF reader. A reader must give
 // at least one genome, each within the bound on a genome text, or a reason;
 // a file that is no picture must be said to be none and read as a genome
-// file. An input of even length that holds PNG chunks has their CRCs made
+// file. WebM and MP4 files are told too, but their reading is FFmpeg's,
+// which the seeds leave alone. An input of even length that holds PNG chunks has their CRCs made
 // right first, so that mutated text chunks reach the text decoding rather
 // than being dropped for their CRC; odd lengths keep the CRCs as they come.
 #include "export/picture_genomes.h"
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     const std::optional<std::vector<std::string>> genomes = genomes_in_picture_file(scratch, &why);
     fuzz_require(genomes ? !genomes->empty() : !why.empty(), "a picture file gives genomes or a reason");
-    fuzz_require(kind || why == "is not a PNG, SVG, PDF, WebP or GIF file", "any other file is said to be none");
+    fuzz_require(kind || why == "is not a " + genome_carrying_names() + " file", "any other file is said to be none");
     for (const std::string& genome : genomes.value_or(std::vector<std::string>{}))
         fuzz_require(genome.size() <= picture_genome_text_limit, "a genome is within the bound on its text");
 

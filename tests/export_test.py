@@ -492,7 +492,7 @@ class CarriedGenomes(InScratchDirectory):
         wide = chunk(b"IHDR", struct.pack(">IIBBBBB", 1000000, 1, 16, 6, 0, 0, 0))
         cases = [
             # name, content, what the genome command prints, or the reason it gives
-            ("riff", b"RIFFA", b"is not a PNG, SVG, PDF, WebP or GIF file"),
+            ("riff", b"RIFFA", b"is not a PNG, SVG, PDF, WebP, GIF, WebM or MP4 file"),
             # Pixels that cannot be inflated: they are never inflated.
             ("late.png", b"\x89PNG\r\n\x1a\n" + tiny_png()[8:33] + chunk(b"IDAT", b"not zlib") +
              chunk(b"tEXt", lines + b"@OA4AMFAN") + chunk(b"IEND", b""), b"@OA4AMFAN\n"),
