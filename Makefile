@@ -1,6 +1,7 @@
 # Florama's commands:
 #   make run   - installs what the programs need, builds florama and
-#                florama-tool (no tests), starts the gallery
+#                florama-tool (no tests), starts the gallery as the menu
+#                does (ARGS=... starts it with those arguments instead)
 #   make build - builds everything the configuration holds (with the tests
 #                when GoogleTest is installed), installs nothing
 #   make test  - installs what is missing, builds everything, runs every
@@ -58,7 +59,7 @@ run: deps-build configure
 	  echo "Run 'make run' from a terminal inside your desktop session (or set DISPLAY)."; \
 	  exit 1; \
 	fi
-	$(BUILD_DIR)/florama $(ARGS)
+	$(BUILD_DIR)/florama $(if $(ARGS),$(ARGS),--pictures-folder)
 
 test: deps-build deps-test build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)

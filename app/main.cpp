@@ -32,6 +32,8 @@
 #include <FL/Fl.H>
 
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <cstdlib>
 #include <ctime>
 
@@ -71,7 +73,10 @@ int main(int argc, char** argv)
     // the toolkit's lock taken once, here.
     Fl::lock();
 
-    const prefs values = read_prefs_file("prefs.txt");
+    // --starter in a folder without prefs.txt breeds as calmly as the menu's first start.
+    std::istringstream calm(calm_prefs);
+    const bool calm_start = asked.starter && !std::filesystem::exists("prefs.txt");
+    const prefs values = calm_start ? read_prefs(calm) : read_prefs_file("prefs.txt");
     if (!values.not_a_number.empty())
         std::fprintf(stderr, "florama: prefs.txt: %s\n", values.not_a_number.c_str());
     const grid_geometry grid = plan_grid(values, Fl::w(), Fl::h());

@@ -3,7 +3,8 @@
 // The starter collection (starter-genomes.txt: a few dozen varied genomes,
 // one a line, docs/starter.md tells how they were chosen) is installed in
 // Florama's data folder; a program run from its build tree takes the copy in
-// the source tree. `florama --starter` starts from it anywhere.
+// the source tree. `florama --starter` starts from it anywhere, and as
+// calmly as a first start (calm_prefs) where there is no prefs.txt.
 // The first start from the desktop menu (--pictures-folder) into a folder
 // that has neither prefs.txt nor datafile gives the folder a calm prefs.txt
 // (calm_prefs: 3 rows, the last 6 clicks as parents, a pass a minute) and the

@@ -30,8 +30,6 @@ class Shaping(FloramaTestCase):
         self.title_becomes(GALLERY_TITLE + " (paused)")
         return program
 
-    title_becomes = Breeding.title_becomes
-
     def genome_of(self, row, column):
         return decoded(Breeding.genome_of(self, row, column))
 
@@ -104,6 +102,13 @@ class Shaping(FloramaTestCase):
         self.assertEqual(self.genome_of(*cell), redder)
         self.server.key(*cell_centre(*cell), "u")
         wait_for(lambda: self.genome_of(*cell) == TREE, what="the edit undone")
+
+    def test_starter_without_prefs_breeds_calmly(self):
+        self.start(["--starter"])
+        # The calm prefs.txt's 3 rows: 6 x 3 cells of 318.
+        self.assertEqual(self.server.gallery(), (6, 43, 1908, 954))
+        self.server.click(6 + 159, 43 + 159)
+        wait_for(lambda: "parents 6 of 6" in self.server.gallery_title(), what="the calm pool of six")
 
 
 if __name__ == "__main__":
