@@ -19,6 +19,7 @@
 #include "app/settings/prefs.h"
 #include "app/settings/starter_collection.h"
 #include "app/ui/cell_input.h"
+#include "app/ui/display_connection.h"
 #include "app/ui/fltk_poster.h"
 #include "app/ui/fltk_timer.h"
 #include "app/ui/fltk_view.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
     for (const std::string& ignored : asked.ignored_files)
         std::fprintf(stderr, "florama: a gallery reads one file, %s: %s is ignored\n",
                      asked.genome_file.value_or("").c_str(), ignored.c_str());
+    if (std::string why; !open_display(why)) {
+        std::fprintf(stderr, "florama: %s\n", why.c_str());
+        return 1;
+    }
     gallery_settings_at_start settings;
     std::string first_start;
     if (asked.pictures_folder) {

@@ -38,9 +38,10 @@ constexpr std::array options{
 };
 
 constexpr std::string_view usage_lines =
-    "usage: florama [GENOME_FILE]\n"
-    "       florama --browse GENOME_FILE\n"
-    "       florama --pictures-folder [--browse] [GENOME_FILE]\n";
+    "usage: florama [--pictures-folder] [--journal FILE | --no-journal] [--resume]\n"
+    "               [--starter] [GENOME_FILE]\n"
+    "       florama [--pictures-folder] [--journal FILE | --no-journal]\n"
+    "               --browse GENOME_FILE\n";
 
 constexpr std::string_view about =
     "Breeds pictures by eye: each cell of the gallery shows the picture of a genome,\n"

@@ -1,5 +1,6 @@
 """florama's own options: --help and --version answer without a display,
-and an unknown option is named on one line with exit status 2."""
+an unknown option is named on one line with exit status 2, and a start
+without a display is told in florama's words with exit status 1."""
 
 import os
 import subprocess
@@ -25,7 +26,8 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(result.returncode, 0)
                 self.assertEqual(result.stderr, b"")
                 usage = result.stdout.decode()
-                self.assertTrue(usage.startswith("usage: florama [GENOME_FILE]\n"))
+                self.assertTrue(usage.startswith("usage: florama [--pictures-folder] [--journal FILE | --no-journal]"
+                                                 " [--resume]\n               [--starter] [GENOME_FILE]\n"))
                 for words in ("--browse GENOME_FILE", "--version", "Options:", "Mouse and keys", "Files:",
                               "prefs.txt", "datafile", "\n  N ", "\n  L ", "\n  [   ]", "+ or =",
                               "--journal FILE", "--no-journal", "--resume", "\n  A ", "journal.sqlite"):
@@ -58,6 +60,12 @@ class CommandLine(unittest.TestCase):
         result = run("a.txt", "b.txt", "--", "-c.txt")
         self.assertIn(b"florama: a gallery reads one file, a.txt: b.txt is ignored\n"
                       b"florama: a gallery reads one file, a.txt: -c.txt is ignored\n", result.stderr)
+
+    def test_no_display_is_told_in_florama_s_words(self):
+        result = run()
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(), "florama: no display to open the gallery on (DISPLAY is not set):"
+                                                 " florama needs a graphical session\n")
 
 
 if __name__ == "__main__":

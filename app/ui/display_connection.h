@@ -1,0 +1,13 @@
+// display_connection.h - the connection to the X display, opened before
+// anything else is done.
+//
+// The toolkit would open it at its first use and, failing, print its own
+// "Can't open display" and exit. Opening it first lets florama say in its
+// own words what is missing, before it writes or reads any file.
+#pragma once
+
+#include <string>
+
+// Opens the display for the toolkit; false when there is none, with the
+// sentence to tell in `why` ("no display to open the gallery on: ...").
+bool open_display(std::string& why);
