@@ -2,7 +2,8 @@
 """make install, from the outside: the build folder installed into a DESTDIR
 holds every file of the desktop install and nothing else, the menu entry and
 the AppStream metadata pass their validators, the man pages render without a
-warning, and the install manifest removes it all.
+warning, every file the installed README links to is installed beside it,
+and the install manifest removes it all.
 
 Usage: install_test.py BUILD_DIR
 """
@@ -31,6 +32,9 @@ EXPECTED = {
     "usr/share/man/man1/florama-tool.1",
     "usr/share/doc/florama/README.md",
     "usr/share/doc/florama/LICENSE",
+    "usr/share/doc/florama/docs/gallery.png",
+    "usr/share/doc/florama/docs/sheet.png",
+    "usr/share/doc/florama/docs/tree.png",
 }
 
 
@@ -126,6 +130,15 @@ class Install(unittest.TestCase):
             self.assertEqual(result.returncode, 0, page)
             self.assertEqual(result.stderr, "", page)
             self.assertIn("SYNOPSIS", result.stdout)
+
+    def test_the_readme_links_only_installed_files(self):
+        folder = self.path("usr/share/doc/florama")
+        with open(os.path.join(folder, "README.md")) as f:
+            targets = re.findall(r"\]\(([^)#]+)\)", f.read())
+        local = [target for target in targets if "://" not in target]
+        self.assertIn("docs/gallery.png", local)
+        for target in local:
+            self.assertTrue(os.path.isfile(os.path.join(folder, target)), target)
 
     def test_the_manifest_lists_every_file(self):
         # Paths as installed, without DESTDIR: make uninstall puts it before them.

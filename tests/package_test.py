@@ -28,6 +28,9 @@ EXPECTED = {
     "./usr/share/doc/florama/README.md.gz",
     "./usr/share/doc/florama/changelog.gz",
     "./usr/share/doc/florama/copyright",
+    "./usr/share/doc/florama/docs/gallery.png",
+    "./usr/share/doc/florama/docs/sheet.png",
+    "./usr/share/doc/florama/docs/tree.png",
 }
 
 
