@@ -1,10 +1,11 @@
 """A clipboard owner that announces its text in increments (INCR) and then
 misbehaves, for the tests of pastes after such a transfer:
   stall     announces a megabyte and never sends a chunk;
-  endless   announces 4 GiB and sends chunks for as long as they are taken.
+  lying     announces 4 GiB, sends one chunk and no more.
 Usage: misbehaving_clipboard_owner.py MODE (DISPLAY from the environment).
 Prints "owner" once it owns the clipboard and "increments" once it has
-announced a text in increments, then runs until killed."""
+announced a text in increments (and sent what it sends of it), then runs
+until killed."""
 
 import sys
 
@@ -23,7 +24,7 @@ def main():
     window.set_selection_owner(clipboard, X.CurrentTime)
     screen.sync()
     print("owner", flush=True)
-    sending = {}  # (requestor id, property) -> the target's type, while chunks go on
+    sending = {}  # (requestor id, property) -> (requestor, target) until the one chunk is sent
     while True:
         e = screen.next_event()
         if e.type == X.SelectionRequest:
@@ -34,19 +35,20 @@ def main():
                 claimed = 1 << 20 if mode == "stall" else 0xFFFFFFFF
                 requestor.change_attributes(event_mask=X.PropertyChangeMask)
                 requestor.change_property(e.property, incr, 32, [claimed])
-                if mode == "endless":
+                if mode == "lying":
                     sending[(requestor.id, e.property)] = (requestor, e.target)
             notify = event.SelectionNotify(time=e.time, requestor=requestor, selection=e.selection,
                                            target=e.target, property=e.property)
             requestor.send_event(notify)
             screen.flush()
-            if e.target != targets:
+            if e.target != targets and mode == "stall":
                 print("increments", flush=True)
         elif e.type == X.PropertyNotify and e.state == X.PropertyDelete:
-            kept = sending.get((e.window.id, e.atom))
+            kept = sending.pop((e.window.id, e.atom), None)
             if kept:
                 kept[0].change_property(e.atom, kept[1], 8, CHUNK)
                 screen.flush()
+                print("increments", flush=True)
 
 
 if __name__ == "__main__":

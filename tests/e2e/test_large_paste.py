@@ -1,7 +1,7 @@
 """Pasting large clipboards. Texts that the owner sends in one piece (xclip:
 up to about 1 MB here) are pasted; larger ones come in increments (INCR),
 which the program refuses with a beep, leaving the cell as it was and the
-clipboard usable, even when the owner stalls or never ends its increments. Screen 800 x 600: cells of 131, gallery at (7, 38)."""
+clipboard usable, even when the owner stalls or lies about the size. Screen 800 x 600: cells of 131, gallery at (7, 38)."""
 
 import os
 import subprocess
@@ -60,7 +60,7 @@ class LargePaste(FloramaTestCase):
         self.paste(b"@")
         wait_for(lambda: self.cell_pixels() == blank, what="a blank cell")
         owner_script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "misbehaving_clipboard_owner.py")
-        for mode in ("stall", "endless"):
+        for mode in ("stall", "lying"):
             with self.subTest(mode=mode):
                 owner = subprocess.Popen([sys.executable, owner_script, mode], env=self.server.env,
                                          stdout=subprocess.PIPE)
