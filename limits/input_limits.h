@@ -74,9 +74,9 @@ inline constexpr double min_cycle_time = 0.001;
 inline constexpr unsigned long paste_property_limit = 16ul << 20;
 // Bytes of a text C puts on the clipboard: the toolkit hands it to the X
 // server in one ChangeProperty request, at most 4194303 four-byte words with
-// BIG-REQUESTS, 24 bytes of them the request's head; a server without that
+// BIG-REQUESTS, 28 bytes of them the request's head; a server without that
 // extension carries less, and says how much (app/ui/fltk_view.h).
-inline constexpr std::size_t clipboard_copy_limit = std::size_t{4194303} * 4 - 24;
+inline constexpr std::size_t clipboard_copy_limit = std::size_t{4194303} * 4 - 28;
 // File lists that pastes and drops have read at once, each on a thread of its
 // own: a hostile picture takes seconds to reach its genome (app/gallery/gallery.h).
 inline constexpr std::size_t max_pasted_readings = 4;

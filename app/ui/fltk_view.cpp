@@ -44,13 +44,16 @@ void fltk_view::copy_to_clipboard(const std::string& text) { Fl::copy(text.data(
 std::size_t fltk_view::clipboard_capacity() const
 {
     // The toolkit sends the whole text in one ChangeProperty request: its
-    // 24-byte head and the bytes, in four-byte words.
-    constexpr std::size_t request_head = 24;
-    long words = XExtendedMaxRequestSize(fl_display);
-    if (words == 0)
-        words = XMaxRequestSize(fl_display);
+    // head of 24 bytes (28 when the length needs BIG-REQUESTS' extra word)
+    // and the bytes, in four-byte words.
+    std::size_t head = 24;
+    long words = XMaxRequestSize(fl_display);
+    if (const long extended = XExtendedMaxRequestSize(fl_display); extended > words) {
+        words = extended;
+        head += 4;
+    }
     const std::size_t request = static_cast<std::size_t>(std::max(words, 0L)) * 4;
-    return std::min(clipboard_copy_limit, request > request_head ? request - request_head : 0);
+    return std::min(clipboard_copy_limit, request > head ? request - head : 0);
 }
 
 void fltk_view::request_paste(gallery_cell& cell)

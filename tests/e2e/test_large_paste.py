@@ -77,6 +77,22 @@ class LargePaste(FloramaTestCase):
                     owner.wait()
         self.assertTrue(program.alive())
 
+    def test_c_copies_what_one_request_carries_and_says_what_it_cannot(self):
+        # The server's largest request, 4194303 words, less its 28-byte head.
+        carried = 4194303 * 4 - 28
+        self.write("datafile", separators(carried) + b"\n" + separators(carried + 1) + b"\n")
+        # One row: two cells of 395 at (5, 102), browsing the two lines.
+        program = self.start(["--browse", "datafile"], prefs="5 1 0 1\n")
+        for centre, expected in (((202, 299), separators(carried)), ((597, 299), b"placeholder")):
+            with self.subTest(centre=centre):
+                self.server.set_clipboard(b"placeholder")
+                self.server.key(*centre, "c")
+                if expected == b"placeholder":
+                    wait_for(lambda: "the clipboard cannot carry this genome" in self.server.gallery_title(),
+                             what="the refusal")
+                wait_for(lambda: self.server.clipboard() == expected, timeout=60, what="the clipboard")
+        self.assertTrue(program.alive())
+
 
 if __name__ == "__main__":
     unittest.main()
