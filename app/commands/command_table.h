@@ -30,6 +30,8 @@ enum class command {
     export_picture,
     toggle_pause,
     breed_generation,
+    mate,
+    children_of_one,
     toggle_lock,
     show_ancestry,
     undo,

@@ -266,6 +266,10 @@ void gallery::select_cell(gallery_cell& cell)
     cell.selected = true;
     cell.show_changes();
     generation_.framed(cell);
+    std::erase_if(recent_clicks_, [&](const click& clicked) { return clicked.cell == &cell; });
+    recent_clicks_.push_back({&cell, cell.record->genome});
+    if (recent_clicks_.size() > 2)
+        recent_clicks_.erase(recent_clicks_.begin());
     pool_.chosen_by_user = true;
     show_title();
     report(&cell, command_outcome{}.journalled("click", cell.record->genome));
@@ -278,6 +282,29 @@ bool gallery::painters_behind() const
 
 void gallery::breed(gallery_cell& cell)
 {
+    if (!generation_.under_way())
+        mating_.reset();
+    if (mating_) {
+        journal_.note_breeding(cell, mating_->first, breeding_.edits);
+        pictures_.order({&cell}, mating_->first, picture_kind::bred, breeding_.edits, breeding_.focus,
+                        mating_->second == mating_->first ? std::string() : mating_->second);
+        return;
+    }
+    const std::vector<const gallery_cell*> kept = generation_.under_way() ? generation_.kept_parents()
+                                                                          : std::vector<const gallery_cell*>();
+    if (kept.size() >= 2) {
+        // Two distinct parents of those framed since the last N: the first
+        // drawn from all of them, the second from the others.
+        const auto k = static_cast<std::int32_t>(kept.size());
+        const std::int32_t first = random_below(k);
+        std::int32_t second = random_below(k - 1);
+        second += second >= first ? 1 : 0;
+        const std::string& p1 = kept[static_cast<std::size_t>(first)]->record->genome;
+        const std::string& p2 = kept[static_cast<std::size_t>(second)]->record->genome;
+        journal_.note_breeding(cell, p1, breeding_.edits);
+        pictures_.order({&cell}, p1, picture_kind::bred, breeding_.edits, breeding_.focus, p1 == p2 ? std::string() : p2);
+        return;
+    }
     const std::vector<gallery_cell*>& cells = grid_.replacement_order();
     if (pool_.empty())
         pool_.seed(cells[random_below(static_cast<std::int32_t>(cells.size()))]->record->genome);

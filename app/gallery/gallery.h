@@ -50,10 +50,18 @@
 //   toggle_pause      P: pauses or resumes; resuming a browsed file ends the
 //                     browsing, admitting the genomes on screen to an
 //                     empty pool so breeding starts from them
+//   mate, children_of_one
+//                     M, O (gallery_commands.cpp): pause and breed one
+//                     generation of children of the cell's genome and of
+//                     the last other one clicked (M) or of it alone (O), the
+//                     parents kept; M with no other click is told, with an
+//                     error beep
 //   breed_generation  N while paused (breeding_generation.h): a child in
 //                     every cell but the locked ones and the parents framed
 //                     since the last N, so each generation appears beside
-//                     its parents; unpaused it says to press P first
+//                     its parents; with two or more of them, each child is
+//                     bred from two distinct ones (gallery.cpp: breed);
+//                     unpaused it says to press P first
 //   toggle_lock       L: a locked cell keeps its picture: the cycle and N
 //                     pass it by and a child being bred for it is given
 //                     up; everything else still works on it
@@ -278,6 +286,11 @@ private:
     command_outcome undo(gallery_cell& cell);
     command_outcome toggle_lock(gallery_cell& cell);
     command_outcome breed_generation();
+    command_outcome mate(gallery_cell& cell);
+    // One generation of children of the cell's genome and `partner_genome`
+    // (its own for O), the parents' cells kept (`partner`: null when its
+    // cell no longer shows it, or for O).
+    command_outcome breed_from(gallery_cell& cell, const std::string& partner_genome, const gallery_cell* partner);
     command_outcome show_ancestry(gallery_cell& cell);
     command_outcome change_pace(bool slower);
     void turn_page(int pages);
@@ -358,6 +371,18 @@ private:
         std::string original;
     };
     std::optional<edit_session> editing_;
+    // The last two cells clicked, newest last, with the genome each showed.
+    struct click {
+        gallery_cell* cell;
+        std::string genome;
+    };
+    std::vector<click> recent_clicks_;
+    // The parents of the generation M or O started, while it is bred.
+    struct mating {
+        std::string first;
+        std::string second;
+    };
+    std::optional<mating> mating_;
     edit_preview preview_;
     cell_pictures pictures_;  // last: its workers stop before the rest goes
 };

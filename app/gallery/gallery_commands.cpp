@@ -58,6 +58,12 @@ bool gallery::perform(command what, gallery_cell& cell)
     case command::breed_generation:
         outcome = breed_generation();
         break;
+    case command::mate:
+        outcome = mate(cell);
+        break;
+    case command::children_of_one:
+        outcome = breed_from(cell, cell.record->genome, nullptr);
+        break;
     case command::toggle_lock:
         outcome = toggle_lock(cell);
         break;
@@ -278,9 +284,47 @@ command_outcome gallery::toggle_lock(gallery_cell& cell)
 
 command_outcome gallery::breed_generation()
 {
+    mating_.reset();
     if (!cycle_.breed_generation())
         return command_outcome::told("N breeds a generation while paused: press P first", cell_flash::failed);
     return {};
+}
+
+command_outcome gallery::mate(gallery_cell& cell)
+{
+    const auto other = std::find_if(recent_clicks_.rbegin(), recent_clicks_.rend(),
+                                    [&](const click& clicked) { return clicked.cell != &cell; });
+    if (other == recent_clicks_.rend()) {
+        command_outcome outcome =
+            command_outcome::told("nothing to mate with: click another picture first, then M here", cell_flash::failed);
+        outcome.beep = beep_tone::error;
+        return outcome;
+    }
+    // The partner as it was clicked; its cell stays beside the children while
+    // it still shows it.
+    const gallery_cell* partner = other->cell->record && other->cell->record->genome == other->genome ? other->cell : nullptr;
+    return breed_from(cell, other->genome, partner);
+}
+
+command_outcome gallery::breed_from(gallery_cell& cell, const std::string& partner_genome, const gallery_cell* partner)
+{
+    if (cycle_.loading())
+        return {};
+    if (cycle_.state() == cycle_state::generation || cycle_.generation_queued() || bred_pictures_pending()) {
+        command_outcome outcome = command_outcome::told("a generation is still being bred", cell_flash::failed);
+        outcome.beep = beep_tone::error;
+        return outcome;
+    }
+    if (!cycle_.paused())
+        set_paused(true);
+    mating_ = mating{cell.record->genome, partner_genome};
+    cycle_.breed_generation();
+    generation_.keep(cell);
+    if (partner)
+        generation_.keep(*partner);
+    show_title();
+    return command_outcome{}.journalled(partner_genome == cell.record->genome && !partner ? "breed one" : "mate",
+                                        cell.record->genome);
 }
 
 command_outcome gallery::change_pace(bool slower)

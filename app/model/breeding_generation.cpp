@@ -28,6 +28,15 @@ gallery_cell* breeding_generation::next_to_breed()
     return &grid_.at_replacement_position();
 }
 
+std::vector<const gallery_cell*> breeding_generation::kept_parents() const
+{
+    std::vector<const gallery_cell*> kept;
+    for (const gallery_cell* cell : grid_.in_creation_order())
+        if (kept_parents_.contains(cell))
+            kept.push_back(cell);
+    return kept;
+}
+
 void breeding_generation::bred(const gallery_cell& cell)
 {
     if (under_way_)

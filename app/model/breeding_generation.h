@@ -7,8 +7,8 @@
 //   breeds now   an unlocked cell; during a generation, only one that has not
 //                had its child this generation and is not a kept parent
 //   kept parent  a cell framed by a click since the last generation started
-//                and still framed as the next one starts: it stays beside
-//                its children
+//                and still framed as the next one starts, or a parent M or O
+//                named (`keep`): it stays beside its children
 //   frames       a cell given a bred or an undone picture loses its frame;
 //                a pasted, loaded or zoomed one keeps it
 // Outside a generation every unlocked cell breeds in replacement order, as
@@ -23,6 +23,7 @@
 #include "app/model/picture_kind.h"
 
 #include <unordered_set>
+#include <vector>
 
 class breeding_generation {
 public:
@@ -48,6 +49,11 @@ public:
     // it ended, in the last one.
     const std::unordered_set<const gallery_cell*>& bred_cells() const { return bred_; }
     bool kept_parent(const gallery_cell& cell) const { return kept_parents_.contains(&cell); }
+    // The kept parents, in creation order.
+    std::vector<const gallery_cell*> kept_parents() const;
+    // Keeps `cell` beside the children of the generation under way too (the
+    // parents M and O name).
+    void keep(const gallery_cell& cell) { kept_parents_.insert(&cell); }
 
     // Whether a cell keeps its frame as it is given a picture of `kind`.
     static bool keeps_frame(picture_kind kind) { return kind != picture_kind::bred && kind != picture_kind::undone; }

@@ -29,7 +29,7 @@ void cell_pictures::stop_waiting(gallery_cell* cell)
 }
 
 void cell_pictures::order(const std::vector<gallery_cell*>& cells, std::string genome, picture_kind kind, int edits,
-                          mutation_focus focus)
+                          mutation_focus focus, std::string second_parent)
 {
     // One record for all the cells: a long genome is not copied per cell.
     const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(genome, unexpanded) : nullptr;
@@ -42,7 +42,7 @@ void cell_pictures::order(const std::vector<gallery_cell*>& cells, std::string g
     const bool awaited_by_someone = kind != picture_kind::bred && kind != picture_kind::loaded;
     const std::uint64_t ticket = workers_.order(
         {std::move(genome), kind == picture_kind::bred, edits, first.raster().raster_width(),
-         first.raster().raster_height(), first.background(), kind == picture_kind::zoomed ? threads_ : 1, focus},
+         first.raster().raster_height(), first.background(), kind == picture_kind::zoomed ? threads_ : 1, focus, std::move(second_parent)},
         awaited_by_someone);
     awaited_.emplace(ticket, awaited_picture{kind, cells});
     for (gallery_cell* cell : cells)

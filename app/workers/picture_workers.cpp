@@ -155,7 +155,9 @@ bool picture_workers::breed(picture_order& order)
 {
     bool bred = true;
     try {
-        order.genome = breed_genome(order.genome, order.genome, order.edits, order.focus);
+        order.genome = breed_genome(order.genome, order.second_parent.empty() ? order.genome : order.second_parent,
+                                    order.edits, order.focus);
+        std::string().swap(order.second_parent);
     } catch (const std::bad_alloc&) {
         bred = false;
     }

@@ -18,7 +18,8 @@
 // turns with the crew.
 //
 // An order may instead name the parent of its genome: the worker breeds the
-// child first (breed_genome(parent, parent, edits, focus), drawing on the process's random
+// child first (breed_genome(parent, parent, edits, focus), or with its
+// second parent in place of the second `parent`, drawing on the process's random
 // source), so a long genome's breeding does not hold up the GUI thread. The
 // caller must draw nothing from the random source while `breeding()` is
 // true; that keeps every draw in the order it was asked for, and the ending
@@ -63,6 +64,7 @@ struct picture_order {
     std::uint8_t background;
     unsigned painting_threads;  // paint_record's: bands of rows painted at once
     mutation_focus focus = mutation_focus::everything;  // of the mutation, when bred
+    std::string second_parent = {};  // when bred from two parents; empty: `genome` twice
 };
 
 struct finished_picture {

@@ -1,6 +1,7 @@
 """Shaping pictures on the 1920 x 1040 screen (8 x 4 cells of 238 in a
 1904 x 952 gallery at (8, 44)): the mutation's focus (F) and the genome
-editor (Return)."""
+editor (Return), generations of chosen parents (M, O) and the starter
+collection's calm start."""
 
 import subprocess
 import time
@@ -102,6 +103,31 @@ class Shaping(FloramaTestCase):
         self.assertEqual(self.genome_of(*cell), redder)
         self.server.key(*cell_centre(*cell), "u")
         wait_for(lambda: self.genome_of(*cell) == TREE, what="the edit undone")
+
+    def test_mate_and_children_of_one(self):
+        self.start_paused(pool=3)
+        strokes, turns = b"*" * 30, b"+" * 30
+        self.paste((0, 1), strokes)
+        self.paste((2, 5), turns)
+        watched = [(0, 0), (1, 1), (1, 7), (3, 3), (3, 6)]
+        self.server.click(*cell_centre(0, 1))
+        before = self.genomes(watched)
+        self.server.key(*cell_centre(2, 5), "m")
+        children = wait_for(lambda: (lambda now: all(now[c] != before[c] for c in watched) and now)(
+            self.genomes(watched)), timeout=60, what="the mated generation")
+        # Crossed: made of both parents' symbols, and at least one child has both.
+        for child in children.values():
+            self.assertLessEqual(len(child.translate(None, b"*+")), 2, child)
+        self.assertTrue(any(b"*" in child and b"+" in child for child in children.values()))
+        self.assertEqual(self.genome_of(0, 1), strokes)  # the parents stay
+        self.assertEqual(self.genome_of(2, 5), turns)
+
+        self.server.key(*cell_centre(2, 5), "o")
+        children = wait_for(lambda: (lambda now: all(now[c] != children[c] for c in watched) and now)(
+            self.genomes(watched)), timeout=60, what="the generation of one")
+        for child in children.values():
+            self.assertLessEqual(child.count(b"*"), 2, child)
+        self.assertEqual(self.genome_of(2, 5), turns)
 
     def test_starter_without_prefs_breeds_calmly(self):
         self.start(["--starter"])
