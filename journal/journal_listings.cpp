@@ -4,13 +4,14 @@
 
 using journal_sql::sql_text;
 using journal_sql::statement;
+using journal_sql::within;
 
 std::vector<session_row> sessions(sqlite3* db)
 {
-    statement query(db, R"sql(
-SELECT id, started, ended, pid, prefs, seed, shuffle_seed, genome_file,
-       (SELECT count(*) FROM action WHERE action.session = session.id)
-FROM session ORDER BY id)sql");
+    statement query(db, ("SELECT id, started, ended, pid, prefs, seed, shuffle_seed, " +
+                         within("genome_file", journal_file_name_limit) +
+                         ", (SELECT count(*) FROM action WHERE action.session = session.id) FROM session ORDER BY id")
+                            .c_str());
     std::vector<session_row> rows;
     while (query.step()) {
         session_row row;
@@ -22,7 +23,7 @@ FROM session ORDER BY id)sql");
         row.prefs = query.bytes(4);
         row.seed = query.integer(5);
         row.shuffle_seed = query.integer(6);
-        row.genome_file = query.bytes(7);
+        row.genome_file = sql_text(query, 7);
         row.actions = query.integer(8);
         rows.push_back(std::move(row));
     }
@@ -31,9 +32,9 @@ FROM session ORDER BY id)sql");
 
 std::vector<action_row> recent_actions(sqlite3* db, std::int64_t count)
 {
-    statement query(db, R"sql(
-SELECT id, session, time, kind, genome, file FROM
-  (SELECT * FROM action ORDER BY id DESC LIMIT ?1) ORDER BY id)sql");
+    statement query(db, ("SELECT id, session, time, kind, genome, " + within("file", journal_file_name_limit) +
+                         " FROM (SELECT * FROM action ORDER BY id DESC LIMIT ?1) ORDER BY id")
+                            .c_str());
     query.bind(1, count);
     std::vector<action_row> rows;
     while (query.step())

@@ -1,8 +1,12 @@
 #include "journal/sql_statement.h"
 
+#include <utility>
+
 using journal_sql::bind_source;
+using journal_sql::bounded_bytes;
 using journal_sql::source_of;
 using journal_sql::statement;
+using journal_sql::within;
 
 std::string origin_text(const genome_source& source)
 {
@@ -129,13 +133,19 @@ WITH RECURSIVE up (id, generation) AS (
 
 std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth)
 {
-    statement query(db, (ancestors_of_id + R"sql(
-SELECT genome.id, genome.text, genome.origin, genome.file, genome.line, genome.parent, genome.edits_per_pass
-FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation)sql").c_str());
+    statement query(db, (ancestors_of_id + "SELECT genome.id, " + within("genome.text", journal_genome_text_limit) +
+                         ", genome.origin, " + within("genome.file", journal_file_name_limit) +
+                         ", genome.line, genome.parent, genome.edits_per_pass, length(genome.text) "
+                         "FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation")
+                            .c_str());
     query.bind(1, id).bind(2, depth < 0 || depth > max_lineage_depth ? max_lineage_depth : depth);
     std::vector<ancestor> found;
-    while (query.step())
-        found.push_back({query.integer(0), query.bytes(1), source_of(query, 2, 3, 4, 5, 6)});
+    while (query.step()) {
+        std::optional<std::string> text = bounded_bytes(query, 1, 7, journal_genome_text_limit);
+        if (!text)
+            break;
+        found.push_back({query.integer(0), std::move(*text), source_of(query, 2, 3, 4, 5, 6)});
+    }
     return found;
 }
 

@@ -1,23 +1,28 @@
 #include "journal/sql_statement.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 #include <utility>
 
 using journal_sql::bind_source;
+using journal_sql::bounded_bytes;
 using journal_sql::source_of;
 using journal_sql::statement;
+using journal_sql::within;
 
 void save_resume_state(sqlite3* db, std::int64_t session, const resume_state& state)
 {
-    // What this session saved before goes, and so does what other sessions
-    // left that --resume can no longer pick, this save being newer: the
-    // states of ended sessions and those not saved for a minute (a running
-    // gallery saves far more often).
+    // What this session saved before goes (every row of it, even where a
+    // damaged journal lacks its head), and so does what other sessions left
+    // that --resume can no longer pick, this save being newer: the states
+    // of ended sessions and those not saved for a minute (a running gallery
+    // saves far more often).
     statement obsolete(db, R"sql(
 SELECT resume.session FROM resume JOIN session ON session.id = resume.session
-WHERE resume.session = ?1 OR session.ended IS NOT NULL OR resume.saved < ?2 - 60)sql");
+WHERE resume.session <> ?1 AND (session.ended IS NOT NULL OR resume.saved < ?2 - 60))sql");
     obsolete.bind(1, session).bind(2, state.saved);
-    std::vector<std::int64_t> forgotten;
+    std::vector<std::int64_t> forgotten{session};
     while (obsolete.step())
         forgotten.push_back(obsolete.integer(0));
     for (const std::int64_t gone : forgotten)
@@ -92,6 +97,116 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6))sql");
         pool.bind(1, session).bind(2, static_cast<std::int64_t>(p)).bind(3, state.pool[p]).run();
 }
 
+namespace {
+
+// The saved state's genomes as read: each slot's index in state.genomes, and
+// each stored genome's, so that slots naming one stored genome share it.
+struct slot_reading {
+    std::unordered_map<std::int64_t, std::int64_t> index_of_slot;    // -1: left out
+    std::unordered_map<std::int64_t, std::int64_t> index_of_stored;  // -1: left out
+    std::vector<std::int64_t> parent_slots;                          // as saved, by index
+
+    // The index of a slot named in `column` of `row`; -1 for none, or for a
+    // slot that is not there or was left out.
+    std::int64_t index(const statement& row, int column) const
+    {
+        if (row.null(column))
+            return -1;
+        const auto found = index_of_slot.find(row.integer(column));
+        return found == index_of_slot.end() ? -1 : found->second;
+    }
+};
+
+// Reads the genomes `session` saved into `state`. A value past its bound
+// (limits/input_limits.h) is left out, as a paste of it would be. A slot
+// naming a genome the journal does not hold keeps its own text if it has
+// one and is left out otherwise, and a parent the journal does not hold is
+// forgotten: a genome the gallery writes later names only genomes there.
+slot_reading read_genomes(sqlite3* db, std::int64_t session, resume_state& state)
+{
+    slot_reading read;
+    statement genomes(db, ("SELECT slot, " + within("text", journal_genome_text_limit) + ", length(text), origin, " +
+                           within("file", journal_file_name_limit) +
+                           ", line, parent, edits_per_pass, stored_id, parent_slot "
+                           "FROM resume_genome WHERE session = ?1 ORDER BY slot")
+                              .c_str());
+    statement stored(db, ("SELECT " + within("text", journal_genome_text_limit) + ", length(text) FROM genome WHERE id = ?1")
+                             .c_str());
+    statement held(db, "SELECT count(*) FROM genome WHERE id = ?1");
+    genomes.bind(1, session);
+    while (genomes.step()) {
+        const std::int64_t slot = genomes.integer(0);
+        if (read.index_of_slot.count(slot))
+            continue;
+        std::int64_t& index = read.index_of_slot[slot];
+        index = -1;
+        const std::int64_t stored_id = genomes.null(8) ? 0 : genomes.integer(8);
+        if (stored_id > 0) {
+            if (const auto known = read.index_of_stored.find(stored_id); known != read.index_of_stored.end()) {
+                index = known->second;
+                continue;
+            }
+        }
+        resume_genome g{{}, source_of(genomes, 3, 4, 5, 6, 7), 0, -1};
+        std::optional<std::string> text = bounded_bytes(genomes, 1, 2, journal_genome_text_limit);
+        if (stored_id > 0) {
+            stored.bind(1, stored_id);
+            if (stored.step()) {
+                text = bounded_bytes(stored, 0, 1, journal_genome_text_limit);
+                g.stored_id = stored_id;
+            } else if (genomes.null(2)) {
+                text.reset();
+            }
+            stored.reset();
+        }
+        if (!text) {
+            if (g.stored_id > 0)
+                read.index_of_stored.emplace(g.stored_id, -1);
+            continue;
+        }
+        if (g.source.parent > 0) {
+            held.bind(1, g.source.parent);
+            if (held.step() && held.integer(0) == 0)
+                g.source.parent = 0;
+            held.reset();
+        }
+        g.text = std::move(*text);
+        index = static_cast<std::int64_t>(state.genomes.size());
+        if (g.stored_id > 0)
+            read.index_of_stored.emplace(g.stored_id, index);
+        read.parent_slots.push_back(genomes.null(9) ? -1 : genomes.integer(9));
+        state.genomes.push_back(std::move(g));
+    }
+    for (std::size_t i = 0; i < state.genomes.size(); ++i) {
+        const auto parent = read.index_of_slot.find(read.parent_slots[i]);
+        state.genomes[i].parent_slot = read.parent_slots[i] < 0 || parent == read.index_of_slot.end() ? -1 : parent->second;
+    }
+    return read;
+}
+
+// Keeps of each cell's undo history the newest entries within the bounds
+// the gallery saves by (limits/input_limits.h): resume_undo_budget shared
+// evenly between the saved grid's cells, and undo_history_depth.
+void bound_undo(resume_state& state)
+{
+    const std::uint64_t grid_cells = std::max<std::uint64_t>(1, std::uint64_t{state.columns} * state.rows);
+    const std::uint64_t bytes_per_cell = resume_undo_budget / grid_cells;
+    for (resume_cell& cell : state.cells) {
+        std::uint64_t bytes = 0;
+        auto first = cell.undo.end();
+        while (first != cell.undo.begin() && cell.undo.end() - first < static_cast<std::ptrdiff_t>(undo_history_depth)) {
+            const std::uint64_t size = state.genomes[static_cast<std::size_t>(*std::prev(first))].text.size();
+            if (bytes + size > bytes_per_cell)
+                break;
+            bytes += size;
+            --first;
+        }
+        cell.undo.erase(cell.undo.begin(), first);
+    }
+}
+
+}  // namespace
+
 std::optional<resume_state> latest_resume_state(sqlite3* db)
 {
     statement head(db, R"sql(
@@ -110,32 +225,16 @@ FROM resume ORDER BY saved DESC, session DESC LIMIT 1)sql");
     state.edits_per_pass = static_cast<int>(head.integer(6));
     state.paused = head.integer(7) != 0;
     state.replacement_position = static_cast<std::uint32_t>(head.integer(8));
-    state.zoom = head.null(9) ? -1 : head.integer(9);
+    const slot_reading slots = read_genomes(db, session, state);
+    state.zoom = slots.index(head, 9);
 
-    statement genomes(db, R"sql(
-SELECT coalesce(resume_genome.text, genome.text, x''), resume_genome.origin, resume_genome.file, resume_genome.line,
-       resume_genome.parent, resume_genome.edits_per_pass, resume_genome.stored_id, resume_genome.parent_slot
-FROM resume_genome LEFT JOIN genome ON genome.id = resume_genome.stored_id
-WHERE resume_genome.session = ?1 ORDER BY resume_genome.slot)sql");
-    genomes.bind(1, session);
-    while (genomes.step()) {
-        resume_genome g{genomes.bytes(0), source_of(genomes, 1, 2, 3, 4, 5), genomes.integer(6),
-                        genomes.null(7) ? -1 : genomes.integer(7)};
-        state.genomes.push_back(std::move(g));
-    }
-    const auto slot_or_none = [&](const statement& row, int column) -> std::int64_t {
-        if (row.null(column))
-            return -1;
-        const std::int64_t slot = row.integer(column);
-        return slot >= 0 && slot < static_cast<std::int64_t>(state.genomes.size()) ? slot : -1;
-    };
     statement cells(db, R"sql(
 SELECT slot, selected, locked, replacement_rank FROM resume_cell WHERE session = ?1 ORDER BY position)sql");
     cells.bind(1, session);
     std::vector<std::pair<std::int64_t, std::uint32_t>> ranked;
     while (cells.step()) {
         const auto position = static_cast<std::uint32_t>(state.cells.size());
-        state.cells.push_back({slot_or_none(cells, 0), cells.integer(1) != 0, cells.integer(2) != 0, {}});
+        state.cells.push_back({slots.index(cells, 0), cells.integer(1) != 0, cells.integer(2) != 0, {}});
         if (!cells.null(3))
             ranked.emplace_back(cells.integer(3), position);
     }
@@ -147,16 +246,19 @@ SELECT slot, selected, locked, replacement_rank FROM resume_cell WHERE session =
     undo.bind(1, session);
     while (undo.step()) {
         const std::int64_t position = undo.integer(0);
-        const std::int64_t slot = slot_or_none(undo, 1);
+        const std::int64_t slot = slots.index(undo, 1);
         if (position >= 0 && position < static_cast<std::int64_t>(state.cells.size()) && slot >= 0)
             state.cells[static_cast<std::size_t>(position)].undo.push_back(slot);
     }
-    statement pool(db, "SELECT slot FROM resume_pool WHERE session = ?1 ORDER BY position");
+    bound_undo(state);
+    // The newest entries the capacity holds; an empty pool is seeded with
+    // one past it.
+    statement pool(db, "SELECT slot FROM resume_pool WHERE session = ?1 ORDER BY position DESC");
     pool.bind(1, session);
-    while (pool.step())
-        if (const std::int64_t slot = slot_or_none(pool, 0); slot >= 0)
+    const std::size_t pool_bound = std::max<std::size_t>(state.pool_capacity, 1);
+    while (state.pool.size() < pool_bound && pool.step())
+        if (const std::int64_t slot = slots.index(pool, 0); slot >= 0)
             state.pool.push_back(slot);
-    if (state.zoom >= static_cast<std::int64_t>(state.genomes.size()))
-        state.zoom = -1;
+    std::reverse(state.pool.begin(), state.pool.end());
     return state;
 }

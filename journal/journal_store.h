@@ -34,6 +34,17 @@
 // says what it found; a journal found damaged is refused for writing
 // (journal.h) and readers say so.
 //
+// Reading: a journal may have been edited by hand, so what comes back is
+// held to the bounds of limits/input_limits.h. A genome text longer than
+// journal_genome_text_limit is left out (a lineage ends before it, a saved
+// slot is dropped) and a file name longer than journal_file_name_limit
+// reads as none. A saved gallery gives back what the gallery would have
+// saved: at most its pool capacity of pool entries (one when it is 0), the
+// newest undo within resume_undo_budget and undo_history_depth, each stored
+// genome once however many slots name it, and no reference to a genome the
+// journal does not hold, so that what the gallery writes after resuming
+// names only genomes that are there.
+//
 // Where each part is: journal_connection.cpp opens a journal, words its
 // failures and checks it for damage; journal_schema.cpp holds the tables
 // and their upgrades; journal_records.cpp genomes, sessions, actions and
@@ -229,7 +240,8 @@ struct resume_state : gallery_settings {
 // Replaces what `session` saved before, and drops the states of other
 // sessions that have ended or not saved for a minute.
 void save_resume_state(sqlite3* db, std::int64_t session, const resume_state& state);
-// The state saved last by any session, if one was.
+// The state saved last by any session, if one was, within the bounds said
+// above.
 std::optional<resume_state> latest_resume_state(sqlite3* db);
 
 template <typename Body>

@@ -2,12 +2,19 @@
 
 namespace journal_sql {
 
+void throw_failure(sqlite3* db)
+{
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_CORRUPT)
+        throw journal_damaged(failure_reason(db));
+    throw journal_error(failure_reason(db));
+}
+
 void exec(sqlite3* db, const char* sql)
 {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         sqlite3_free(message);
-        throw journal_error(failure_reason(db));
+        throw_failure(db);
     }
 }
 
@@ -20,6 +27,22 @@ std::int64_t pragma_value(sqlite3* db, const char* pragma)
 std::string sql_text(const statement& row, int column)
 {
     return row.null(column) ? std::string() : row.bytes(column);
+}
+
+std::string within(const char* column, std::size_t limit)
+{
+    const std::string name = column;
+    return "CASE WHEN length(" + name + ") <= " + std::to_string(limit) + " THEN " + name + " END";
+}
+
+std::optional<std::string> bounded_bytes(const statement& row, int value, int length, std::size_t limit)
+{
+    if (row.null(length))
+        return std::string();
+    // A text's length counts characters, which may be fewer than its bytes.
+    if (row.null(value) || row.size(value) > limit)
+        return std::nullopt;
+    return row.bytes(value);
 }
 
 genome_source source_of(const statement& row, int origin, int file, int line, int parent, int edits)

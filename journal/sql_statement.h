@@ -3,7 +3,7 @@
 // columns that say where a genome came from (genome and resume_genome hold
 // the same five: origin, file, line, parent, edits_per_pass).
 //
-// Every failure throws journal_error with failure_reason's words. For the
+// Every failure throws as throw_failure says. For the
 // journal's own .cpp files only; callers use journal_store.h.
 #pragma once
 
@@ -11,11 +11,17 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace journal_sql {
+
+// Throws the last failure on `db`: journal_damaged when SQLite found the
+// file damaged, journal_error otherwise, in failure_reason's words.
+[[noreturn]] void throw_failure(sqlite3* db);
 
 // One prepared statement, finalized at the end of its scope.
 class statement {
@@ -68,6 +74,11 @@ public:
     std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     double real(int column) const { return sqlite3_column_double(stmt_, column); }
     bool null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    std::size_t size(int column) const
+    {
+        sqlite3_column_blob(stmt_, column);  // a text is measured in bytes, as bytes() reads it
+        return static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column));
+    }
     std::string bytes(int column) const
     {
         const void* data = sqlite3_column_blob(stmt_, column);
@@ -82,7 +93,7 @@ private:
             fail();
         return *this;
     }
-    [[noreturn]] void fail() { throw journal_error(failure_reason(db_)); }
+    [[noreturn]] void fail() { throw_failure(db_); }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -94,6 +105,12 @@ void exec(sqlite3* db, const char* sql);
 std::int64_t pragma_value(sqlite3* db, const char* pragma);
 // A column's bytes, "" for NULL.
 std::string sql_text(const statement& row, int column);
+// The SQL of `column`'s value when it is at most `limit` bytes long, NULL
+// otherwise: a longer blob is never loaded.
+std::string within(const char* column, std::size_t limit);
+// The bytes in `value` (a column of within()) whose length is in `length`:
+// "" when the value is NULL, none when it is longer than `limit`.
+std::optional<std::string> bounded_bytes(const statement& row, int value, int length, std::size_t limit);
 // A genome's origin read from the row's five columns at these indexes.
 genome_source source_of(const statement& row, int origin, int file, int line, int parent, int edits);
 // Binds `source` to the five parameters from `first` on, NULL where the

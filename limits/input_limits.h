@@ -88,6 +88,16 @@ inline constexpr std::size_t editor_text_limit = std::size_t{1} << 20;
 // Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
 inline constexpr unsigned max_threads = 1024;
 
+// Bytes of one genome text the journal gives back (a saved gallery's, a lineage's): no more
+// than a paste carries; a hostile journal's longer value is left out (journal/journal_store.h).
+inline constexpr std::size_t journal_genome_text_limit = paste_property_limit;
+// Bytes of a file name the journal gives back (a genome's origin, a session's genome file):
+// the longest path the system opens (PATH_MAX); a longer one reads as none (journal/journal_store.h).
+inline constexpr std::size_t journal_file_name_limit = 4096;
+// Bytes of undo histories a saved gallery keeps, shared evenly between its cells: the state
+// is rewritten every 10 s; a hostile journal's longer histories are cut when read
+// (app/gallery/gallery_resume.cpp, journal/journal_store.h).
+inline constexpr std::size_t resume_undo_budget = std::size_t{4} << 20;
 // Milliseconds the breeding journal's integrity check may take at each opening: a journal
 // grows without end, and the gallery waits for the check (journal/journal_store.h).
 inline constexpr int journal_check_milliseconds = 2000;

@@ -4,22 +4,17 @@
 // frame and lock, the replacement order and position, the selection pool in
 // order, the pause, the pool capacity, the cycle time and the edits per
 // pass, and the undo histories, newest first, as far as resume_undo_budget
-// allows (shared evenly between the cells). Resuming gives each cell its
-// genome back (shown blank until painted, as a genome file's are), then the
-// rest.
+// (limits/input_limits.h) allows, shared evenly between the cells. Resuming
+// gives each cell its genome back (shown blank until painted, as a genome
+// file's are), then the rest.
 #include "app/gallery/gallery.h"
 
+#include "limits/input_limits.h"
 #include "variation/breed.h"
 #include "variation/random_genome.h"
 
 #include <cstdio>
 #include <unordered_map>
-
-namespace {
-
-constexpr std::size_t resume_undo_budget = std::size_t{4} << 20;
-
-}  // namespace
 
 gallery_snapshot gallery::snapshot()
 {
@@ -70,7 +65,7 @@ gallery_snapshot gallery::snapshot()
     saved_state.cells.insert(saved_state.cells.end(), set_aside_.begin(), set_aside_.end());
     if (zoom_ && zoom_->record)
         saved_state.zoom = journal_.node(zoom_->record->genome);
-    for (const std::string& entry : pool_.entries())
+    for (const std::string_view entry : pool_.texts())
         saved_state.pool.push_back(journal_.node(entry));
     return saved_state;
 }
@@ -83,8 +78,8 @@ std::vector<std::string_view> gallery::live_genomes() const
             live.push_back(cell->record->genome);
     if (zoom_ && zoom_->record)
         live.push_back(zoom_->record->genome);
-    for (const std::string& entry : pool_.entries())
-        live.push_back(entry);
+    const std::vector<std::string_view> pool = pool_.texts();
+    live.insert(live.end(), pool.begin(), pool.end());
     for (const std::string* genome : undo_.all_genomes())
         live.push_back(*genome);
     if (visit_)
@@ -143,9 +138,12 @@ bool gallery::resume(const resume_state& state)
     }
     if (state.edits_per_pass >= min_edits_per_pass && state.edits_per_pass <= max_edits_per_pass)
         breeding_.edits = state.edits_per_pass;
-    std::vector<std::string> pool;
-    for (const std::int64_t slot : state.pool)
-        pool.push_back(text_of(slot));
+    // Each entry shares its node's text.
+    std::vector<selection_pool::shared_text> pool;
+    for (const std::int64_t slot : state.pool) {
+        const lineage_ptr& node = nodes[static_cast<std::size_t>(slot)];
+        pool.emplace_back(node, &node->text);
+    }
     pool_.replace(std::move(pool));
     pool_.chosen_by_user = true;  // the parents were the user's: the title names them at once
     const bool order_restored = grid_.restore_order(state.replacement_order, state.replacement_position);

@@ -9,5 +9,13 @@ void selection_pool::add_to_pool(std::string_view genome)
             return;
         entries_.pop_front();
     }
-    entries_.emplace_back(genome);
+    entries_.push_back(std::make_shared<const std::string>(genome));
+}
+
+std::vector<std::string_view> selection_pool::texts() const
+{
+    std::vector<std::string_view> texts;
+    for (const shared_text& entry : entries_)
+        texts.push_back(*entry);
+    return texts;
 }

@@ -23,7 +23,8 @@ class Gallery : public gallery_fixture {
 protected:
     std::vector<std::string> pool_contents() const
     {
-        return {shown->pool().entries().begin(), shown->pool().entries().end()};
+        const std::vector<std::string_view> texts = shown->pool().texts();
+        return {texts.begin(), texts.end()};
     }
     // One step of the cycle, with the step it arms taken back.
     void step()

@@ -204,7 +204,8 @@ TEST_F(PauseUndoBrowse, BrowsingShowsPagesInFileOrder)
 
     shown->set_paused(false);  // breeding starts from what is on screen
     EXPECT_FALSE(shown->browser().active());
-    EXPECT_EQ((std::vector<std::string>(shown->pool().entries().begin(), shown->pool().entries().end())),
+    const std::vector<std::string_view> pool = shown->pool().texts();
+    EXPECT_EQ((std::vector<std::string>(pool.begin(), pool.end())),
               (std::vector{line(0), line(1), line(2), line(3)}));
     EXPECT_EQ(shown->title(), "Florama  -  Click the images you like");
     EXPECT_FALSE(press(input_of(named_input::page_down), cell(2)));  // no more pages
