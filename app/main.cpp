@@ -126,6 +126,8 @@ int main(int argc, char** argv)
     session.seed = seed;
     session.shuffle_seed = shuffle_seed;
     session.genome_file = settings.load_file;
+    if (!asked.no_journal && !asked.journal_file)
+        make_journal_folder(default_journal_path());
     shown.open_journal(asked.no_journal ? std::string() : asked.journal_file.value_or(default_journal_path()),
                        session);
     shown.announce_reading(asked.resume);

@@ -230,8 +230,8 @@ journal::journal(const std::string& path, session_info session) : path_(path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ignored;
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);  // opening tells what went wrong
+    if (!folder.empty() && !std::filesystem::exists(folder, ignored) && !ignored)
+        throw journal_error("cannot open it: its folder " + folder.string() + " does not exist");
     const bool existed = std::filesystem::exists(path, ignored);
     try {
         // Asked first, by a reader: a writer's connection to a file it cannot

@@ -1,6 +1,6 @@
 // journal.h - the breeding journal of a running gallery.
 //
-// `journal` opens (creating it and its folder when missing) the SQLite
+// `journal` opens (creating it when missing, in a folder that is there) the SQLite
 // journal of journal_store.h, starts a session in it, and from then on takes
 // writes from the GUI thread as pushes onto a queue: a writer thread of its
 // own empties the queue in short transactions (at most `batch_limit` writes

@@ -1,9 +1,11 @@
 #include "journal/sql_statement.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 using journal_sql::exec;
 using journal_sql::pragma_value;
@@ -30,6 +32,23 @@ std::string uri_of(const std::string& path, journal_access access)
     else if (access == journal_access::read_as_is)
         uri += "?mode=ro&immutable=1";
     return uri;
+}
+
+// quick_check's finding on one line: its lines joined by "; ", without the
+// heading that names the database ("*** in database main ***").
+std::string one_line(std::string_view found)
+{
+    std::string line;
+    while (!found.empty()) {
+        const std::size_t end = std::min(found.find('\n'), found.size());
+        const std::string_view part = found.substr(0, end);
+        found.remove_prefix(std::min(end + 1, found.size()));
+        const bool heading = part.size() >= 8 && part.substr(0, 4) == "*** " && part.substr(part.size() - 4) == " ***";
+        if (part.empty() || heading)
+            continue;
+        line += (line.empty() ? "" : "; ") + std::string(part);
+    }
+    return line;
 }
 
 }  // namespace
@@ -96,7 +115,7 @@ std::string journal_damage(sqlite3* db, std::chrono::milliseconds budget)
     if (rc == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
         if (text && std::string_view(text) != "ok")
-            found = std::string("it is damaged: ") + text;
+            found = "it is damaged: " + one_line(text);
     } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
         found = failure_reason(db);
     }

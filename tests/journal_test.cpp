@@ -209,6 +209,89 @@ TEST(JournalStore, ResumeStateComesBackAsSaved)
     EXPECT_EQ(nodes[2]->parent.load(), nullptr);
 }
 
+void run_sql(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A saved gallery edited by hand reads back within the bounds the gallery
+// saves by, sharing what its slots share, and what a gallery resumed from
+// it writes (an action on every genome, its own save) is taken.
+TEST(Journal, AHandEditedSavedStateReadsBackBoundedAndStaysWritable)
+{
+    // Session 1 saved a 2 x 1 gallery: genome 1 is past the text bound,
+    // genome 2 (1 MiB) is the pool's only entry, slot 1 a child of it.
+    const std::string past_bound(journal_genome_text_limit + 1, 'F');
+    const std::string mib(std::size_t{1} << 20, 'G');
+    const std::string slots_300 = "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 309) ";
+    const struct {
+        const char* name;
+        std::string edit;
+        std::size_t genomes;  // read back
+        std::int64_t first_cell;
+        std::size_t pool;
+        std::size_t first_undo;
+        std::int64_t child_parent;
+    } cases[] = {
+        {"as saved", "", 2, 0, 1, 0, 2},
+        {"300 slots of one stored genome in the pool, capacity 0",
+         slots_300 + "INSERT INTO resume_genome (session, slot, origin, stored_id) SELECT 1, i, 'paste', 2 FROM n; " +
+             slots_300 + "INSERT INTO resume_pool SELECT 1, i, i FROM n",
+         2, 0, 1, 0, 2},
+        {"300 undo entries of 1 MiB, 2 MiB a cell",
+         slots_300 + "INSERT INTO resume_undo SELECT 1, 0, i, 0 FROM n", 2, 0, 1, 2, 2},
+        {"a genome past the text bound", "UPDATE resume_genome SET stored_id = 1 WHERE slot = 0", 1, -1, 0, 0, 2},
+        {"a genome missing from the journal", "UPDATE resume_genome SET stored_id = 99 WHERE slot = 0", 1, -1, 0, 0, 2},
+        {"a parent missing from the journal", "UPDATE resume_genome SET parent = 99 WHERE slot = 1", 2, 0, 1, 0, 0},
+        {"rows left by the next session", "INSERT INTO resume_genome (session, slot, origin) VALUES (2, 0, 'paste')",
+         2, 0, 1, 0, 2},
+    };
+    for (const auto& c : cases) {
+        temp_folder folder;
+        const std::string path = (folder.path / "journal.sqlite").string();
+        {
+            sqlite3* db = open_journal_connection(path, journal_access::write);
+            prepare_schema(db);
+            const std::int64_t session = add_session(db, session_info{});
+            store_genome(db, past_bound, genome_source{}, session, 1.0);
+            const std::int64_t stored = store_genome(db, mib, genome_source{}, session, 1.0);
+            resume_state state;
+            state.columns = 2;
+            state.rows = 1;
+            state.genomes = {{"", genome_source{}, stored, -1}, {"child", bred_from(stored), 0, -1}};
+            state.cells = {{0, false, false, {}}, {1, false, false, {}}};
+            state.pool = {0};
+            save_resume_state(db, session, state);
+            sqlite3_close(db);
+        }
+        run_sql(path, c.edit);
+        journal resumed(path, session_info{});
+        std::optional<resume_state> back;
+        journal::read(path, [&](sqlite3* db) { back = latest_resume_state(db); });
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(back->genomes.size(), c.genomes) << c.name;
+        ASSERT_EQ(back->cells.size(), 2u) << c.name;
+        EXPECT_EQ(back->cells[0].genome, c.first_cell) << c.name;
+        EXPECT_EQ(back->pool.size(), c.pool) << c.name;
+        EXPECT_EQ(back->cells[0].undo.size(), c.first_undo) << c.name;
+        const resume_genome& child = back->genomes[static_cast<std::size_t>(back->cells[1].genome)];
+        EXPECT_EQ(child.source.parent, c.child_parent) << c.name;
+
+        const std::vector<lineage_ptr> nodes = nodes_of(*back);
+        gallery_snapshot snapshot;
+        for (const resume_cell& cell : back->cells)
+            snapshot.cells.push_back({cell.genome >= 0 ? nodes[static_cast<std::size_t>(cell.genome)] : nullptr});
+        for (const lineage_ptr& node : nodes)
+            resumed.record("click", node);
+        resumed.save_state(snapshot);
+        resumed.flush();
+        EXPECT_EQ(resumed.failure(), "") << c.name;
+    }
+}
+
 // Breeding without actions keeps no chain of unstored ancestors longer than
 // the registry's bound: the parent that would pass it is sent to be stored.
 TEST(LineageRegistry, ChainsOfUnstoredAncestorsStayBounded)
@@ -254,7 +337,7 @@ TEST(JournalPath, FollowsXdgDataHomeElseHome)
 TEST(Journal, AnActionStoresTheUnstoredChainBehindIt)
 {
     temp_folder folder;
-    const std::string path = (folder.path / "sub" / "journal.sqlite").string();
+    const std::string path = (folder.path / "journal.sqlite").string();
     genome_source random;
     random.origin = genome_origin::random;
     const lineage_ptr origin = std::make_shared<lineage_node>("a", random);
@@ -336,6 +419,8 @@ TEST(Journal, RefusesWhatItCannotUseAndLeavesItAlone)
         {text_file, "it is not an SQLite database"},
         {newer, "its schema version 7 is newer than this program's (1)"},
         {(locked / "journal.sqlite").string(), "cannot open it"},
+        {(folder.path / "missing" / "journal.sqlite").string(),
+         "cannot open it: its folder " + (folder.path / "missing").string() + " does not exist"},
     };
     for (const auto& c : cases) {
         if (c.path.find("locked") != std::string::npos && geteuid() == 0)
@@ -351,6 +436,7 @@ TEST(Journal, RefusesWhatItCannotUseAndLeavesItAlone)
     std::string line;
     std::getline(back, line);
     EXPECT_EQ(line, "my notes, not a database");
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "missing"));
 }
 
 std::string file_bytes(const std::string& path)

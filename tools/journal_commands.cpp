@@ -96,7 +96,7 @@ int status_after(const std::string& path, const std::string& damage)
 {
     if (damage.empty())
         return 0;
-    std::fprintf(stderr, "florama-tool: the journal %s is damaged (%s); what it still holds is shown\n", path.c_str(),
+    std::fprintf(stderr, "florama-tool: the journal %s: %s; what it still holds is shown\n", path.c_str(),
                  damage.c_str());
     return 1;
 }

@@ -100,7 +100,11 @@ void gallery::finish_startup(startup_reading& read, const startup_request& reque
 {
     view_.show_busy(false);
     reading_.clear();
-    if (!read.resume_failure.empty())
+    // A journal found damaged at opening and unreadable for --resume is
+    // said once.
+    const bool damage_said = read.resume_found_damage && journal_.found_damaged();
+    journal_.say_why_off(damage_said ? ", and nothing could be resumed from it; starting afresh" : "");
+    if (!read.resume_failure.empty() && !damage_said)
         std::fprintf(stderr, "florama: %s; starting afresh\n", read.resume_failure.c_str());
     bool order_resumed = false;
     if (read.resumed) {

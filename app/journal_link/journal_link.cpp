@@ -23,14 +23,25 @@ void journal_link::open(const std::string& path, const session_info& session, ga
     try {
         open_ = std::make_unique<journal>(path, session);
     } catch (const journal_error& error) {
-        turn_off(error.what());
+        found_damaged_ = dynamic_cast<const journal_damaged*>(&error) != nullptr;
+        turn_off(error.what(), false);
     }
 }
 
-void journal_link::turn_off(const std::string& why)
+void journal_link::say_why_off(const std::string& and_then)
+{
+    if (!why_off_unsaid_)
+        return;
+    why_off_unsaid_ = false;
+    std::fprintf(stderr, "florama: journal %s is off: %s%s\n", path_.c_str(), off_reason_.c_str(), and_then.c_str());
+}
+
+void journal_link::turn_off(const std::string& why, bool say_now)
 {
     off_reason_ = why;
-    std::fprintf(stderr, "florama: journal %s is off: %s\n", path_.c_str(), why.c_str());
+    why_off_unsaid_ = true;
+    if (say_now)
+        say_why_off();
     open_.reset();
     registry_.clear();
     breeding_parents_.clear();

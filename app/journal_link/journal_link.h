@@ -17,7 +17,8 @@
 // The gallery's state goes to the journal for --resume when the gallery
 // asks (`save_state`: every 10 s while running, and at close). A journal
 // that cannot be opened, or fails later, is off for the rest of the run:
-// one line on standard error names the file and the reason, and the link
+// one line on standard error names the file and the reason (at once when
+// it fails, after start-up's reading when it does not open), and the link
 // calls the `turned_off` it was opened with (the gallery's title says so).
 // Without a journal every call does nothing and keeps nothing.
 #pragma once
@@ -47,8 +48,16 @@ public:
     };
 
     // Opens the journal at `path` (empty: the journal is off, quietly) and
-    // starts its session; a journal that will not open is reported and off.
+    // starts its session; a journal that will not open is off, and is said
+    // by say_why_off.
     void open(const std::string& path, const session_info& session, gallery_hooks hooks);
+    // Says once, on standard error, why the journal asked for did not open,
+    // with `and_then` ending the line: start-up says it after its reading,
+    // so that a damaged journal --resume could not read either is said in
+    // one line.
+    void say_why_off(const std::string& and_then = {});
+    // True when the journal did not open for damage.
+    bool found_damaged() const { return found_damaged_; }
     // Whether a journal is open and working.
     bool working();
     // True while a journal that was asked for is off.
@@ -84,7 +93,7 @@ public:
     void close();
 
 private:
-    void turn_off(const std::string& why);
+    void turn_off(const std::string& why, bool say_now = true);
     void forget_what_is_gone();
     void register_child(const lineage_ptr& parent, std::string_view text, int edits);
 
@@ -96,6 +105,8 @@ private:
     std::unique_ptr<journal> open_;
     std::string path_;
     std::string off_reason_;  // set when a journal asked for is off
+    bool why_off_unsaid_ = false;
+    bool found_damaged_ = false;
     gallery_hooks hooks_;
     lineage_registry registry_;
     std::size_t registry_limit_ = 0;

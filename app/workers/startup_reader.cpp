@@ -17,6 +17,10 @@ void read_resume_state(startup_reading& reading)
     }
     try {
         journal::read(reading.journal_path, [&](sqlite3* db) { reading.resumed = latest_resume_state(db); });
+    } catch (const journal_damaged& error) {
+        reading.resume_found_damage = true;
+        reading.resume_failure = "cannot resume from the journal " + reading.journal_path + ": " + error.what();
+        return;
     } catch (const journal_error& error) {
         reading.resume_failure = "cannot resume from the journal " + reading.journal_path + ": " + error.what();
         return;

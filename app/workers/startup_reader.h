@@ -25,6 +25,7 @@ struct startup_reading {
     // Read:
     std::optional<resume_state> resumed;
     std::string resume_failure;  // why nothing was resumed, for standard error
+    bool resume_found_damage = false;  // nothing was resumed for damage
     genome_lines lines;          // when not resumed: a genome file's, or a picture file's genomes
     std::string why;             // why the genome file could not be read; empty when it was
 };

@@ -139,7 +139,8 @@ class Journal(FloramaTestCase):
             os.chmod(self.directory, 0o777)
             launcher = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups")
         for name, reason in (("locked/journal.sqlite", "cannot open it: unable to open database file"),
-                             ("notes.txt", "it is not an SQLite database")):
+                             ("notes.txt", "it is not an SQLite database"),
+                             ("missing/dir/journal.sqlite", "cannot open it: its folder missing/dir does not exist")):
             with self.subTest(name):
                 program = self.start(["--journal", name], prefs=CALM_PREFS, launcher=launcher)
                 self.title_becomes(GALLERY_TITLE + " (journal off)")
@@ -149,6 +150,7 @@ class Journal(FloramaTestCase):
                 program.stop()
         self.assertEqual(self.read("notes.txt"), b"not a database\n")
         self.assertEqual(os.listdir(os.path.join(self.directory, "locked")), [])
+        self.assertFalse(os.path.exists(os.path.join(self.directory, "missing")))
 
 
 if __name__ == "__main__":
