@@ -251,11 +251,11 @@ SELECT slot, selected, locked, replacement_rank FROM resume_cell WHERE session =
             state.cells[static_cast<std::size_t>(position)].undo.push_back(slot);
     }
     bound_undo(state);
-    // The newest entries the capacity holds; an empty pool is seeded with
-    // one past it.
+    // The newest entries the capacity holds (within max_pool_capacity); an
+    // empty pool is seeded with one past it.
     statement pool(db, "SELECT slot FROM resume_pool WHERE session = ?1 ORDER BY position DESC");
     pool.bind(1, session);
-    const std::size_t pool_bound = std::max<std::size_t>(state.pool_capacity, 1);
+    const std::size_t pool_bound = std::max<std::size_t>(std::min(state.pool_capacity, max_pool_capacity), 1);
     while (state.pool.size() < pool_bound && pool.step())
         if (const std::int64_t slot = slots.index(pool, 0); slot >= 0)
             state.pool.push_back(slot);

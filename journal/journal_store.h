@@ -39,11 +39,12 @@
 // journal_genome_text_limit is left out (a lineage ends before it, a saved
 // slot is dropped) and a file name longer than journal_file_name_limit
 // reads as none. A saved gallery gives back what the gallery would have
-// saved: at most its pool capacity of pool entries (one when it is 0), the
-// newest undo within resume_undo_budget and undo_history_depth, each stored
-// genome once however many slots name it, and no reference to a genome the
-// journal does not hold, so that what the gallery writes after resuming
-// names only genomes that are there.
+// saved: at most its pool capacity of pool entries (one when it is 0, and
+// no more than max_pool_capacity), the newest undo within
+// resume_undo_budget and undo_history_depth, each stored genome once
+// however many slots name it, and no reference to a genome the journal
+// does not hold, so that what the gallery writes after resuming names only
+// genomes that are there.
 //
 // Where each part is: journal_connection.cpp opens a journal, words its
 // failures and checks it for damage; journal_schema.cpp holds the tables
@@ -55,7 +56,8 @@
 // All functions here run on the caller's thread; errors of SQLite come back
 // as journal_error, whose text names the cause in plain words where SQLite's
 // own is vague: "the disk is full" (SQLITE_FULL, or an I/O error from
-// ENOSPC or EDQUOT), "it is damaged: ..." (SQLITE_CORRUPT).
+// ENOSPC or EDQUOT), "it is damaged: ..." (SQLITE_CORRUPT, thrown as
+// journal_damaged).
 #pragma once
 
 #include "limits/input_limits.h"
