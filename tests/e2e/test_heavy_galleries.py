@@ -1,7 +1,9 @@
 """Heavy galleries: the 63-row grid that prefs.txt asking for 100 rows gets,
 a genome of 3000 turns that paints for seconds, and a 16 MiB genome. For
 each, the gallery must appear, a C press over a cell must put a genome on
-the clipboard, a left click must frame the cell, and closing the gallery
+the clipboard (or, for the 16 MiB genome, longer than one X request
+carries, say that the clipboard cannot carry it), a left click must frame
+the cell, and closing the gallery
 must end the program with status 0, all while the gallery paints.
 
 How long each takes is printed (standard error) rather than asserted: the
@@ -33,14 +35,13 @@ def sixteen_mib_genome():
 
 class HeavyGalleries(FloramaTestCase):
 
-    def copied_genome(self, before, fetch):
-        """True once the C press has made florama the clipboard's owner,
-        and, when `fetch`, the clipboard gives an encoded genome (a 16 MiB
-        text is more than the toolkit sends in one X transfer)."""
+    def copied_genome(self, before):
+        """True once the C press has made florama the clipboard's owner and
+        the clipboard gives an encoded genome."""
         if self.server.clipboard_owner() in (before, 0):
             return False
         try:
-            return not fetch or (self.server.clipboard() or b"").startswith(b"@")
+            return (self.server.clipboard() or b"").startswith(b"@")
         except subprocess.TimeoutExpired:
             return False
 
@@ -57,7 +58,7 @@ class HeavyGalleries(FloramaTestCase):
         print("%s: %s after %.3f s" % (name, what, seconds), file=sys.stderr)
         return seconds
 
-    def measure(self, name, prefs="5 4 0 0.2\n", genome_file=None, fetch=True):
+    def measure(self, name, prefs="5 4 0 0.2\n", genome_file=None, carried=True):
         if genome_file is not None:
             self.write("datafile", genome_file)
         try:
@@ -73,8 +74,14 @@ class HeavyGalleries(FloramaTestCase):
         self.server.set_clipboard(b"not a genome")
         before = self.server.clipboard_owner()
         copy_at = (x + cell + cell // 2, y + cell // 2)
-        self.timed(name, "the copied genome", lambda: self.server.key(*copy_at, "c"),
-                   lambda: self.copied_genome(before, fetch), 0.005)
+        if carried:
+            self.timed(name, "the copied genome", lambda: self.server.key(*copy_at, "c"),
+                       lambda: self.copied_genome(before), 0.005)
+        else:
+            self.timed(name, "the word that the clipboard cannot carry it", lambda: self.server.key(*copy_at, "c"),
+                       lambda: "the clipboard cannot carry this genome" in (self.server.gallery_title() or ""),
+                       0.005)
+            self.assertEqual(self.server.clipboard_owner(), before)
         # A frame lasts until the cell is bred anew: the next cell is tried
         # when a replacement took it away before it was seen.
         for column in range(2, width // cell):
@@ -99,4 +106,4 @@ class HeavyGalleries(FloramaTestCase):
         self.measure("3000 turns", genome_file=turns_genome())
 
     def test_sixteen_mib_genome(self):
-        self.measure("16 MiB genome", genome_file=sixteen_mib_genome(), fetch=False)
+        self.measure("16 MiB genome", genome_file=sixteen_mib_genome(), carried=False)
