@@ -47,7 +47,7 @@ constexpr std::array rows{
     command_row{zoom, save_picture, {'i'}, "I", "I", "save the picture as PPM (zoom), or the genome as S does (gallery)"},
     command_row{gallery, save_genome, {'i'}, "I", "I", ""},
     command_row{zoom, export_picture, {'e'}, "E", "E",
-                "export the picture as PNG, SVG or PDF, or its growth as WebP or GIF (zoom)"},
+                "export the picture as PNG, SVG or PDF, or its growth as WebP, GIF, WebM, MP4 or PNG frames (zoom)"},
     command_row{zoom, play_growth, {'g'}, "G", "G", "play the picture's growth; G again stops it (zoom)"},
     command_row{both, edit_genome, {enter, keypad_enter}, "Return", "Return",
                 "edit the genome, drawn large as you type; Ctrl+Return puts it in the cell"},

@@ -1,6 +1,7 @@
 #include "app/gallery/dropped_files.h"
 
-#include <algorithm>
+#include "export/file_formats.h"
+
 #include <cctype>
 #include <optional>
 
@@ -43,12 +44,11 @@ std::optional<std::string> path_of_uri(std::string_view uri)
     return path;
 }
 
+// A name ending in the extension of a format that carries genomes (file_formats.h).
 bool names_a_picture(std::string_view name)
 {
-    std::string lower(name.substr(name.rfind('.') == std::string_view::npos ? name.size() : name.rfind('.')));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == ".png" || lower == ".svg" || lower == ".pdf" || lower == ".webp" || lower == ".gif";
+    const std::optional<file_format> format = format_of_name(name);
+    return format && row_of(*format).reader != nullptr;
 }
 
 }  // namespace

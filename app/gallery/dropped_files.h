@@ -4,8 +4,9 @@
 // file URIs, one a line ("file:///home/me/flower.png", percent-encoded,
 // "file://localhost/..." too); a user may also copy a plain path. A text
 // names files only when every line that is not empty does: an absolute
-// path, a local file URI, or a relative path ending in .png, .svg, .pdf,
-// .webp or .gif (any case), the pictures that carry genomes; any other URI
+// path, a local file URI, or a relative path ending in the extension of a
+// format that carries genomes (file_formats.h: .png, .svg, .pdf, .webp,
+// .gif, .webm, .mp4, in any case); any other URI
 // names nothing. Anything else is a genome's text and names nothing, so a genome
 // that merely looks like a name is pasted as ever. Nothing is opened here.
 #pragma once

@@ -17,6 +17,8 @@ TEST(DroppedFiles, ListsOfPathsAndUrisNameFilesAnythingElseIsAGenome)
         {"file:///home/me/a%20flower.png\r\nfile://localhost/tmp/b.svg\r\n", {"/home/me/a flower.png", "/tmp/b.svg"}},
         {"/tmp/sheet.pdf\n", {"/tmp/sheet.pdf"}},
         {"flower.PNG", {"flower.PNG"}},
+        {"grow.webm\nframes/grow-0001.png", {"grow.webm", "frames/grow-0001.png"}},
+        {"flower.ppm", {}},                       // a PPM carries no genome
         {"*[+*]", {}},                            // a genome
         {"@OA4AMFAN", {}},                        // an encoded genome
         {"/tmp/a.png\n*[+*]\n", {}},              // not every line names a file
