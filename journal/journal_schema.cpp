@@ -1,9 +1,13 @@
 #include "journal/sql_statement.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using journal_sql::exec;
 using journal_sql::pragma_value;
+using journal_sql::statement;
 
 namespace {
 
@@ -104,6 +108,57 @@ static_assert(std::size(upgrades) == schema_version);
 
 bool has_objects(sqlite3* db) { return pragma_value(db, "SELECT count(*) FROM sqlite_schema") > 0; }
 
+// The tables, indexes, views and triggers of `db` as SQLite keeps them,
+// "type name: sql" in name order; SQLite's own (sqlite_stat1 of ANALYZE,
+// the indexes of constraints) follow from these or change no result.
+std::vector<std::string> schema_objects(sqlite3* db)
+{
+    statement query(db, "SELECT type || ' ' || name || ': ' || coalesce(sql, '') FROM sqlite_schema "
+                        "WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name, type");
+    std::vector<std::string> objects;
+    while (query.step())
+        objects.push_back(query.bytes(0));
+    return objects;
+}
+
+// The objects of a journal of `version`: those its upgrades make in an
+// empty database, each as SQLite keeps it (an upgraded table's text too).
+std::vector<std::string> objects_of_version(std::int64_t version)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw journal_error("cannot make the journal's tables in memory");
+    }
+    std::vector<std::string> objects;
+    try {
+        for (std::int64_t step = 0; step < version; ++step)
+            exec(db, upgrades[step]);
+        objects = schema_objects(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+    return objects;
+}
+
+// Throws unless `db` holds exactly the objects of a journal of `version`:
+// a table, constraint, index, view or trigger changed or added by hand
+// could make any write fail, or take without end. Readers go without: what
+// they read is bounded whatever the tables say.
+void check_objects(sqlite3* db, std::int64_t version)
+{
+    const std::vector<std::string> found = schema_objects(db);
+    const std::vector<std::string> expected = objects_of_version(version);
+    if (found == expected)
+        return;
+    const auto [differs, _] = std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
+    const std::string& named = differs != found.end() ? *differs : *_;
+    throw journal_refusal("its tables are not those of a Florama journal: " + named.substr(0, named.find(':')) +
+                          " is not as this program makes it");
+}
+
 // Throws unless the database is ours (or `empty_is_ours` and empty) and not
 // newer than this program; returns its version.
 std::int64_t ours_version(sqlite3* db, bool empty_is_ours)
@@ -127,6 +182,7 @@ void prepare_schema(sqlite3* db)
 {
     // Refusals come before any write, so a foreign file stays as it was.
     std::int64_t version = ours_version(db, true);
+    check_objects(db, version);
     try {
         if (version > 0 || has_objects(db)) {
             // Ours already: WAL is a property of the file, set at creation.
@@ -140,6 +196,7 @@ void prepare_schema(sqlite3* db)
             // Checked again under the write lock: another gallery may have
             // created or upgraded the journal meanwhile.
             version = ours_version(db, true);
+            check_objects(db, version);
             for (; version < schema_version; ++version)
                 exec(db, upgrades[version]);
             exec(db, ("PRAGMA application_id = " + std::to_string(journal_application_id)).c_str());

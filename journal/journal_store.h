@@ -28,7 +28,9 @@
 // running the steps of `upgrades` in order, one transaction for all; a step
 // may only add (tables, columns with defaults, indexes), so an older program
 // refuses a newer journal rather than misreading it. A database that holds
-// anything but our tables is never touched.
+// anything but our tables is never touched, nor one whose tables, indexes
+// and constraints are not exactly those its version's steps make (a table
+// edited by hand could make every write fail).
 //
 // Damage: `journal_damage` runs SQLite's quick_check, bounded in time, and
 // says what it found; a journal found damaged is refused for writing
@@ -127,7 +129,8 @@ std::string failure_reason(sqlite3* db);
 // limits/input_limits.h unless told: a large journal is checked so far).
 std::string journal_damage(sqlite3* db, std::chrono::milliseconds budget = std::chrono::milliseconds(journal_check_milliseconds));
 // Makes the connection's database a journal of schema_version, or throws
-// journal_error saying why it will not: not ours, or newer than ours.
+// journal_error saying why it will not: not ours, newer than ours, or its
+// tables not as ours are.
 void prepare_schema(sqlite3* db);
 // Checks without writing that the database is a journal this program can
 // read (for readers): throws journal_error otherwise.

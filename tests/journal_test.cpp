@@ -35,6 +35,14 @@ std::int64_t count(sqlite3* db, const std::string& sql)
     return value;
 }
 
+void run_sql(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 genome_source bred_from(std::int64_t parent, int edits = 2)
 {
     genome_source source;
@@ -209,13 +217,6 @@ TEST(JournalStore, ResumeStateComesBackAsSaved)
     EXPECT_EQ(nodes[2]->parent.load(), nullptr);
 }
 
-void run_sql(const std::string& path, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
 
 // A saved gallery edited by hand reads back within the bounds the gallery
 // saves by, sharing what its slots share, and what a gallery resumed from
@@ -408,6 +409,10 @@ TEST(Journal, RefusesWhatItCannotUseAndLeavesItAlone)
     sqlite3_open(newer.c_str(), &db);
     sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+    const std::string edited = (folder.path / "edited.sqlite").string();
+    { journal j(edited, session_info{}); }
+    run_sql(edited, "PRAGMA writable_schema = ON; "
+                    "UPDATE sqlite_schema SET sql = replace(sql, 'parent < id', 'parent > id') WHERE name = 'genome'");
     const std::filesystem::path locked = folder.path / "locked";
     std::filesystem::create_directory(locked);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -418,6 +423,7 @@ TEST(Journal, RefusesWhatItCannotUseAndLeavesItAlone)
     } cases[] = {
         {text_file, "it is not an SQLite database"},
         {newer, "its schema version 7 is newer than this program's (1)"},
+        {edited, "its tables are not those of a Florama journal: table genome is not as this program makes it"},
         {(locked / "journal.sqlite").string(), "cannot open it"},
         {(folder.path / "missing" / "journal.sqlite").string(),
          "cannot open it: its folder " + (folder.path / "missing").string() + " does not exist"},
