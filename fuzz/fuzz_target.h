@@ -27,11 +27,13 @@ inline void fuzz_require(bool holds, const char* promise)
     std::abort();
 }
 
-// A scratch file of this process's own, "/tmp/TARGET.PID", removed at exit,
-// for a target that puts its input on disk.
+// A scratch file of this process's own, "/dev/shm/TARGET.PID" (memory: a
+// file rewritten on a disk's file system is flushed at each close), else
+// in /tmp, removed at exit, for a target that puts its input in a file.
 inline const std::string& fuzz_scratch_path(const char* target)
 {
-    static const std::string path = "/tmp/" + std::string(target) + "." + std::to_string(getpid());
+    static const std::string path = (access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/") + std::string(target) +
+                                    "." + std::to_string(getpid());
     [[maybe_unused]] static const int removal = std::atexit([] { std::remove(path.c_str()); });
     return path;
 }
