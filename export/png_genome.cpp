@@ -72,9 +72,10 @@ std::optional<std::string> chunk_text(std::string_view type, std::string_view bo
         const std::size_t language_end = body.size() < 2 ? std::string_view::npos : body.find('\0', 2);
         const std::size_t translated_end =
             language_end == std::string_view::npos ? language_end : body.find('\0', language_end + 1);
-        if (translated_end == std::string_view::npos || body[0] > 1 || (body[0] == 1 && body[1] != 0))
+        const char flag = translated_end == std::string_view::npos ? '\0' : body[0];
+        if (translated_end == std::string_view::npos || (flag != 0 && flag != 1) || (flag == 1 && body[1] != 0))
             return std::nullopt;
-        compressed = body[0] == 1;
+        compressed = flag == 1;
         body.remove_prefix(translated_end + 1);
     } else if (compressed) {
         if (body.empty() || body[0] != 0)  // the one compression method

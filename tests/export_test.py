@@ -501,6 +501,7 @@ class CarriedGenomes(InScratchDirectory):
             ("bomb.png", tiny_png(chunk(b"zTXt", lines + b"\0" + zlib.compress(b"@" * over))),
              b"refused: a compressed text chunk inflates to more than the 16 MiB a genome text may take"),
             ("itxt.png", tiny_png(chunk(b"iTXt", lines + b"\1\0\0\0" + zlib.compress(b"@OA4AMFAN"))), b"@OA4AMFAN\n"),
+            ("bad_flag.png", tiny_png(chunk(b"iTXt", lines + b"\xff\0\0\0@OA4AMFAN")), b"holds no Florama genome"),
             ("big.svg", svg + b"@" * over + b"</metadata></svg>",
              b"refused: a metadata element is longer than the 16 MiB"),
             ("escaped.svg", svg + b"*x&#x3C;&amp;&#233;&bogus;*</metadata></svg>", b"*x<&\xe9&bogus;*\n"),
