@@ -15,6 +15,7 @@ constexpr int page_down = input_of(named_input::page_down);
 constexpr int f1 = input_of(named_input::f1);
 constexpr int enter = input_of(named_input::enter);
 constexpr int keypad_enter = input_of(named_input::keypad_enter);
+constexpr int delete_key = input_of(named_input::delete_key);
 constexpr int keypad_minus = input_of(named_input::keypad_minus);
 constexpr int keypad_plus = input_of(named_input::keypad_plus);
 
@@ -33,6 +34,10 @@ constexpr std::array rows{
     command_row{gallery, mate, {'m'}, "M", "M",
                 "one generation of children of this picture and the last other one clicked"},
     command_row{gallery, children_of_one, {'o'}, "O", "O", "one generation of children of this picture alone"},
+    command_row{gallery, remove_parent, {delete_key}, "Delete", "Delete",
+                "take the genome out of the parents and the frame off"},
+    command_row{gallery, clear_file_parents, {delete_key | with_shift}, "Shift+Delete", "Shift+Delete",
+                "keep as parents only the pictures clicked, not the genome file's"},
     command_row{gallery, toggle_lock, {'l'}, "L", "L", "lock or unlock the cell: the cycle and N leave it alone"},
     command_row{both, weaker_mutation, {'-', keypad_minus}, "- and + (or =)", "-   + or =",
                 "halve or double the edits of a mutation (1 to 64, default 2)"},
@@ -98,11 +103,16 @@ std::span<const command_row> command_rows() { return rows; }
 
 std::optional<command> command_for(int input, bool zoom_cell)
 {
-    if (input >= 'A' && input <= 'Z')
-        input = std::tolower(input);
-    for (const command_row& row : rows)
-        if (applies(row.place, zoom_cell) && std::find(row.inputs.begin(), row.inputs.end(), input) != row.inputs.end())
-            return row.what;
+    const int modifiers = input & modifier_bits;
+    int key = input & ~modifier_bits;
+    if (key >= 'A' && key <= 'Z')
+        key = std::tolower(key);
+    // A row bound to the key with these modifiers, else one bound to the key alone.
+    for (const int wanted : {key | modifiers, key})
+        for (const command_row& row : rows)
+            if (applies(row.place, zoom_cell) &&
+                std::find(row.inputs.begin(), row.inputs.end(), wanted) != row.inputs.end())
+                return row.what;
     return std::nullopt;
 }
 

@@ -2,7 +2,8 @@
 //
 // A row binds inputs (command_input.h: keys, and mouse buttons on release)
 // over a gallery cell, the zoom cell or both to one command. Letters match
-// in either case, and Ctrl or Shift change nothing. `keys` names the inputs as the README's key table and the
+// in either case. An input bound with modifiers (Ctrl+Z) is given only with
+// them; for any other, Ctrl or Shift change nothing. `keys` names the inputs as the README's key table and the
 // man page do (a test holds them to it); `label` and `help` make the line of
 // florama --help (rows sharing a label share the line of the first). An
 // input no row binds is not used.
@@ -32,6 +33,8 @@ enum class command {
     breed_generation,
     mate,
     children_of_one,
+    remove_parent,
+    clear_file_parents,
     toggle_lock,
     show_ancestry,
     undo,

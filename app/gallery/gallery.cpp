@@ -47,6 +47,12 @@ std::vector<std::int64_t> line_numbers(const genome_lines& lines, const std::vec
     return numbers;
 }
 
+// ", 4 from the file": the pool's entries no click admitted, when there are any.
+std::string from_file(std::size_t unclicked)
+{
+    return unclicked == 0 ? std::string() : ", " + std::to_string(unclicked) + " from the file";
+}
+
 }  // namespace
 
 gallery::gallery(gallery_services services, const gallery_settings_at_start& settings)
@@ -266,7 +272,7 @@ void gallery::select_cell(gallery_cell& cell)
 {
     if (cycle_.loading() || cell.selected)
         return;
-    pool_.add_to_pool(cell.record->genome);
+    pool_.add_to_pool(cell.record->genome, true);
     cell.selected = true;
     cell.show_changes();
     generation_.framed(cell);
@@ -379,7 +385,7 @@ std::string gallery::title() const
     if (pool_.chosen_by_user)
         facts.parents = pool_.capacity == 0 ? "parent: the last click (pool 0)"
                                             : "parents " + std::to_string(pool_.size()) + " of " +
-                                                  std::to_string(pool_.capacity);
+                                                  std::to_string(pool_.capacity) + from_file(pool_.unclicked());
     facts.paused = cycle_.paused();
     facts.journal_off = journal_.off();
     facts.feedback = feedback_;

@@ -56,6 +56,12 @@
 //                     the last other one clicked (M) or of it alone (O), the
 //                     parents kept; M with no other click is told, with an
 //                     error beep
+//   remove_parent     Delete: the genome leaves the pool (every entry of
+//                     it) and the cell its frame; over a cell neither
+//                     framed nor in the pool, an error beep
+//   clear_file_parents
+//                     Shift+Delete: the pool keeps only the entries a click
+//                     admitted (selection_pool.h)
 //   breed_generation  N while paused (breeding_generation.h): a child in
 //                     every cell but the locked ones and the parents framed
 //                     since the last N, so each generation appears beside
@@ -287,6 +293,7 @@ private:
     command_outcome toggle_lock(gallery_cell& cell);
     command_outcome breed_generation();
     command_outcome mate(gallery_cell& cell);
+    command_outcome remove_parent(gallery_cell& cell);
     // One generation of children of the cell's genome and `partner_genome`
     // (its own for O), the parents' cells kept (`partner`: null when its
     // cell no longer shows it, or for O).

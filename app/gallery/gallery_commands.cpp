@@ -61,6 +61,16 @@ bool gallery::perform(command what, gallery_cell& cell)
     case command::mate:
         outcome = mate(cell);
         break;
+    case command::remove_parent:
+        outcome = remove_parent(cell);
+        break;
+    case command::clear_file_parents: {
+        const std::size_t removed = pool_.remove_unclicked();
+        outcome = command_outcome::told(removed == 0 ? "no parent from the file"
+                                                     : std::to_string(removed) + " parents from the file taken out");
+        pool_.chosen_by_user = true;
+        break;
+    }
     case command::children_of_one:
         outcome = breed_from(cell, cell.record->genome, nullptr);
         break;
@@ -288,6 +298,22 @@ command_outcome gallery::breed_generation()
     if (!cycle_.breed_generation())
         return command_outcome::told("N breeds a generation while paused: press P first", cell_flash::failed);
     return {};
+}
+
+command_outcome gallery::remove_parent(gallery_cell& cell)
+{
+    const bool framed = cell.selected;
+    const std::size_t removed = pool_.remove(cell.record->genome);
+    if (!framed && removed == 0) {
+        command_outcome outcome = command_outcome::told("not a parent", cell_flash::failed);
+        outcome.beep = beep_tone::error;
+        return outcome;
+    }
+    cell.selected = false;
+    cell.show_changes();
+    std::erase_if(recent_clicks_, [&](const click& clicked) { return clicked.cell == &cell; });
+    pool_.chosen_by_user = true;
+    return command_outcome::told("no longer a parent").journalled("unparent", cell.record->genome);
 }
 
 command_outcome gallery::mate(gallery_cell& cell)

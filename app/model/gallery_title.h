@@ -12,8 +12,10 @@
 //   "  -  cycle 0.8 s"      the cycle time when it is not prefs.txt's
 //                           (breeding_controls.h),
 //   "  -  parents 3 of 6"   what the next child is bred from, once the user
-//                           has clicked: the pool's entries of its capacity,
-//                           or "parent: the last click (pool 0)",
+//                           has clicked: the pool's entries of its capacity
+//                           and, when some came from the genome file and
+//                           not from a click, how many (", 2 from the
+//                           file"), or "parent: the last click (pool 0)",
 //   " (paused)"             while the cycle is paused,
 //   " (journal off)"        while a journal that was asked for is off,
 //   "  -  copied"           for a while after a command.

@@ -8,6 +8,11 @@
 // at most the newest entry (and an admission into an empty pool leaves it
 // empty). A step that finds the pool empty seeds it with one genome, past
 // the capacity (gallery.h).
+// Each entry remembers whether a click admitted it: the others came from the
+// genome file (or a page browsed, or a seeding). Delete takes a genome out,
+// Shift+Delete every entry no click admitted; nothing else removes entries
+// but the admission rule. A resumed pool's entries count as clicked: the
+// journal does not keep where they came from.
 #pragma once
 
 #include <cstddef>
@@ -27,12 +32,30 @@ public:
     // user's, and the title names them.
     bool chosen_by_user = false;
 
-    void add_to_pool(std::string_view genome);
+    // `clicked`: a click admits it.
+    void add_to_pool(std::string_view genome, bool clicked = false);
     // Puts `genome` in an empty pool whatever the capacity.
-    void seed(std::string_view genome) { entries_.push_back(std::make_shared<const std::string>(genome)); }
+    void seed(std::string_view genome)
+    {
+        entries_.push_back(std::make_shared<const std::string>(genome));
+        clicked_.push_back(false);
+    }
     // Replaces every entry (a resumed gallery's pool, oldest first).
-    void replace(std::vector<shared_text> entries) { entries_.assign(entries.begin(), entries.end()); }
-    void clear() { entries_.clear(); }
+    void replace(std::vector<shared_text> entries)
+    {
+        entries_.assign(entries.begin(), entries.end());
+        clicked_.assign(entries_.size(), true);
+    }
+    void clear()
+    {
+        entries_.clear();
+        clicked_.clear();
+    }
+    // Removes every entry of `genome`; how many there were.
+    std::size_t remove(std::string_view genome);
+    // Removes every entry no click admitted; how many there were.
+    std::size_t remove_unclicked();
+    std::size_t unclicked() const;
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
     const std::string& operator[](std::size_t i) const { return *entries_[i]; }
@@ -40,5 +63,23 @@ public:
     std::vector<std::string_view> texts() const;
 
 private:
+    // Removes the entries whose index `doomed` names, keeping the order.
+    template <class Doomed>
+    std::size_t remove_if(Doomed doomed)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!doomed(i)) {
+                entries_[kept] = entries_[i];
+                clicked_[kept] = clicked_[i];
+                ++kept;
+            }
+        const std::size_t removed = entries_.size() - kept;
+        entries_.resize(kept);
+        clicked_.resize(kept);
+        return removed;
+    }
+
     std::deque<shared_text> entries_;  // oldest first
+    std::deque<bool> clicked_;         // of each entry
 };

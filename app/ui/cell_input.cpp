@@ -20,7 +20,9 @@ int cell_input::handle(Boton& cell, int event)
     case FL_SHORTCUT: {
         // "?" is a shifted key on most keyboards: its text names it.
         const bool question_mark = event == FL_SHORTCUT && Fl::event_text() && std::string_view(Fl::event_text()) == "?";
-        const std::optional<int> input = question_mark ? '?' : command_input_of(Fl::event_key());
+        std::optional<int> input = question_mark ? '?' : command_input_of(Fl::event_key());
+        if (input && !question_mark)
+            *input |= modifiers_of(Fl::event_state());
         const std::optional<command> what = input ? command_for(*input, cell.zoom) : std::nullopt;
         return what && gallery_.perform(*what, cell) ? 1 : 0;
     }

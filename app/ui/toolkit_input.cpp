@@ -21,9 +21,15 @@ constexpr std::pair<int, named_input> named_keys[] = {
     {FL_Button + FL_RIGHT_MOUSE, named_input::right_button},
     {FL_Enter, named_input::enter},
     {FL_KP_Enter, named_input::keypad_enter},
+    {FL_Delete, named_input::delete_key},
 };
 
 }  // namespace
+
+int modifiers_of(int toolkit_state)
+{
+    return (toolkit_state & FL_SHIFT ? with_shift : 0) | (toolkit_state & FL_CTRL ? with_ctrl : 0);
+}
 
 std::optional<int> command_input_of(int toolkit_key)
 {

@@ -9,3 +9,6 @@
 #include <optional>
 
 std::optional<int> command_input_of(int toolkit_key);
+// The modifier bits (command_input.h) of Shift and Ctrl in a toolkit event
+// state (Fl::event_state()).
+int modifiers_of(int toolkit_state);

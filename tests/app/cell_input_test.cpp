@@ -55,7 +55,7 @@ TEST(ToolkitInput, EveryBoundInputHasAToolkitKey)
             reached.insert(*input);
     for (const command_row& row : command_rows())
         for (const int input : row.inputs)
-            EXPECT_TRUE(input == 0 || reached.contains(input)) << row.keys;
+            EXPECT_TRUE(input == 0 || reached.contains(input & ~modifier_bits)) << row.keys;
     EXPECT_EQ(command_input_of(FL_Home), std::nullopt);
     EXPECT_EQ(command_input_of(FL_Enter), input_of(named_input::enter));
     EXPECT_EQ(command_input_of(FL_KP + '+'), input_of(named_input::keypad_plus));

@@ -57,6 +57,37 @@ TEST_F(Gallery, PoolKeepsTheNewestWithinCapacity)
     EXPECT_EQ(pool_contents(), (std::vector<std::string>{"G2", "G2"}));  // no duplicate check
 }
 
+TEST_F(Gallery, DeleteAndShiftDeleteSteerThePool)
+{
+    build(6, 6);
+    selection_pool& pool = shown->pool_for_tests();
+    for (const char* genome : {"F1", "F2", "F3", "F4"})
+        pool.add_to_pool(genome);  // as the genome file's loading admits them
+    shown->select_cell(cell(1));
+    shown->select_cell(cell(2));
+    EXPECT_NE(shown->title().find("  -  parents 6 of 6, 4 from the file"), std::string::npos) << shown->title();
+
+    struct press_ {
+        command what;
+        int over;
+        std::vector<std::string> pool;
+        bool beep;
+    };
+    for (const press_& p : {press_{command::remove_parent, 1, {"F1", "F2", "F3", "F4", genome_of(2)}, false},
+                            press_{command::remove_parent, 1, {"F1", "F2", "F3", "F4", genome_of(2)}, true},
+                            press_{command::clear_file_parents, 0, {genome_of(2)}, false},
+                            press_{command::remove_parent, 2, {}, false}}) {
+        view.beeps.clear();
+        shown->perform(p.what, cell(p.over));
+        EXPECT_EQ(pool_contents(), p.pool) << p.over;
+        EXPECT_FALSE(cell(p.over).selected);
+        EXPECT_EQ(!view.beeps.empty() && view.beeps.back() == beep_tone::error, p.beep) << p.over;
+    }
+    shown->select_cell(cell(3));
+    EXPECT_NE(shown->title().find("  -  parents 1 of 6"), std::string::npos) << shown->title();
+    EXPECT_EQ(shown->title().find("from the file"), std::string::npos) << shown->title();
+}
+
 TEST_F(Gallery, SelectionAdmitsOnceAndFrames)
 {
     build(2, 10);

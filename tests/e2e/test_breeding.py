@@ -171,7 +171,7 @@ class Breeding(FloramaTestCase):
         self.server.key(*cell_centre(row, column), "c")
         wait_for(lambda: self.server.pixel(*spot) == AMBER, timeout=10, what="the flash over the frame")
         self.assertEqual(self.server.pixel(*frame), (100, 150, 100))
-        clicked = GALLERY_TITLE + "  -  parents 3 of 3 (paused)"  # the title names the parents once clicked
+        clicked = GALLERY_TITLE + "  -  parents 3 of 3, 2 from the file (paused)"  # the title names the parents once clicked
         self.title_becomes(clicked, timeout=10)
         self.assertEqual(self.server.pixel(*frame), (100, 150, 100))
         self.assertEqual(self.read("datafile"), ("@A\n@A\n" + genome + "\n" + genome + "\n").encode())

@@ -62,7 +62,7 @@ class Journal(FloramaTestCase):
         self.settle()
         self.server.click(*cell_centre(7))
         self.press(0, "p")
-        clicked = GALLERY_TITLE + "  -  parents 3 of 3 (paused)"  # the click's genome among them
+        clicked = GALLERY_TITLE + "  -  parents 3 of 3, 2 from the file (paused)"  # the click's genome among them
         self.title_becomes(clicked)
         genomes = [self.copy_genome(i) for i in range(0, COLUMNS * ROWS, 5)]
         self.title_becomes(clicked)  # once the word on the last copy has gone
@@ -70,7 +70,8 @@ class Journal(FloramaTestCase):
         program.process.wait(timeout=20)
 
         self.start(["--resume", "--journal", "journal.sqlite"], prefs=CALM_PREFS)
-        self.title_becomes(clicked)  # the parents named before any click
+        # The parents named before any click; the journal does not keep which the file's were.
+        self.title_becomes(GALLERY_TITLE + "  -  parents 3 of 3 (paused)")
         self.settle()
         self.assertEqual([self.copy_genome(i) for i in range(0, COLUMNS * ROWS, 5)], genomes)
         self.assertEqual(self.server.screenshot().pixel(GALLERY_X + CELL + 1, GALLERY_Y + CELL + 1), FRAME_GREEN)

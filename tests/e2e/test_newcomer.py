@@ -62,7 +62,7 @@ class Newcomer(FloramaTestCase):
         parents = [5, 6]
         for index in parents:
             self.server.click(*cell_centre(index))
-        self.title_becomes(GALLERY_TITLE + "  -  parents 3 of 3 (paused)")
+        self.title_becomes(GALLERY_TITLE + "  -  parents 3 of 3, 1 from the file (paused)")
         before = self.settled()
         self.server.key(*cell_centre(0), "n")
         wait_for(lambda: sum(a != b for a, b in zip(self.cells(), before)) >= 20, timeout=90, what="a generation")

@@ -74,7 +74,7 @@ class PauseUndoBrowse(FloramaTestCase):
         wait_for(lambda: ZOOM_TITLE in self.server.windows(), what="the zoom")
         zoom = self.server.windows()[ZOOM_TITLE]
         self.server.key(zoom[0] + zoom[2] // 2, zoom[1] + zoom[3] // 2, "P")  # resumes from the zoom too
-        self.title_becomes(GALLERY_TITLE + "  -  parents 3 of 3")  # the click's genome among them
+        self.title_becomes(GALLERY_TITLE + "  -  parents 3 of 3, 2 from the file")  # the click's genome among them
         self.server.click(zoom[0] + zoom[2] // 2, zoom[1] + zoom[3] // 2)
         wait_for(lambda: ZOOM_TITLE not in self.server.windows(), what="the zoom to hide")
         before = self.cells()

@@ -129,6 +129,20 @@ class Shaping(FloramaTestCase):
             self.assertLessEqual(child.count(b"*"), 2, child)
         self.assertEqual(self.genome_of(2, 5), turns)
 
+    def test_delete_steers_the_pool(self):
+        self.start_paused(pool=3)  # the pool: three of the random genomes the gallery starts with
+        framed = (1, 2)
+        frame = (8 + framed[1] * 238 + 1, 44 + framed[0] * 238 + 1)
+        self.server.click(*cell_centre(*framed))
+        self.title_becomes(GALLERY_TITLE + "  -  parents 3 of 3, 2 from the file (paused)")
+        wait_for(lambda: self.server.pixel(*frame) == (100, 150, 100), what="the frame")
+        self.server.key(*cell_centre(*framed), "Delete")
+        self.title_becomes(GALLERY_TITLE + "  -  parents 2 of 3, 2 from the file (paused)")
+        self.assertNotEqual(self.server.pixel(*frame), (100, 150, 100))
+        self.server.click(*cell_centre(3, 7))
+        self.server.key(*cell_centre(3, 7), "shift+Delete")
+        self.title_becomes(GALLERY_TITLE + "  -  parents 1 of 3 (paused)")
+
     def test_starter_without_prefs_breeds_calmly(self):
         self.start(["--starter"])
         # The calm prefs.txt's 3 rows: 6 x 3 cells of 318.
