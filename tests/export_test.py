@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """florama-tool's picture files from the outside: vector files against the
 raster, PNGs in bands against the one-piece raster, contact sheets, animated
-growth, sizes and errors, and the genomes the files carry.
+growth, videos and frame sequences, sizes and errors, and the genomes the
+files carry.
 
 Usage: export_test.py PATH_TO_FLORAMA_TOOL
 Needs rsvg-convert (librsvg2-bin), pdftoppm, pdfinfo and pdftotext
-(poppler-utils) and ImageMagick's convert.
+(poppler-utils), ImageMagick's convert and ffprobe (ffmpeg).
 """
 import os
 import pty
@@ -344,6 +345,8 @@ class Animation(InScratchDirectory):
             self.assertEqual(run("decode", "--file", os.path.join(folder, names[-1])).stdout, genome.encode() + b"\n")
 
     def test_videos_decode_to_the_frames_with_their_genome(self):
+        if b"not in this build" in run("--help").stdout:
+            self.skipTest("built without video")
         genome = "*|" + "*+$R(" * 30
         for name, codec, options, size, count in [("g.webm", "vp9", [], "90x60", 10),
                                                   ("g.mp4", "h264", [], "90x60", 10),
@@ -402,9 +405,9 @@ class CarriedGenomes(InScratchDirectory):
 
     def test_round_trip_through_every_format(self):
         # Every format the help lists as carrying its genome, so a new one cannot forget it.
-        formats = re.findall(r"^  \.(\w+) +\w+ +(\w+);.*; carries its genome$", run("--help").stdout.decode(),
-                             re.MULTILINE)
-        self.assertGreaterEqual(len(formats), 7)
+        formats = re.findall(r"^  \.(\w+) +\w+ +(\w+); (?!not in this build).*; carries its genome$",
+                             run("--help").stdout.decode(), re.MULTILINE)
+        self.assertGreaterEqual(len(formats), 5)
         for number, (genome, line, exact) in enumerate(self.GENOMES):
             source = self.write("g%d" % number, genome)
             line = line or run("encode", "--lossy", "--file", source).stdout[:-1]

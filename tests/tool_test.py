@@ -2,6 +2,7 @@
 """florama-tool from the outside: output formats, exit statuses, bad input.
 
 Usage: tool_test.py PATH_TO_FLORAMA_TOOL
+Needs GNU parallel (Debian's parallel) for the shard test.
 """
 import os
 import random
