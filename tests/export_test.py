@@ -535,14 +535,20 @@ class CarriedGenomes(InScratchDirectory):
         bare = self.write("bare.png", tiny_png())
         svg = self.write("bare.svg", b'<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg"/>')
         text = self.write("notes.txt", b"@OA4AMFAN\n")
-        result = run("genome", bare, svg, text, self.path("missing.png"))
+        video = self.path("bare.webm")
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x64:rate=5", "-t", "1", video],
+                       check=True)
+        damaged = self.write("damaged.mp4", b"\0\0\0\x20ftypisom" + b"\xff" * 40)
+        result = run("genome", bare, svg, text, self.path("missing.png"), video, damaged)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")
         self.assertEqual(result.stderr.decode().splitlines(), [
             "florama-tool: %s: holds no Florama genome" % bare,
             "florama-tool: %s: holds no Florama genome" % svg,
             "florama-tool: %s: is not a PNG, SVG, PDF, WebP, GIF, WebM or MP4 file" % text,
-            "florama-tool: %s: No such file or directory" % self.path("missing.png")])
+            "florama-tool: %s: No such file or directory" % self.path("missing.png"),
+            "florama-tool: %s: holds no Florama genome" % video,
+            "florama-tool: %s: cannot be read as a video: Invalid data found when processing input" % damaged])
         self.assertEqual(run("box", "--file", bare).returncode, 1)
         # A genome file is still one genome's bytes to --file.
         self.assertEqual(run("decode", "--file", text).stdout, b"r*|*[+*]\n")

@@ -1,4 +1,5 @@
-"""E over the zoom window exports the picture as PNG, SVG or PDF: the name's
+"""E over the zoom window exports the picture as PNG, SVG or PDF, or its
+growth as florama-tool animate names it (a video, PNG frames): the name's
 extension picks the format, a size may follow it, a refused name gets an
 alert that says what is accepted, and a failed write the usual alert with
 nothing left behind. The file appears only when whole.
@@ -81,6 +82,28 @@ class Export(FloramaTestCase):
 
         self.assertEqual(self.files(), ["flower.png", "flower.svg", "genomes.txt", "large.png", "my flower.PDF",
                                         "prefs.txt"])
+        self.assertTrue(self.program.alive())
+
+    def test_video_and_frames_take_florama_tools_names(self):
+        self.export_as("grow.mp4")  # the zoom's size, 524 x 524
+        wait_for(lambda: os.path.exists(self.path("grow.mp4")), timeout=60, what="grow.mp4")
+        probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "stream=codec_name,width,height", "-of", "csv=p=0", self.path("grow.mp4")],
+                               capture_output=True, text=True, check=True).stdout.strip()
+        self.assertEqual(probe, "h264,524,524")
+        decoded = subprocess.run([FLORAMA_TOOL, "encode", "--lossy", "--file", self.path("grow.mp4")],
+                                 capture_output=True, text=True).stdout.strip()
+        self.assertEqual(decoded, self.genome)
+        os.mkdir(self.path("frames"))
+        self.export_as("frames/g-%03f.png 60")
+        expected = self.path("expected")
+        os.mkdir(expected)
+        subprocess.run([FLORAMA_TOOL, "animate", "--size", "60x60", "--output", os.path.join(expected, "g-%03f.png"),
+                        "--", self.genome], check=True)
+        last = sorted(os.listdir(expected))[-1]
+        wait_for(lambda: os.path.exists(self.path("frames/" + last)), timeout=60, what="the last frame")
+        self.assertEqual(sorted(os.listdir(self.path("frames"))), sorted(os.listdir(expected)))
+        self.assertEqual(rgb(self.path("frames/" + last)), rgb(os.path.join(expected, last)))
         self.assertTrue(self.program.alive())
 
     def test_refused_names_and_failed_writes(self):
