@@ -47,12 +47,13 @@ inline constexpr int max_sheet_cell = 2048;
 inline constexpr int max_sheet_width = 32768;
 // Bytes of a genome file read: all its lines are held in memory (genome/genome_file.h).
 inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
-// Bytes of one genome text a picture file carries (PNG chunk, SVG element, PDF
-// entry) that a reader takes: a sheet of 60,000 genomes fits, a hostile
-// 2 GiB chunk is refused before it is read (export/picture_genomes.h).
+// Bytes of one genome text a picture file carries (a PNG text chunk, an SVG
+// element, a PDF entry, a WebP chunk's part, a GIF comment) that a reader
+// takes: a sheet of 60,000 genomes fits, a hostile 2 GiB text is refused
+// from its header or as it is read, never held (export/picture_genomes.h).
 inline constexpr std::size_t picture_genome_text_limit = std::size_t{16} << 20;
 // Chunks or data blocks a picture reader walks in one file: a file of empty
-// 12-byte chunks would take a second a GiB to walk (export/block_walk.h).
+// 12-byte chunks holds 89 million a GiB, seconds of walking (export/block_walk.h).
 inline constexpr std::uint64_t picture_walk_block_limit = std::uint64_t{1} << 20;
 
 // Genomes each gallery cell remembers for undo (app/model/genome_history.h).
