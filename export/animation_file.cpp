@@ -137,7 +137,7 @@ bool write_animation_file(genome_record& record, const animation_settings& setti
                                [&](const raster_canvas& frame, int ms) { return writer->add(frame, ms); }) &&
                   writer->finish();
     } else {
-        video_writer writer(file, format, settings.width, settings.height, genomes, threads);
+        video_writer writer(file, format, settings.width, settings.height, genomes);
         written = paint_growth(record, settings, threads, progress,
                                [&](const raster_canvas& frame, int ms) { return writer.add(frame, ms); }) &&
                   writer.finish();

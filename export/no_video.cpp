@@ -23,7 +23,7 @@ struct video_writer::state {
     std::string why = no_video;
 };
 
-video_writer::video_writer(whole_file&, file_format, int, int, const carried_genomes&, unsigned)
+video_writer::video_writer(whole_file&, file_format, int, int, const carried_genomes&)
     : state_(std::make_unique<state>())
 {
 }

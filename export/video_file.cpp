@@ -24,6 +24,10 @@ namespace {
 constexpr const char* vp9_quality = "30";
 constexpr const char* h264_quality = "18";
 constexpr AVRational millisecond = {1, 1000};
+// The encoders' output depends on how many threads they split the work
+// into, so that number is fixed, whatever the painting threads: the same
+// frames give the same file on every machine and for any thread count.
+constexpr int encoder_threads = 4;
 
 const AVCodec* encoder_for(file_format format)
 {
@@ -89,12 +93,11 @@ struct video_writer::state {
     }
     bool ok() const { return why.empty(); }
 
-    bool open(file_format format, int width, int height, const carried_genomes& genomes, unsigned threads);
+    bool open(file_format format, int width, int height, const carried_genomes& genomes);
     bool drain(bool to_the_end);
 };
 
-bool video_writer::state::open(file_format format, int width, int height, const carried_genomes& genomes,
-                               unsigned threads)
+bool video_writer::state::open(file_format format, int width, int height, const carried_genomes& genomes)
 {
     if (!ffmpeg_ready()) {
         why = ffmpeg_missing();
@@ -127,7 +130,7 @@ bool video_writer::state::open(file_format format, int width, int height, const 
     codec->pix_fmt = AV_PIX_FMT_YUV420P;
     codec->time_base = millisecond;
     codec->bit_rate = 0;
-    codec->thread_count = static_cast<int>(threads);
+    codec->thread_count = encoder_threads;
     codec->flags |= AV_CODEC_FLAG_BITEXACT;
     if (container->oformat->flags & AVFMT_GLOBALHEADER)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -194,10 +197,10 @@ bool video_writer::state::drain(bool to_the_end)
 }
 
 video_writer::video_writer(whole_file& file, file_format format, int width, int height,
-                           const carried_genomes& genomes, unsigned threads)
+                           const carried_genomes& genomes)
     : state_(std::make_unique<state>(file))
 {
-    state_->open(format, width, height, genomes, threads);
+    state_->open(format, width, height, genomes);
 }
 
 video_writer::~video_writer() = default;

@@ -8,7 +8,9 @@
 // Frames are timed in milliseconds, so each keeps its own duration (the
 // growth's last frame is held longer) and the frame count is the growth's.
 // The file carries the genomes as tags (video_genome.h). Everything is
-// asked bit-exact, so the same frames give the same bytes on every run.
+// asked bit-exact and the encoders always split their work the same way
+// (a fixed thread count), so the same frames give the same bytes on every
+// run, machine and painting thread count.
 //
 // H.264 in 4:2:0 takes only even sides: video_size_refusal says so, with the
 // nearest size that works, before anything is painted. A build whose
@@ -39,8 +41,7 @@ public:
     // Opens the encoder and the container; when that fails, every later call
     // fails and `why` tells the reason. Throws std::bad_alloc when memory
     // runs out.
-    video_writer(whole_file& file, file_format format, int width, int height, const carried_genomes& genomes,
-                 unsigned threads);
+    video_writer(whole_file& file, file_format format, int width, int height, const carried_genomes& genomes);
     video_writer(const video_writer&) = delete;
     video_writer& operator=(const video_writer&) = delete;
     ~video_writer();

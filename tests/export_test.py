@@ -359,6 +359,11 @@ class Animation(InScratchDirectory):
                                     out], capture_output=True, check=True).stdout.decode().strip()
             self.assertEqual(probe, "%s,%s,%d" % (codec, size.replace("x", ","), count), name)
             self.assertEqual(run("decode", "--file", out).stdout, genome.encode() + b"\n", name)
+            # The same bytes for any painting thread count.
+            alone = self.path("alone-" + name)
+            run("animate", "--threads", "1", "--frames", "10", "--size", size, *options, "--output", alone, "--", genome)
+            with open(out, "rb") as a, open(alone, "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
         result = run("animate", "--size", "91x60", "--output", self.path("odd.mp4"), "--", genome)
         self.assertEqual(result.returncode, 2)
         self.assertIn(b"an MP4 (H.264) needs even sides: 90x60 is the nearest size that works", result.stderr)

@@ -74,6 +74,8 @@ constexpr int default_animation_side = 512;
 // once (each on one thread); larger ones, one at a time on every core, so
 // memory stays that of one large picture.
 constexpr long long one_a_core_area = 4096LL * 4096;
+// The same for a batch of animations, whose writers hold a few frames each.
+constexpr long long one_a_core_frame_area = 1024LL * 1024;
 
 struct arguments {
     std::string command;
@@ -572,7 +574,8 @@ int run_animate(arguments& args)
     if (*args.output == "-")
         throw usage_error{"--output -: standard output takes a picture from render"};
     const genomes_to_write set = take_genomes(args, names);
-    const bool one_a_core = set.genomes.size() > 1;
+    const bool one_a_core =
+        set.genomes.size() > 1 && static_cast<long long>(settings.width) * settings.height <= one_a_core_frame_area;
     const unsigned painting = one_a_core ? 1 : threads_of(args);
     const bool frame_sequence = *format == file_format::png;
     // A frame sequence is there once its last frame is: frames are written in order.
