@@ -1,69 +1,107 @@
 // parallel_rounds.h - items made on several threads and used in their order.
 //
-// Items 0 .. count - 1 are made in rounds of `round_size`: the items of one
-// round are made by `threads` threads at once (each takes the next index),
-// while the calling thread uses the round before, item by item in index
-// order. So at most two rounds of items are alive at a time, and the calling
-// thread (writing a file, say) works beside the makers instead of after
-// them. `make` must be safe to call from several threads at once.
+// Items 0 .. count - 1 are made by `threads` threads, each taking the next
+// index as soon as it is free, while the calling thread uses them item by
+// item in index order. Making runs ahead of using by at most two rounds of
+// `round_size` items, so at most that many items are alive at a time (the
+// memory bound), and no thread waits for a round's slowest item: the
+// calling thread (writing a file, say) works beside the makers instead of
+// after them. `make` must be safe to call from several threads at once.
 #pragma once
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 // Makes every item with make(index) and hands it to use(index, item) in
 // index order; stops when `use` returns false, and returns false then. An
-// exception thrown by `make` reaches the caller once its round is over.
+// exception thrown by `make` reaches the caller when its item's turn comes.
 template <class Item>
 bool make_in_rounds(std::size_t count, unsigned threads, std::size_t round_size,
                     const std::function<Item(std::size_t)>& make, const std::function<bool(std::size_t, Item&)>& use)
 {
-    threads = std::max(threads, 1u);
-    round_size = std::max<std::size_t>(round_size, 1);
-    const auto make_round = [&](std::size_t first) {
-        const std::size_t size = std::min(round_size, count - first);
-        std::vector<std::optional<Item>> items(size);
-        std::atomic<std::size_t> next{0};
-        std::exception_ptr failure;
-        std::atomic_flag failed = ATOMIC_FLAG_INIT;
-        const auto work = [&] {
-            for (std::size_t i = next++; i < size; i = next++) {
-                try {
-                    items[i].emplace(make(first + i));
-                } catch (...) {
-                    if (!failed.test_and_set())
-                        failure = std::current_exception();
-                    next = size;
-                }
-            }
-        };
-        std::vector<std::thread> helpers;
-        for (unsigned t = 1; t < std::min<std::size_t>(threads, size); ++t)
-            helpers.emplace_back(work);
-        work();
-        for (std::thread& helper : helpers)
-            helper.join();
-        if (failure)
-            std::rethrow_exception(failure);
-        return items;
-    };
     if (count == 0)
         return true;
-    auto next_round = std::async(std::launch::async, make_round, std::size_t{0});
-    for (std::size_t first = 0; first < count; first += round_size) {
-        std::vector<std::optional<Item>> items = next_round.get();
-        if (first + round_size < count)
-            next_round = std::async(std::launch::async, make_round, first + round_size);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (!use(first + i, *items[i]))
-                return false;
+    threads = std::max(threads, 1u);
+    const std::size_t ahead = 2 * std::max<std::size_t>(round_size, 1);
+    struct slot {
+        std::optional<Item> item;
+        std::exception_ptr failure;
+        bool ready = false;
+    };
+    // Item i in slot i % size; with the item in use, two rounds alive.
+    std::vector<slot> slots(std::min(ahead - 1, count));
+    std::mutex mutex;
+    std::condition_variable made, freed;
+    std::size_t next = 0, used = 0;
+    bool stopping = false;
+    const auto work = [&] {
+        std::unique_lock<std::mutex> hold(mutex);
+        for (;;) {
+            freed.wait(hold, [&] { return stopping || next >= count || next < used + slots.size(); });
+            if (stopping || next >= count)
+                return;
+            const std::size_t index = next++;
+            hold.unlock();
+            std::optional<Item> item;
+            std::exception_ptr failure;
+            try {
+                item.emplace(make(index));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            hold.lock();
+            slot& s = slots[index % slots.size()];
+            s.item = std::move(item);
+            s.failure = failure;
+            s.ready = true;
+            made.notify_all();
+        }
+    };
+    std::vector<std::thread> makers;
+    for (unsigned t = 0; t < std::min<std::size_t>(threads, count); ++t)
+        makers.emplace_back(work);
+    const auto stop = [&] {
+        {
+            const std::lock_guard<std::mutex> hold(mutex);
+            stopping = true;
+        }
+        freed.notify_all();
+        for (std::thread& maker : makers)
+            maker.join();
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        std::optional<Item> item;
+        std::exception_ptr failure;
+        {
+            std::unique_lock<std::mutex> hold(mutex);
+            slot& s = slots[i % slots.size()];
+            made.wait(hold, [&] { return s.ready; });
+            item = std::move(s.item);
+            failure = s.failure;
+            s = slot{};
+        }
+        if (failure) {
+            stop();
+            std::rethrow_exception(failure);
+        }
+        const bool go_on = use(i, *item);
+        {
+            const std::lock_guard<std::mutex> hold(mutex);
+            used = i + 1;
+        }
+        freed.notify_all();
+        if (!go_on) {
+            stop();
+            return false;
+        }
     }
+    stop();
     return true;
 }
