@@ -46,9 +46,10 @@ namespace {
 
 // ---- workloads, built once each, the heavy ones one at a time ----
 
-enum class workload { square4, round16, zoom952, large952, heavy238, heavy952 };
-constexpr workload all_workloads[] = {workload::square4,  workload::round16,  workload::zoom952,
-                                      workload::large952, workload::heavy238, workload::heavy952};
+enum class workload { square4, round16, zoom952, large952, mid952, colour952, heavy238, heavy952 };
+constexpr workload all_workloads[] = {workload::square4,   workload::round16,  workload::zoom952,
+                                      workload::large952,  workload::mid952,   workload::colour952,
+                                      workload::heavy238,  workload::heavy952};
 
 const char* workload_name(workload w)
 {
@@ -57,6 +58,8 @@ const char* workload_name(workload w)
     case workload::round16: return "round16";
     case workload::zoom952: return "zoom952";
     case workload::large952: return "large952";
+    case workload::mid952: return "mid952";
+    case workload::colour952: return "colour952";
     case workload::heavy238: return "heavy238";
     case workload::heavy952: return "heavy952";
     }
@@ -69,6 +72,8 @@ std::string genome_of(workload w)
     switch (w) {
     case workload::zoom952: return zoom_genome();
     case workload::large952: return large_genome();
+    case workload::mid952: return mid_genome();
+    case workload::colour952: return colour_genome();
     case workload::heavy238:
     case workload::heavy952: return heavy_genome();
     default: return "";
@@ -96,6 +101,24 @@ const std::vector<std::string>& corpus()
 {
     static const std::vector<std::string> texts = load_corpus();
     return texts;
+}
+
+// The thread counts of the scaling rows: 1, 2, 4 and 8 as far as the
+// machine has more cores, then every core.
+std::vector<unsigned> scaling_threads()
+{
+    std::vector<unsigned> counts;
+    for (const unsigned threads : {1u, 2u, 4u, 8u})
+        if (threads < all_cores())
+            counts.push_back(threads);
+    counts.push_back(all_cores());
+    return counts;
+}
+
+// "/1", "/2", "/4", "/8" or "/all".
+std::string scaling_suffix(unsigned threads)
+{
+    return threads == 1 ? "/1" : threads == all_cores() ? "/all" : "/" + std::to_string(threads);
 }
 
 // name -> whether our raster matched the reference byte for byte
@@ -191,6 +214,37 @@ void tool_render(benchmark::State& state, workload w, unsigned threads)
         state.SkipWithError("florama-tool render failed");
 }
 
+// ---- pictures written on every core ----
+
+// The corpus's contact sheet at 238 (florama-tool sheet, a PNG), the whole
+// process.
+void corpus_sheet(benchmark::State& state, unsigned threads)
+{
+    const std::string output = temporary_path(".sheet.png");
+    bool ran = true;
+    for (auto _ : state)
+        ran = ran && run_program({FLORAMA_TOOL, "sheet", "--cell", "238", "--threads", std::to_string(threads),
+                                  "--output", output, FLORAMA_CORPUS});
+    std::remove(output.c_str());
+    if (!ran)
+        state.SkipWithError("florama-tool sheet failed");
+}
+
+// Corpus genome 19 exported as a 32768 x 32768 PNG, the whole process.
+void print_size_export(benchmark::State& state, unsigned threads)
+{
+    const std::string genome_file = temporary_path(".print_genome"), output = temporary_path(".print.png");
+    std::ofstream(genome_file, std::ios::binary) << corpus().at(18);
+    bool ran = true;
+    for (auto _ : state)
+        ran = ran && run_program({FLORAMA_TOOL, "render", "--size", "32768x32768", "--threads",
+                                  std::to_string(threads), "--output", output, "--file", genome_file});
+    std::remove(genome_file.c_str());
+    std::remove(output.c_str());
+    if (!ran)
+        state.SkipWithError("florama-tool render failed");
+}
+
 // ---- the top rasteriser painting the same strokes ----
 
 bool is_heavy(workload w) { return w == workload::heavy238 || w == workload::heavy952; }
@@ -205,13 +259,15 @@ void top_peer_paint(benchmark::State& state, workload w, const std::string& prog
     const stroke_list& list = strokes_of(w);
     const std::string trace = temporary_path(".trace"), genome = genome_of(w);
     const bool written = genome.empty() ? write_trace(list, trace) : write_genome_trace(genome, list.width, trace);
-    std::optional<top_peer_times> times;
+    std::optional<top_peer_times> times, all;
+    const int repetitions = is_heavy(w) ? top_peer_repetitions_heavy : top_peer_repetitions;
     for (auto _ : state)
-        if (written)
-            times = run_top_peer(program, trace, list.width, list.height,
-                                 is_heavy(w) ? top_peer_repetitions_heavy : top_peer_repetitions);
+        if (written) {
+            times = run_top_peer(program, trace, list.width, list.height, repetitions, 2);
+            all = all_cores() == 2 ? times : run_top_peer(program, trace, list.width, list.height, repetitions, all_cores());
+        }
     std::remove(trace.c_str());
-    if (!times) {
+    if (!times || !all) {
         state.SkipWithError(written ? "the top rasteriser's program failed" : "cannot write the trace file");
         return;
     }
@@ -221,6 +277,7 @@ void top_peer_paint(benchmark::State& state, workload w, const std::string& prog
     }
     state.counters["single_ms"] = times->single_ms;
     state.counters["multi_ms"] = times->multi_ms;
+    state.counters["all_ms"] = all->multi_ms;
 }
 
 // ---- the gallery: pictures of the corpus at 238 ----
@@ -410,6 +467,9 @@ public:
     void hide_zoom() override {}
     void show_busy(bool) override {}
     void show_keys() override {}
+    void show_editor(const std::string&) override {}
+    void show_editor_status(const std::string&) override {}
+    void hide_editor() override {}
 };
 
 class hand_timer final : public one_shot_timer {
@@ -569,6 +629,8 @@ constexpr struct {
     {workload::round16, "20000 round 16px x8 @952"},
     {workload::zoom952, "zoom genome strokes @952"},
     {workload::large952, "large genome strokes @952"},
+    {workload::mid952, "mid genome strokes @952"},
+    {workload::colour952, "colour genome strokes @952"},
     {workload::heavy238, "heavy genome strokes @238"},
     {workload::heavy952, "heavy genome strokes @952"},
 };
@@ -576,7 +638,8 @@ constexpr struct {
 // The workloads florama-tool render is timed on as a whole process.
 bool has_whole_run(workload w)
 {
-    return w == workload::zoom952 || w == workload::large952 || w == workload::heavy952;
+    return w == workload::zoom952 || w == workload::large952 || w == workload::mid952 ||
+           w == workload::colour952 || w == workload::heavy952;
 }
 
 // "zoom genome strokes @952" -> "zoom genome @952".
@@ -590,8 +653,9 @@ std::string whole_run_label(const char* row_label)
 // the all-cores run, elsewhere a run of its own.
 std::string two_threads_suffix() { return all_cores() == 2 ? "all" : "2"; }
 
-// Our painting and whole process on one thread and on two, against the top
-// rasteriser painting alone with as many; peer time / our time.
+// Our painting and whole process on one thread, on two and on every core,
+// against the top rasteriser painting alone with as many; peer time / our
+// time.
 void print_equal_threads(const std::function<figure(const std::string&)>& get)
 {
     const std::string program = top_peer_program();
@@ -600,36 +664,68 @@ void print_equal_threads(const std::function<figure(const std::string&)>& get)
                     top_peer_location().c_str());
         return;
     }
-    std::printf("\n%-31s %9s %9s %8s  %9s %9s %8s  %s\n", "top rasteriser, equal threads", "1 thread", "peer 1",
-                "x peer", "2 threads", "peer 2", "x peer", "targets: whole run >=1.0x on both");
+    std::printf("\n%-31s %8s %8s %7s  %8s %8s %7s  %8s %8s %7s  %s\n", "top rasteriser, equal threads", "1 thread",
+                "peer 1", "x peer", "2", "peer 2", "x peer", "all", "peer all", "x peer",
+                "targets: >=1.0x on each");
     const std::string two = two_threads_suffix();
     // A row whose peer did not run (filtered out, or failed) is left out.
-    const auto print_row = [](const std::string& label, const figure& one, const figure& both, const figure& peer,
-                              bool marked) {
+    const auto print_row = [](const std::string& label, const figure& one, const figure& both, const figure& every,
+                              const figure& peer) {
         if (!peer.counters.count("single_ms"))
             return;
-        figure peer_one, peer_two;
+        figure peer_one, peer_two, peer_all;
         peer_one.ms = peer.counters.at("single_ms");
         peer_two.ms = peer.counters.at("multi_ms");
-        const double vs_one = ratio(peer_one, one), vs_two = ratio(peer_two, both);
-        std::printf("%-31s %9.2f %9.2f %7.2fx  %9.2f %9.2f %7.2fx", label.c_str(), one.ms, peer_one.ms, vs_one, both.ms,
-                    peer_two.ms, vs_two);
-        if (marked)
-            std::printf("  %s, %s", mark(vs_one >= 1), mark(vs_two >= 1));
-        std::printf("\n");
+        peer_all.ms = peer.counters.at("all_ms");
+        const double vs_one = ratio(peer_one, one), vs_two = ratio(peer_two, both), vs_all = ratio(peer_all, every);
+        std::printf("%-31s %8.2f %8.2f %6.2fx  %8.2f %8.2f %6.2fx  %8.2f %8.2f %6.2fx  %s, %s, %s\n", label.c_str(),
+                    one.ms, peer_one.ms, vs_one, both.ms, peer_two.ms, vs_two, every.ms, peer_all.ms, vs_all,
+                    mark(vs_one >= 1), mark(vs_two >= 1), mark(vs_all >= 1));
     };
     for (const auto& row : table_rows) {
         const std::string base = std::string("paint/") + workload_name(row.w);
-        print_row(row.label, get(base + "/florama"), get(base + "/florama_" + two), get(base + "/top_peer"), false);
+        print_row(row.label, get(base + "/florama"), get(base + "/florama_" + two), get(base + "/florama_all"),
+                  get(base + "/top_peer"));
     }
     for (const auto& row : table_rows)
         if (has_whole_run(row.w)) {
             const std::string name = workload_name(row.w);
             print_row("whole run, " + whole_run_label(row.label), get("tool/" + name + "/1"),
-                      get("tool/" + name + "/" + two), get("paint/" + name + "/top_peer"), true);
+                      get("tool/" + name + "/" + two), get("tool/" + name + "/all"), get("paint/" + name + "/top_peer"));
         }
-    std::printf("  (peer: painting alone, best of %d paintings, %d when heavy; ours: medians; 2 threads of %u cores)\n",
+    std::printf("  (peer: painting alone, best of %d paintings, %d when heavy, PEER_B2D_THREADS = 2 and %u; ours: "
+                "medians)\n",
                 top_peer_repetitions, top_peer_repetitions_heavy, all_cores());
+}
+
+// Scaling with cores: wall time on each of scaling_threads() and the gain
+// over one thread.
+void print_scaling(const std::function<figure(const std::string&)>& get)
+{
+    std::printf("\n%-31s", "scaling with cores (ms; x 1 core)");
+    for (const unsigned threads : scaling_threads())
+        std::printf(" %15s", (scaling_suffix(threads) + " threads").c_str() + 1);
+    std::printf("\n");
+    const auto print_row = [&](const char* label, const std::string& base) {
+        std::printf("%-31s", label);
+        const figure one = get(base + "/1");
+        for (const unsigned threads : scaling_threads()) {
+            const figure f = get(base + scaling_suffix(threads));
+            std::printf(" %8.1f %5.2fx", f.ms, ratio(one, f));
+        }
+        std::printf("\n");
+    };
+    print_row("sheet of the corpus @238", "sheet/corpus238");
+    print_row("  its cells painted alone", "gallery/pictures238");
+    std::printf("%-31s", "  sheet / painting alone");
+    for (const unsigned threads : scaling_threads()) {
+        const std::string suffix = scaling_suffix(threads);
+        const double painting = get("gallery/pictures238" + suffix).ms, sheet = get("sheet/corpus238" + suffix).ms;
+        std::printf(" %14.2fx", painting > 0 ? sheet / painting : 0);
+    }
+    std::printf("   (target on all cores: <= 1.3x)\n");
+    print_row("PNG export 32768 x 32768", "print/32768");
+    print_row("corpus painted @952, 200", "zoom/paint952");
 }
 
 void print_table(const std::map<std::string, figure>& f, const gallery_memory& memory)
@@ -674,6 +770,7 @@ void print_table(const std::map<std::string, figure>& f, const gallery_memory& m
                   heavy ? "  (heavy whole run: >=3x cairo, >=1.5x AGG)" : "");
     }
     print_equal_threads(get);
+    print_scaling(get);
     const double one = counter("gallery/pictures238/1", "pictures_per_s"),
                  all = counter("gallery/pictures238/all", "pictures_per_s");
     std::printf("\n%-31s %.0f per s on 1 core, %.0f per s on all cores (%.2fx)  (pixels %s)\n",
@@ -758,10 +855,14 @@ int main(int argc, char** argv)
                     ->Iterations(heavy ? 1 : 3);
             }
     }
-    for (const unsigned threads : {1u, cores}) {
-        const std::string suffix = threads == 1 ? "/1" : "/all";
+    for (const unsigned threads : scaling_threads()) {
+        const std::string suffix = scaling_suffix(threads);
         benchmark::RegisterBenchmark(("gallery/pictures238" + suffix).c_str(), gallery_pictures, threads)
             ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+        benchmark::RegisterBenchmark(("sheet/corpus238" + suffix).c_str(), corpus_sheet, threads)
+            ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1)->UseRealTime();
+        benchmark::RegisterBenchmark(("print/32768" + suffix).c_str(), print_size_export, threads)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RegisterBenchmark(("zoom/paint952" + suffix).c_str(), zoom_corpus, threads)
             ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
     }

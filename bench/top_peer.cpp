@@ -42,12 +42,15 @@ bool write_genome_trace(const std::string& genome, int size, const std::string& 
 }
 
 std::optional<top_peer_times> run_top_peer(const std::string& program, const std::string& trace_file, int width,
-                                           int height, int repetitions)
+                                           int height, int repetitions, unsigned threads)
 {
     const std::string answer = temporary_path(".peer_times");
+    // The peer inherits this process's environment; nothing else reads it.
+    setenv("PEER_B2D_THREADS", std::to_string(threads).c_str(), 1);
     const bool ran = run_program({program, trace_file, std::to_string(width), std::to_string(height),
                                   std::to_string(repetitions)},
                                  answer);
+    unsetenv("PEER_B2D_THREADS");
     top_peer_times times;
     std::ifstream in(answer);
     const bool read = ran && in >> times.single_ms >> times.multi_ms >> times.strokes;

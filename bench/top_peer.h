@@ -3,7 +3,8 @@
 // blend2d-paint (a JIT-compiled rasteriser's driver) reads a trace file,
 // the lines "r g b a x0 y0 x1 y1 thickness round|flat" that florama-tool
 // trace prints, paints every stroke over a white raster with one thread and
-// with two, and prints the best of REPS paintings of each, painting only.
+// with several (two unless PEER_B2D_THREADS says), and prints the best of
+// REPS paintings of each, painting only.
 // It lives beside the project, in ../shared/peers/, unless the environment
 // variable FLORAMA_TOP_PEER names another file. Nothing needs it: when it
 // is absent, the bench leaves its rows out and says so.
@@ -16,7 +17,7 @@
 #include <string>
 
 struct top_peer_times {
-    double single_ms = 0, multi_ms = 0;  // best painting with one thread, with two
+    double single_ms = 0, multi_ms = 0;  // best painting with one thread, with `threads`
     std::size_t strokes = 0;             // how many it read
 };
 
@@ -32,6 +33,7 @@ bool write_trace(const stroke_list& list, const std::string& path);
 // Writes florama-tool trace's output for `genome` in a size x size cell.
 bool write_genome_trace(const std::string& genome, int size, const std::string& path);
 
-// Runs the peer on a trace file; nothing when it fails or prints otherwise.
+// Runs the peer on a trace file, its multi-thread painting on `threads`
+// threads (PEER_B2D_THREADS); nothing when it fails or prints otherwise.
 std::optional<top_peer_times> run_top_peer(const std::string& program, const std::string& trace_file, int width,
-                                           int height, int repetitions);
+                                           int height, int repetitions, unsigned threads);

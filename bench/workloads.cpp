@@ -90,6 +90,11 @@ std::string repeated(const std::string& piece, int times)
 // two generations 140 x 140 strokes, curling round a few strokes' width.
 std::string zoom_genome() { return "*|" + repeated("*+$R", 140); }
 
+std::string mid_genome() { return "*|" + repeated("*+$R", 141); }
+
+// The colour counters all move at every stroke, the opacity too.
+std::string colour_genome() { return "*|" + repeated("*+$R$G$Ba", 60); }
+
 // Each generation widens the lines again, and the branches lengthen theirs.
 std::string large_genome() { return "*|(((" + repeated("*+$R{{*}}[-$G*]{{{{*B}}}}", 35); }
 

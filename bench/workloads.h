@@ -39,6 +39,13 @@ std::vector<std::string> load_corpus();
 // many colours: the kind of picture the zoom window shows.
 std::string zoom_genome();
 
+// The zoom genome one stroke longer a rule: 19,880 round strokes about 11 px
+// thick, a little finer than the zoom genome's.
+std::string mid_genome();
+
+// About 3,600 round strokes in many colours, most of them translucent.
+std::string colour_genome();
+
 // A few thousand round strokes 50 to 110 px long and 15 to 130 px thick at
 // 952 px, in many colours.
 std::string large_genome();
