@@ -63,7 +63,7 @@ TEST(PaintThreads, AnyThreadCountPaintsTheSamePicture)
         for (const canvas_shape& s : shapes) {
             raster_canvas alone(s.width, s.height, s.band_top, s.band_rows);
             paint_record(record, alone, 255);
-            for (const unsigned threads : {1u, 2u, 3u, 7u, 8u}) {
+            for (const unsigned threads : {1u, 2u, 3u, 7u, 8u, all_cores()}) {
                 raster_canvas shared(s.width, s.height, s.band_top, s.band_rows);
                 paint_record(record, shared, 255, threads);
                 EXPECT_EQ(snapshot(shared), snapshot(alone))
