@@ -82,6 +82,12 @@ inline constexpr std::size_t clipboard_copy_limit = std::size_t{4194303} * 4 - 2
 // own: a hostile picture takes seconds to reach its genome (app/gallery/gallery.h).
 inline constexpr std::size_t max_pasted_readings = 4;
 
+// Galleries kept for Ctrl+Z (app/model/gallery_history.h): each holds every cell's genome and
+// the pool's, so a few hundred of large galleries would pile up.
+inline constexpr std::size_t generation_undo_depth = 64;
+// Bytes of their genomes: a gallery of long pastes costs megabytes a step.
+inline constexpr std::size_t generation_undo_bytes = std::size_t{64} << 20;
+
 // Bytes of a genome the editor holds: the toolkit's text display lays out each line whole at every
 // change, and one long line of megabytes would keep it busy for seconds (app/model/genome_editing.h).
 inline constexpr std::size_t editor_text_limit = std::size_t{1} << 20;

@@ -34,6 +34,8 @@ enum class command {
     mate,
     children_of_one,
     remove_parent,
+    undo_generation,
+    redo_generation,
     clear_file_parents,
     toggle_lock,
     show_ancestry,

@@ -246,6 +246,7 @@ void gallery::turn_page(int pages)
 
 void gallery::stop_browsing()
 {
+    record_before_change();
     const std::vector<gallery_cell*> cells = page_cells();
     if (pool_.empty())
         for (std::size_t i = 0; i < browser_.lines_on_page(cells.size()); ++i)

@@ -56,6 +56,12 @@
 //                     the last other one clicked (M) or of it alone (O), the
 //                     parents kept; M with no other click is told, with an
 //                     error beep
+//   undo_generation, redo_generation
+//                     Ctrl+Z: every cell's picture, frame and lock, the pool
+//                     and the pause as they were before the last N, M, O,
+//                     drop of several pictures or end of a browse
+//                     (gallery_history.h); Ctrl+Shift+Z, Ctrl+Y: what it
+//                     took back, again; an error beep when there is nothing
 //   remove_parent     Delete: the genome leaves the pool (every entry of
 //                     it) and the cell its frame; over a cell neither
 //                     framed nor in the pool, an error beep
@@ -114,6 +120,7 @@
 #include "app/model/breeding_controls.h"
 #include "app/model/breeding_generation.h"
 #include "app/model/cell_grid.h"
+#include "app/model/gallery_history.h"
 #include "app/model/genome_browser.h"
 #include "app/model/one_shot_timer.h"
 #include "app/model/replacement_cycle.h"
@@ -294,6 +301,10 @@ private:
     command_outcome breed_generation();
     command_outcome mate(gallery_cell& cell);
     command_outcome remove_parent(gallery_cell& cell);
+    gallery_state present_state() const;
+    // Keeps the gallery as it is for Ctrl+Z, before a big change.
+    void record_before_change();
+    command_outcome step_through_history(bool back);
     // One generation of children of the cell's genome and `partner_genome`
     // (its own for O), the parents' cells kept (`partner`: null when its
     // cell no longer shows it, or for O).
@@ -390,6 +401,8 @@ private:
         std::string second;
     };
     std::optional<mating> mating_;
+    gallery_history history_;
+    bool stepping_history_ = false;
     edit_preview preview_;
     cell_pictures pictures_;  // last: its workers stop before the rest goes
 };

@@ -61,6 +61,10 @@ bool gallery::perform(command what, gallery_cell& cell)
     case command::mate:
         outcome = mate(cell);
         break;
+    case command::undo_generation:
+    case command::redo_generation:
+        outcome = step_through_history(what == command::undo_generation);
+        break;
     case command::remove_parent:
         outcome = remove_parent(cell);
         break;
@@ -295,6 +299,8 @@ command_outcome gallery::toggle_lock(gallery_cell& cell)
 command_outcome gallery::breed_generation()
 {
     mating_.reset();
+    if (cycle_.paused() && !cycle_.loading())
+        record_before_change();
     if (!cycle_.breed_generation())
         return command_outcome::told("N breeds a generation while paused: press P first", cell_flash::failed);
     return {};
@@ -341,6 +347,7 @@ command_outcome gallery::breed_from(gallery_cell& cell, const std::string& partn
         outcome.beep = beep_tone::error;
         return outcome;
     }
+    record_before_change();
     if (!cycle_.paused())
         set_paused(true);
     mating_ = mating{cell.record->genome, partner_genome};
@@ -351,6 +358,55 @@ command_outcome gallery::breed_from(gallery_cell& cell, const std::string& partn
     show_title();
     return command_outcome{}.journalled(partner_genome == cell.record->genome && !partner ? "breed one" : "mate",
                                         cell.record->genome);
+}
+
+gallery_state gallery::present_state() const
+{
+    gallery_state state;
+    for (gallery_cell* cell : grid_.in_creation_order())
+        state.cells.push_back({cell->record, cell->selected, cell->locked});
+    state.pool = pool_.saved();
+    state.paused = cycle_.paused();
+    return state;
+}
+
+void gallery::record_before_change()
+{
+    if (!stepping_history_)
+        history_.record(present_state());
+}
+
+command_outcome gallery::step_through_history(bool back)
+{
+    if (visit_ || cycle_.loading()) {
+        command_outcome outcome = command_outcome::told("Escape leaves the ancestry first", cell_flash::failed);
+        outcome.beep = beep_tone::error;
+        return visit_ ? outcome : command_outcome{};
+    }
+    std::optional<gallery_state> wanted = back ? history_.undo(present_state()) : history_.redo(present_state());
+    if (!wanted) {
+        command_outcome outcome = command_outcome::told(back ? "no generation to undo" : "nothing to redo",
+                                                        cell_flash::failed);
+        outcome.beep = beep_tone::error;
+        return outcome;
+    }
+    mating_.reset();
+    cycle_.pause();  // a generation being bred gives way
+    const std::vector<gallery_cell*>& cells = grid_.in_creation_order();
+    for (std::size_t i = 0; i < cells.size() && i < wanted->cells.size(); ++i) {
+        gallery_cell& cell = *cells[i];
+        const gallery_state::cell& saved = wanted->cells[i];
+        if (saved.record && (!cell.record || cell.record->genome != saved.record->genome))
+            pictures_.order({&cell}, saved.record->genome, picture_kind::loaded);
+        cell.selected = saved.selected;
+        cell.locked = saved.locked;
+        cell.show_changes();
+    }
+    pool_.restore(wanted->pool);
+    stepping_history_ = true;  // a browse it ends is no change of its own
+    set_paused(wanted->paused);
+    stepping_history_ = false;
+    return command_outcome::told(back ? "generation undone" : "generation redone");
 }
 
 command_outcome gallery::change_pace(bool slower)

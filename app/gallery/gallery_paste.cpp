@@ -98,6 +98,8 @@ void gallery::paste_files(gallery_cell& cell, const pasted_files_reading& read, 
     std::erase_if(targets, [&](const gallery_cell* target) {
         return (carried > 1 && target->locked) || pasted_on_since(*target, ticket);
     });
+    if (carried > 1)
+        record_before_change();
     std::size_t filled = 0;
     std::string last_name;
     for (const pasted_file& file : read.files) {

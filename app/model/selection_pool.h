@@ -56,6 +56,17 @@ public:
     // Removes every entry no click admitted; how many there were.
     std::size_t remove_unclicked();
     std::size_t unclicked() const;
+    // The entries with their clicks, to put back later as they were.
+    struct saved_entries {
+        std::vector<shared_text> texts;
+        std::vector<bool> clicked;
+    };
+    saved_entries saved() const { return {{entries_.begin(), entries_.end()}, {clicked_.begin(), clicked_.end()}}; }
+    void restore(const saved_entries& saved)
+    {
+        entries_.assign(saved.texts.begin(), saved.texts.end());
+        clicked_.assign(saved.clicked.begin(), saved.clicked.end());
+    }
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
     const std::string& operator[](std::size_t i) const { return *entries_[i]; }

@@ -1,6 +1,7 @@
 """Shaping pictures on the 1920 x 1040 screen (8 x 4 cells of 238 in a
 1904 x 952 gallery at (8, 44)): the mutation's focus (F) and the genome
-editor (Return), generations of chosen parents (M, O) and the starter
+editor (Return), generations of chosen parents (M, O), Ctrl+Z and its redo, Delete and
+Shift+Delete over the pool, and the starter
 collection's calm start."""
 
 import subprocess
@@ -128,6 +129,18 @@ class Shaping(FloramaTestCase):
         for child in children.values():
             self.assertLessEqual(child.count(b"*"), 2, child)
         self.assertEqual(self.genome_of(2, 5), turns)
+
+    def test_ctrl_z_takes_a_generation_back_and_redo_brings_it_again(self):
+        self.start_paused(pool=3)
+        watched = [(0, 0), (1, 4), (3, 7)]
+        before = self.genomes(watched)
+        self.server.key(*cell_centre(0, 0), "n")
+        after = wait_for(lambda: (lambda now: all(now[c] != before[c] for c in watched) and now)(
+            self.genomes(watched)), timeout=60, what="the generation")
+        for key, expected in (("ctrl+z", before), ("ctrl+shift+z", after), ("ctrl+z", before), ("ctrl+y", after)):
+            with self.subTest(key=key):
+                self.server.key(*cell_centre(2, 2), key)
+                wait_for(lambda: self.genomes(watched) == expected, timeout=30, what="the gallery after " + key)
 
     def test_delete_steers_the_pool(self):
         self.start_paused(pool=3)  # the pool: three of the random genomes the gallery starts with
