@@ -36,22 +36,17 @@ void gallery_history::record(gallery_state before)
     keep(back_, std::move(before));
 }
 
-std::optional<gallery_state> gallery_history::undo(gallery_state present)
+std::optional<gallery_state> gallery_history::trade(std::deque<gallery_state>& from, std::deque<gallery_state>& to,
+                                                    gallery_state present)
 {
-    if (back_.empty())
+    if (from.empty())
         return std::nullopt;
-    gallery_state wanted = std::move(back_.back());
-    back_.pop_back();
-    keep(forward_, std::move(present));
+    gallery_state wanted = std::move(from.back());
+    from.pop_back();
+    keep(to, std::move(present));
     return wanted;
 }
 
-std::optional<gallery_state> gallery_history::redo(gallery_state present)
-{
-    if (forward_.empty())
-        return std::nullopt;
-    gallery_state wanted = std::move(forward_.back());
-    forward_.pop_back();
-    keep(back_, std::move(present));
-    return wanted;
-}
+std::optional<gallery_state> gallery_history::undo(gallery_state present) { return trade(back_, forward_, std::move(present)); }
+
+std::optional<gallery_state> gallery_history::redo(gallery_state present) { return trade(forward_, back_, std::move(present)); }

@@ -49,6 +49,9 @@ public:
 
 private:
     static void keep(std::deque<gallery_state>& states, gallery_state state);
+    // The newest of `from`, `present` kept in `to`.
+    static std::optional<gallery_state> trade(std::deque<gallery_state>& from, std::deque<gallery_state>& to,
+                                              gallery_state present);
 
     std::deque<gallery_state> back_;     // oldest first
     std::deque<gallery_state> forward_;  // the next redo last
