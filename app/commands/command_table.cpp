@@ -35,7 +35,7 @@ constexpr std::array rows{
                 "one generation of children of this picture and the last other one clicked"},
     command_row{gallery, children_of_one, {'o'}, "O", "O", "one generation of children of this picture alone"},
     command_row{both, undo_generation, {'z' | with_ctrl}, "Ctrl+Z", "Ctrl+Z",
-                "the whole gallery as it was before the last generation, drop of pictures or end of a browse"},
+                "the gallery as before the last generation, drop of pictures or end of a browse"},
     command_row{both, redo_generation, {'z' | with_ctrl | with_shift, 'y' | with_ctrl}, "Ctrl+Shift+Z or Ctrl+Y",
                 "Ctrl+Shift+Z, Ctrl+Y", "what Ctrl+Z took back, again"},
     command_row{gallery, remove_parent, {delete_key}, "Delete", "Delete",
@@ -135,7 +135,9 @@ std::vector<key_help_group> key_help_groups()
             std::find_if(rows.begin(), rows.end(), [&](const command_row& other) { return other.label == row.label; });
         group.lines.emplace_back(row.keys, row.help.empty() ? first_of_label->help : row.help);
     }
-    groups[1].lines.emplace_back("other keys", "as over the gallery, but for L, U and BackSpace");
+    groups[0].lines.emplace_back("drag and drop",
+                                 "a genome's text or picture files onto a cell: pasted as V pastes them");
+    groups[1].lines.emplace_back("other keys", "as over the gallery, but for L, M, O, U, BackSpace and Delete");
     return groups;
 }
 

@@ -73,8 +73,8 @@ std::string_view place_name(command_place place);
 std::string keys_help();
 
 // The keys window's text: one group of lines (label, help) for the gallery
-// (its own rows and those of both places), one for the zoom window and
-// one for browsing (the page keys).
+// (its own rows and those of both places, and what a drop does), one for
+// the zoom window and one for browsing (the page keys).
 struct key_help_group {
     std::string_view title;
     std::vector<std::pair<std::string_view, std::string_view>> lines;

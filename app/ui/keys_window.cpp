@@ -35,6 +35,17 @@ keys_window::keys_window()
 
 void keys_window::show_over(const Fl_Window& over)
 {
+    // As wide as its longest keys and help need: the display is open now.
+    int keys_width = label_width, help_width = text_width;
+    for (const key_help_group& group : key_help_groups())
+        for (const auto& [keys, help] : group.lines) {
+            fl_font(FL_COURIER_BOLD, text_size);
+            keys_width = std::max(keys_width, static_cast<int>(fl_width(std::string(keys).c_str())) + margin);
+            fl_font(FL_HELVETICA, text_size);
+            help_width = std::max(help_width, static_cast<int>(fl_width(std::string(help).c_str())));
+        }
+    label_column_ = keys_width;
+    size(2 * margin + keys_width + help_width, h());
     position(over.x() + std::max(0, (over.w() - w()) / 2), over.y() + std::max(0, (over.h() - h()) / 2));
     show();
 }
@@ -53,7 +64,7 @@ void keys_window::draw()
             fl_color(FL_BLACK);
             fl_draw(std::string(keys).c_str(), margin, y);
             fl_font(FL_HELVETICA, text_size);
-            fl_draw(std::string(help).c_str(), margin + label_width, y);
+            fl_draw(std::string(help).c_str(), margin + label_column_, y);
             y += line_height;
         }
         y += line_height;

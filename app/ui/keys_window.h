@@ -5,7 +5,8 @@
 // never into a cell's raster or an export. Any key or click closes it: one
 // on the window itself, or one on a cell (cell_input.h), which then acts as
 // ever. It is not modal, so it never keeps the gallery or the zoom from
-// taking input, nor the gallery from closing.
+// taking input, nor the gallery from closing. It is as wide as its longest
+// keys and help lines need.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
@@ -19,4 +20,7 @@ public:
 protected:
     void draw() override;
     int handle(int event) override;
+
+private:
+    int label_column_ = 0;  // the keys' column's width, set as the window shows
 };
