@@ -1,10 +1,11 @@
 """The breeding journal in the real program: --resume brings the gallery
 back, A shows a bred child's parent, a killed gallery leaves a whole journal
 with every action made, and a journal that cannot be used leaves the
-gallery running with the reason told. Screen 800 x 600: 6 x 4 cells of 131
+gallery running with the reason told, in one line. Screen 800 x 600: 6 x 4 cells of 131
 in a 786 x 524 gallery at (7, 38)."""
 
 import os
+import random
 import signal
 import sqlite3
 import subprocess
@@ -130,6 +131,29 @@ class Journal(FloramaTestCase):
             for genome in copied:
                 self.assertEqual(db.execute("SELECT count(*) FROM action JOIN genome ON genome.id = action.genome "
                                             "WHERE kind = 'copy' AND text = ?", (genome,)).fetchone(), (1,))
+
+    def test_a_damaged_journal_is_said_in_one_line(self):
+        program = self.start(["--journal", "journal.sqlite"], prefs=CALM_PREFS)
+        wait_for(lambda: self.query("SELECT count(*) FROM resume") == [(1,)], what="the first save")
+        self.server.close_window(GALLERY_TITLE)
+        program.process.wait(timeout=20)
+        db = sqlite3.connect(self.journal_path())
+        db.execute("PRAGMA wal_checkpoint(TRUNCATE)")  # every page in the file itself
+        pages = [page for (page,) in db.execute("SELECT rootpage FROM sqlite_schema WHERE name LIKE 'resume%'")]
+        db.close()
+        noise = random.Random(7)
+        with open(self.journal_path(), "r+b") as journal:
+            for page in pages:
+                journal.seek((page - 1) * 4096)
+                journal.write(bytes(noise.randrange(256) for _ in range(4096)))
+
+        program = self.start(["--resume", "--journal", "journal.sqlite"], prefs=CALM_PREFS)
+        said = wait_for(lambda: [line for line in program.printed().decode().splitlines() if "journal" in line]
+                        if b"starting afresh" in program.printed() else None, what="the journal's state said")
+        self.assertEqual(len(said), 1, said)
+        self.assertTrue(said[0].startswith("florama: journal journal.sqlite is off: it is damaged: "), said)
+        self.assertTrue(said[0].endswith("; the file is left as it was, and nothing could be resumed from it; "
+                                         "starting afresh"), said)
 
     def test_a_journal_that_cannot_be_used_leaves_the_gallery_running(self):
         os.mkdir(os.path.join(self.directory, "locked"))
