@@ -29,15 +29,19 @@ namespace {
 // The genomes of a state acted on: enough to reach every kind of slot.
 constexpr std::size_t genomes_acted_on = 64;
 
-const std::string& scratch_folder()
+// A folder of this process for the journal and its -wal and -shm, removed
+// at exit.
+struct scratch {
+    scratch() { std::filesystem::create_directories(folder); }
+    ~scratch() { std::filesystem::remove_all(folder); }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("journal_fuzz." + std::to_string(getpid()));
+};
+
+const std::string& scratch_journal()
 {
-    static const std::string path = [] {
-        std::string name = (std::filesystem::temp_directory_path() / ("journal_fuzz." + std::to_string(getpid())))
-                               .string();
-        std::filesystem::create_directories(name);
-        std::atexit([] { std::filesystem::remove_all(scratch_folder()); });
-        return name;
-    }();
+    static const scratch made;
+    static const std::string path = (made.folder / "journal.sqlite").string();
     return path;
 }
 
@@ -135,7 +139,7 @@ void resume_as_the_gallery_does(const std::string& path, const resume_state& sta
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = scratch_folder() + "/journal.sqlite";
+    const std::string& path = scratch_journal();
     for (const char* suffix : {"", "-wal", "-shm"})
         std::remove((path + suffix).c_str());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
