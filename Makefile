@@ -117,7 +117,7 @@ bench: deps-build deps-bench
 
 soak: deps-build deps-test
 	cmake -S . -B $(BUILD_DIR)/soak-$(SANITIZER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_SANITIZE=$(SANITIZER)
-	cmake --build $(BUILD_DIR)/soak-$(SANITIZER) -j $(JOBS) --target florama
+	cmake --build $(BUILD_DIR)/soak-$(SANITIZER) -j $(JOBS) --target florama florama-tool
 	/usr/bin/python3 tests/soak/soak.py --seconds $(SOAK_SECONDS) \
 	  --memory $(if $(filter thread,$(SANITIZER)),report,judge) $(BUILD_DIR)/soak-$(SANITIZER)/florama
 

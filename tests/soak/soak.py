@@ -1,29 +1,38 @@
 #!/usr/bin/python3
 """soak - the real gallery, built with sanitizers, driven at random.
 
-usage: soak.py [--seconds N] [--seed N] [--genome-size N] [--memory judge|report] FLORAMA
+usage: soak.py [--seconds N] [--seed N] [--genome-size N] [--memory judge|report] [--tool FLORAMA_TOOL] FLORAMA
 
 FLORAMA is built with ASan and UBSan, or with TSan. Starts it in a private
-Xvfb (florama_e2e from tests/e2e) and, for N seconds, does what a restless
-person would: clicks cells, opens and closes the zoom, presses the cell keys and random others, and pastes clipboards of
-every kind: genomes, garbage with NUL bytes, raw texts, and now and then 2 or
-8 MB that the program must refuse. Resident memory is sampled all along.
+Xvfb (florama_e2e from tests/e2e), with its breeding journal on and as many
+painting threads as the machine has cores, and, for N seconds, does what a
+restless person would: clicks cells, opens and closes the zoom, presses the
+cell keys and random others, and pastes clipboards of every kind: genomes,
+garbage with NUL bytes, raw texts, 1.5 to 8 MB that come in increments and
+that the program must refuse, paths of picture files and lists of file URIs
+naming them. The pictures are made at the start with FLORAMA_TOOL (by
+default the one beside FLORAMA): every format that carries genomes, a
+contact sheet, and damaged ones (cut short, empty, a folder, a missing
+file). Resident memory is sampled all along.
 
 Passes when, at the end, the program is alive and still answers (a copy
 reaches the clipboard), the sanitizers reported nothing (the program is then
-closed through its window so LeakSanitizer has its say), and resident memory
-was flat over the last two thirds of the run: the lowest sample of the last
-third of that stretch is less than 5 MB above the lowest of its first third. Prints the
-seed, the number of actions and the memory curve.
+closed through its window so LeakSanitizer has its say), the journal stayed
+on and passes SQLite's integrity check, and resident memory was flat over
+the last two thirds of the run: the lowest sample of the last third of that
+stretch is less than 5 MB above the lowest of its first third. Prints the
+seed, the number of actions (the journal's too) and the memory curve.
 """
 
 import argparse
 import os
 import random
-import statistics
+import sqlite3
+import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from florama_e2e import GALLERY_TITLE, ZOOM_TITLE, Florama, XServer, wait_for  # noqa: E402
@@ -40,24 +49,72 @@ SANITIZER_MARKS = (b"AddressSanitizer", b"LeakSanitizer", b"UndefinedBehaviorSan
 SYMBOLS = b"*%$!-+{}()<>[]rgbRGB0123456789|aAOID"
 TEXT_ALPHABET = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 MB = 1 << 20
+PICTURE_SIZE = "96x96"
+# Pictures made by each florama-tool command, by name: those that carry genomes.
+RENDERED = ("png", "svg", "pdf")
+ANIMATED = ("webp", "gif")
 # Keys a person might press over a cell besides the commands.
 OTHER_KEYS = ["Escape", "Return", "space", "a", "z", "Tab", "F1", "Delete", "ctrl+c", "ctrl+v", "shift+s"]
 
 
-def resident_kib(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
+def status_field(pid, name):
+    """A number from /proc/PID/status (VmRSS in KiB, Threads), 0 when gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith(name + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
     return 0
 
 
+def make_pictures(tool, directory, rng, genome_size):
+    """Absolute paths of picture files to paste: genome-carrying pictures of
+    every format, a contact sheet, damaged copies and names of nothing."""
+    folder = os.path.join(directory, "pictures")
+    os.mkdir(folder)
+    # The tool only makes the files: its words on blank pictures, and the
+    # font library's leaks in a sanitizer build, are none of the soak's.
+    def run(*arguments):
+        subprocess.run((tool,) + arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+
+    genomes = [bytes(rng.choices(SYMBOLS, k=rng.randrange(1, genome_size + 1))).decode() for _ in range(3)]
+    paths = []
+    for i, genome in enumerate(genomes):
+        for extension in RENDERED + ANIMATED:
+            path = os.path.join(folder, "flower %d.%s" % (i, extension))
+            command = ("render",) if extension in RENDERED else ("animate", "--frames", "4")
+            run(*command, "--size", PICTURE_SIZE, "--output", path, "--", genome)
+            paths.append(path)
+    with open(os.path.join(folder, "genomes.txt"), "w") as lines:
+        lines.write("".join(genome + "\n" for genome in genomes))
+    for extension in ("png", "pdf"):
+        path = os.path.join(folder, "sheet.%s" % extension)
+        run("sheet", "--cell", "48", "--output", path, os.path.join(folder, "genomes.txt"))
+        paths.append(path)
+    damaged = []
+    for path in paths:
+        with open(path, "rb") as whole:
+            data = whole.read()
+        cut = os.path.join(folder, "cut " + os.path.basename(path))
+        with open(cut, "wb") as short:
+            short.write(data[:rng.randrange(len(data))])
+        damaged.append(cut)
+    open(os.path.join(folder, "empty.png"), "wb").close()
+    os.mkdir(os.path.join(folder, "folder.png"))
+    damaged += [os.path.join(folder, name) for name in ("empty.png", "folder.png", "gone.png", "genomes.txt")]
+    return paths + damaged
+
+
 class Soak:
-    def __init__(self, server, program, rng, genome_size):
+    def __init__(self, server, program, rng, genome_size, pictures):
         self.server = server
         self.program = program
         self.rng = rng
         self.genome_size = genome_size
+        self.pictures = pictures
         self.actions = 0
         self.clipboard_misses = 0
 
@@ -72,17 +129,27 @@ class Soak:
         x, y, width, height = zoom
         return x + self.rng.randrange(width), y + self.rng.randrange(height)
 
+    def file_uri(self, path):
+        host = self.rng.choice(("", "localhost"))
+        return "file://%s%s" % (host, urllib.parse.quote(path)) if self.rng.randrange(2) else "file://" + path
+
     def clipboard_payload(self):
         kind = self.rng.randrange(100)
-        if kind < 35:  # a genome as the copy command writes it
+        if kind < 25:  # a genome as the copy command writes it
             return b"@" + bytes(self.rng.choices(TEXT_ALPHABET, k=self.rng.randrange(self.genome_size)))
-        if kind < 60:  # a raw genome text
+        if kind < 45:  # a raw genome text
             return bytes(self.rng.choices(SYMBOLS, k=self.rng.randrange(1, self.genome_size)))
-        if kind < 85:  # garbage, NUL bytes included
+        if kind < 65:  # garbage, NUL bytes included
             return self.rng.randbytes(self.rng.randrange(1, self.genome_size * 14))
-        if kind < 95:  # a long raw text the owner still sends in one piece
+        if kind < 72:  # a long raw text the owner still sends in one piece
             return b"|" * self.rng.randrange(16 * 1024, 64 * 1024)
-        return b"@" + b"4" * (self.rng.choice((2, 8)) * MB)  # refused: sent in increments
+        if kind < 82:  # a picture's path, as a user copies it
+            return self.rng.choice(self.pictures).encode()
+        if kind < 95:  # a file manager's copy: file URIs, one a line
+            uris = [self.file_uri(path) for path in self.rng.choices(self.pictures, k=self.rng.randrange(1, 5))]
+            return "".join(uri + self.rng.choice(("\r\n", "\n")) for uri in uris).encode()
+        # Refused: sent in increments.
+        return b"@" + b"4" * self.rng.randrange(3 * MB // 2, 8 * MB)
 
     def act(self):
         """One random action; the zoom window, when shown, takes the input."""
@@ -147,10 +214,15 @@ def main():
                         help="largest pasted genome in symbols (garbage: 14 times as many bytes)")
     parser.add_argument("--memory", choices=("judge", "report"), default="judge",
                         help="fail on memory growth, or only print the curve")
+    parser.add_argument("--tool", help="florama-tool, to make the pictures pasted (default: beside FLORAMA)")
     args = parser.parse_args()
     florama_e2e.FLORAMA = os.path.abspath(args.florama)
+    tool = args.tool or os.path.join(os.path.dirname(florama_e2e.FLORAMA), "florama-tool")
     rng = random.Random(args.seed)
-    print("soak: %s for %g s, seed %d" % (args.florama, args.seconds, args.seed), flush=True)
+    # The gallery's own default: a painting thread a core.
+    os.environ.pop("FLORAMA_THREADS", None)
+    print("soak: %s for %g s, seed %d, %d cores (%d to run on)" %
+          (args.florama, args.seconds, args.seed, os.cpu_count(), len(os.sched_getaffinity(0))), flush=True)
 
     failures = []
     with tempfile.TemporaryDirectory(prefix="florama-soak-") as directory:
@@ -158,6 +230,8 @@ def main():
             prefs.write(PREFS)
         with open(os.path.join(directory, "datafile"), "wb") as datafile:
             datafile.write(b"@OA4AMFAN\nr*|*[+*]\n\x00*|**\r\n")
+        pictures = make_pictures(tool, directory, rng, args.genome_size)
+        journal = os.path.join(directory, "journal.sqlite")
         log_path = os.path.join(directory, "sanitizers")
         # A small quarantine (freed memory held back to catch late uses) and
         # freed pages handed back, so the curve shows what the program holds
@@ -171,9 +245,10 @@ def main():
         os.environ["UBSAN_OPTIONS"] = "print_stacktrace=1:log_path=%s" % log_path
         os.environ["TSAN_OPTIONS"] = "second_deadlock_stack=1:log_path=%s" % log_path
         server = XServer(*SCREEN)
-        program = Florama(server, directory)
-        soak = Soak(server, program, rng, args.genome_size)
+        program = Florama(server, directory, ["--journal", journal])
+        soak = Soak(server, program, rng, args.genome_size, pictures)
         samples = []
+        most_threads = 0
         start = time.monotonic()
         next_sample = start
         try:
@@ -183,7 +258,8 @@ def main():
                     break
                 now = time.monotonic()
                 if now >= next_sample:
-                    samples.append((now - start, resident_kib(program.process.pid)))
+                    samples.append((now - start, status_field(program.process.pid, "VmRSS")))
+                    most_threads = max(most_threads, status_field(program.process.pid, "Threads"))
                     next_sample = now + SAMPLE_SECONDS
                 soak.act()
             if program.alive() and not soak.answers():
@@ -198,8 +274,18 @@ def main():
                 except Exception:
                     failures.append("florama did not end when its gallery was closed")
         finally:
+            said = program.printed().decode("latin-1")
             program.stop()
             server.close()
+        if failures and program.process.returncode not in (0, None):
+            failures.append("florama's last words:\n" + said[-3000:])
+        if "florama: journal " in said:
+            failures.append("the journal went off: " + said[said.index("florama: journal "):][:400])
+        with sqlite3.connect(journal) as db:
+            integrity = db.execute("PRAGMA integrity_check").fetchall()
+            journalled = db.execute("SELECT count(*) FROM action").fetchone()[0]
+        if integrity != [("ok",)]:
+            failures.append("the journal is damaged: %r" % integrity[:5])
         reports = b""
         for name in os.listdir(directory):
             if name.startswith("sanitizers"):
@@ -208,9 +294,11 @@ def main():
         if any(mark in reports for mark in SANITIZER_MARKS):
             failures.append("sanitizer report:\n" + reports.decode("latin-1")[:20000])
 
-    print("soak: %d actions in %.0f s (%d pastes of an unchanged clipboard)" %
-          (soak.actions, args.seconds, soak.clipboard_misses))
+    print("soak: %d actions in %.0f s (%d pastes of an unchanged clipboard); the journal: %d actions, "
+          "integrity %s" % (soak.actions, args.seconds, soak.clipboard_misses, journalled,
+                            "ok" if integrity == [("ok",)] else "damaged"))
     print("soak: resident MiB over the run: " + memory_curve(samples))
+    print("soak: at most %d threads" % most_threads)
     stretch = [kib for at, kib in samples if at >= args.seconds / 3]
     if len(stretch) >= 10:
         # Thirds of the stretch, judged by their floors: the pictures on show
