@@ -94,6 +94,11 @@ inline constexpr std::size_t editor_text_limit = std::size_t{1} << 20;
 
 // Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
 inline constexpr unsigned max_threads = 1024;
+// Bytes from which a heap block of the gallery gets pages of its own, given back when it is
+// freed (glibc's starting threshold, held there): glibc would raise it to the largest block
+// freed, up to 32 MiB, and every painting thread's arena would then keep its largest rasters,
+// scratch and expansions for good (memory/heap_policy.h).
+inline constexpr int heap_mmap_threshold = 128 << 10;
 
 // Bytes of one genome text the journal gives back (a saved gallery's, a lineage's): no more
 // than a paste carries; a hostile journal's longer value is left out (journal/journal_store.h).
