@@ -28,6 +28,7 @@
 #include "app/ui/termination_signals.h"
 #include "app/workers/picture_workers.h"
 #include "journal/journal_path.h"
+#include "limits/input_limits.h"
 #include "memory/heap_policy.h"
 #include "variation/rnd2.h"
 
@@ -43,7 +44,7 @@
 
 int main(int argc, char** argv)
 {
-    keep_heap_flat();
+    keep_heap_flat(heap_mmap_threshold);
     const command_line asked = parse_command_line(argc, argv);
     switch (asked.asked) {
     case command_line::request::help:

@@ -7,12 +7,13 @@
 // freed so far, so after the first zoom a picture's raster, a band's
 // scratch or an expansion comes from the arenas, and each painting thread's
 // arena keeps the largest it ever held: resident memory creeps up for as
-// long as the gallery runs. Fixing the threshold at heap_mmap_threshold
-// (input_limits.h) keeps every large block on pages of its own, given back
-// whole, so the arenas hold only small blocks.
+// long as the gallery runs. Holding the threshold keeps every block above
+// it on pages of its own, given back whole, so the arenas hold only small
+// blocks.
 //
 // Usage, once at the start of main, before other threads start:
-//     keep_heap_flat();
+//     keep_heap_flat(heap_mmap_threshold);  // input_limits.h
 #pragma once
 
-void keep_heap_flat();
+// Holds glibc's mmap threshold at `mmap_threshold` bytes.
+void keep_heap_flat(int mmap_threshold);
