@@ -1,5 +1,7 @@
 #include "journal/sql_statement.h"
 
+#include "limits/input_limits.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -72,6 +74,7 @@ sqlite3* open_journal_connection(const std::string& path, journal_access access)
         // A file that is not a database says so at its first read.
         pragma_value(db, "SELECT count(*) FROM sqlite_schema");
         exec(db, "PRAGMA foreign_keys = ON");
+        exec(db, ("PRAGMA cache_size = -" + std::to_string(journal_page_cache_kib)).c_str());
     } catch (const journal_error& error) {
         const int code = sqlite3_errcode(db) & 0xff;
         sqlite3_close(db);

@@ -113,3 +113,11 @@ inline constexpr std::size_t resume_undo_budget = std::size_t{4} << 20;
 // Milliseconds the breeding journal's integrity check may take at each opening: a journal
 // grows without end, and the gallery waits for the check (journal/journal_store.h).
 inline constexpr int journal_check_milliseconds = 2000;
+// Bytes of registered genome texts past which the journal's lineage registry forgets what the
+// gallery no longer holds: every bred child is registered, so this is what a gallery left
+// breeding all day grows to (with the nodes' own overhead, a few times the texts) before it
+// stays flat (app/journal_link/journal_link.h).
+inline constexpr std::size_t lineage_registry_budget = std::size_t{1} << 20;
+// KiB of journal pages SQLite keeps in memory per connection (its own default, said here): the
+// journal grows without end, and the cache would hold as much of it as it is let.
+inline constexpr int journal_page_cache_kib = 2000;

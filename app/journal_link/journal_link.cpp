@@ -1,23 +1,15 @@
 #include "app/journal_link/journal_link.h"
 
+#include "limits/input_limits.h"
+
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// Past this many bytes of registered texts, the registry forgets what the
-// gallery no longer holds. Every bred child is registered, so this is what a
-// gallery left breeding all day grows to (with the nodes' own overhead, a
-// few times the texts) before it stays flat.
-constexpr std::size_t registry_budget = std::size_t{1} << 20;
-
-}  // namespace
 
 void journal_link::open(const std::string& path, const session_info& session, gallery_hooks hooks)
 {
     path_ = path;
     hooks_ = std::move(hooks);
-    registry_limit_ = registry_budget;
+    registry_limit_ = lineage_registry_budget;
     if (path.empty())
         return;
     try {
@@ -68,7 +60,7 @@ void journal_link::forget_what_is_gone()
     for (const std::string_view genome : hooks_.live_genomes())
         live.push_back(node(genome));
     registry_.keep_only(live);
-    registry_limit_ = std::max(registry_budget, 2 * registry_.bytes());
+    registry_limit_ = std::max(lineage_registry_budget, 2 * registry_.bytes());
 }
 
 void journal_link::note_random(std::string_view genome)
