@@ -15,8 +15,10 @@
 #   make fuzz  - builds the libFuzzer targets with clang (ASan + UBSan) and
 #                runs each for FUZZ_SECONDS (findings go to fuzz/crashers/)
 #   make soak  - the gallery built with SANITIZER (address: ASan + UBSan,
-#                the default; thread: TSan), driven at random in Xvfb for
-#                SOAK_SECONDS
+#                the default; thread: TSan; OFF: none), driven at random in
+#                Xvfb for SOAK_SECONDS with its journal on; resident memory
+#                is judged without a sanitizer (whose own bookkeeping grows)
+#                and its curve printed with one
 #   make bench - builds optimised (-O2) in BENCH_DIR with the benchmarks and
 #                prints one table of figures and ratios against the peers
 #   make test-cross - installs the aarch64 cross compiler, qemu-user and the
@@ -119,7 +121,7 @@ soak: deps-build deps-test
 	cmake -S . -B $(BUILD_DIR)/soak-$(SANITIZER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORAMA_SANITIZE=$(SANITIZER)
 	cmake --build $(BUILD_DIR)/soak-$(SANITIZER) -j $(JOBS) --target florama florama-tool
 	/usr/bin/python3 tests/soak/soak.py --seconds $(SOAK_SECONDS) \
-	  --memory $(if $(filter thread,$(SANITIZER)),report,judge) $(BUILD_DIR)/soak-$(SANITIZER)/florama
+	  --memory $(if $(filter OFF,$(SANITIZER)),judge,report) $(BUILD_DIR)/soak-$(SANITIZER)/florama
 
 deps-build:
 	@tools/install-packages $(BUILD_PACKAGES)
