@@ -7,7 +7,8 @@ FLORAMA is built with ASan and UBSan, or with TSan. Starts it in a private
 Xvfb (florama_e2e from tests/e2e), with its breeding journal on and as many
 painting threads as the machine has cores, and, for N seconds, does what a
 restless person would: clicks cells, opens and closes the zoom, presses the
-cell keys and random others, and pastes clipboards of every kind: genomes,
+cell keys and random others, types in the genome editor (Return on the
+zoom) and applies or cancels its text, and pastes clipboards of every kind: genomes,
 garbage with NUL bytes, raw texts, 1.5 to 8 MB that come in increments and
 that the program must refuse, paths of picture files and lists of file URIs
 naming them. The pictures are made at the start with FLORAMA_TOOL (by
@@ -53,6 +54,10 @@ PICTURE_SIZE = "96x96"
 # Pictures made by each florama-tool command, by name: those that carry genomes.
 RENDERED = ("png", "svg", "pdf")
 ANIMATED = ("webp", "gif")
+EDITOR_TITLE = "Florama - Edit genome"
+# The text editor's own keys.
+EDITOR_KEYS = ["BackSpace", "Delete", "Left", "Right", "Up", "Down", "Home", "End", "Return", "shift+Left",
+               "ctrl+a", "ctrl+z", "ctrl+c", "ctrl+x", "ctrl+v"]
 # Keys a person might press over a cell besides the commands.
 OTHER_KEYS = ["Escape", "Return", "space", "a", "z", "Tab", "F1", "Delete", "ctrl+c", "ctrl+v", "shift+s"]
 
@@ -122,12 +127,33 @@ class Soak:
         x, y, width, height = self.server.gallery()
         return x + self.rng.randrange(width), y + self.rng.randrange(height)
 
-    def zoom_point(self):
-        zoom = self.server.windows().get(ZOOM_TITLE)
-        if zoom is None:
+    def point_in(self, title):
+        """A random point of the window of that title; None when not shown."""
+        window = self.server.windows().get(title)
+        if window is None:
             return None
-        x, y, width, height = zoom
+        x, y, width, height = window
         return x + self.rng.randrange(width), y + self.rng.randrange(height)
+
+    def zoom_point(self):
+        return self.point_in(ZOOM_TITLE)
+
+    def edit(self, point):
+        """One action in the genome editor: typing, its keys, or leaving it."""
+        roll = self.rng.randrange(100)
+        if roll < 45:
+            text = bytes(self.rng.choices(SYMBOLS, k=self.rng.randrange(1, 12))).decode()
+            if text.startswith("-"):  # not to be read as an option
+                text = "*" + text
+            self.server.xdotool("mousemove", *point, "type", "--delay", "5", text)
+        elif roll < 75:
+            self.server.key(*point, self.rng.choice(EDITOR_KEYS))
+        elif roll < 85:
+            self.server.key(*point, "ctrl+Return")  # applied
+        elif roll < 95:
+            self.server.key(*point, "Escape")  # cancelled
+        else:
+            self.server.click(*point)
 
     def file_uri(self, path):
         host = self.rng.choice(("", "localhost"))
@@ -152,10 +178,14 @@ class Soak:
         return b"@" + b"4" * self.rng.randrange(3 * MB // 2, 8 * MB)
 
     def act(self):
-        """One random action; the zoom window, when shown, takes the input."""
+        """One random action; the genome editor, when shown, takes the
+        input, else the zoom window when shown."""
         roll = self.rng.randrange(100)
+        editor = self.point_in(EDITOR_TITLE)
         zoom = self.zoom_point()
-        if zoom is not None:
+        if editor is not None:
+            self.edit(editor)
+        elif zoom is not None:
             if roll < 60:
                 self.server.click(*zoom, button=self.rng.choice((1, 3)))
             elif roll < 80:
@@ -184,6 +214,10 @@ class Soak:
 
     def answers(self):
         """True when a copy command still reaches the clipboard."""
+        editor = self.point_in(EDITOR_TITLE)
+        if editor is not None:
+            self.server.key(*editor, "Escape")
+            wait_for(lambda: self.point_in(EDITOR_TITLE) is None, timeout=600, what="the editor to close")
         zoom = self.zoom_point()
         if zoom is not None:
             self.server.click(*zoom)
