@@ -226,9 +226,7 @@ class Export(InScratchDirectory):
                 corpus_line(19)]
         controller, terminal = pty.openpty()
         try:
-            # Read while the tool runs: once the terminal's last holder has
-            # closed it, what the kernel had not yet handed on is lost.
-            tool = subprocess.Popen([TOOL, *args], stderr=terminal)
+            result = subprocess.run([TOOL, *args], stderr=terminal, timeout=600)
             os.close(terminal)
             shown = b""
             while True:
@@ -239,10 +237,9 @@ class Export(InScratchDirectory):
                 if not chunk:
                     break
                 shown += chunk
-            tool.wait(timeout=600)
         finally:
             os.close(controller)
-        self.assertEqual(tool.returncode, 0)
+        self.assertEqual(result.returncode, 0)
         self.assertIn(b"render [", shown)
         self.assertIn(b"%", shown)
         self.assertEqual(run(*args).stderr, b"")
