@@ -157,38 +157,69 @@ int png_piece_rows(std::size_t row_bytes)
     return static_cast<int>(std::clamp<std::size_t>(piece_bytes / std::max<std::size_t>(row_bytes, 1), 1, 1 << 20));
 }
 
+namespace {
+
+// What a thread reuses from piece to piece: the deflate state (reset, not
+// made anew: the same output) and the buffers, so that pieces do not fault
+// in fresh pages for each of them.
+struct piece_workspace {
+    piece_workspace() = default;
+    piece_workspace(const piece_workspace&) = delete;
+    piece_workspace& operator=(const piece_workspace&) = delete;
+    ~piece_workspace()
+    {
+        if (ready)
+            deflateEnd(&z);
+    }
+    z_stream z{};
+    bool ready = false;
+    std::vector<std::uint8_t> filtered, scratch, zero_row, deflated;
+};
+
+}  // namespace
+
 png_piece deflate_png_piece(const std::uint8_t* rows, int count, int width, const std::uint8_t* previous,
                             bool last)
 {
+    thread_local piece_workspace work;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * bytes_per_pixel;
     png_piece piece;
-    std::vector<std::uint8_t> filtered((row_bytes + 1) * static_cast<std::size_t>(count));
-    const std::vector<std::uint8_t> zero_row(previous ? 0 : row_bytes);
-    const std::uint8_t* up = previous ? previous : zero_row.data();
-    std::vector<std::uint8_t> scratch(row_bytes);
+    const std::size_t filtered_bytes = (row_bytes + 1) * static_cast<std::size_t>(count);
+    if (work.filtered.size() < filtered_bytes)
+        work.filtered.resize(filtered_bytes);
+    if (work.scratch.size() < row_bytes)
+        work.scratch.resize(row_bytes);
+    if (!previous)
+        work.zero_row.assign(row_bytes, 0);
+    const std::uint8_t* up = previous ? previous : work.zero_row.data();
     for (int y = 0; y < count; ++y) {
         const std::uint8_t* row = rows + row_bytes * static_cast<std::size_t>(y);
-        filter_row(row, up, row_bytes, filtered.data() + (row_bytes + 1) * static_cast<std::size_t>(y),
-                   scratch.data());
+        filter_row(row, up, row_bytes, work.filtered.data() + (row_bytes + 1) * static_cast<std::size_t>(y),
+                   work.scratch.data());
         up = row;
     }
-    piece.filtered_bytes = filtered.size();
-    piece.adler = static_cast<std::uint32_t>(
-        adler32_z(1, filtered.data(), static_cast<z_size_t>(filtered.size())));
+    piece.filtered_bytes = filtered_bytes;
+    piece.adler = static_cast<std::uint32_t>(adler32_z(1, work.filtered.data(), static_cast<z_size_t>(filtered_bytes)));
 
-    z_stream z{};
-    if (deflateInit2(&z, deflate_level, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK)
+    z_stream& z = work.z;
+    if (!work.ready) {
+        if (deflateInit2(&z, deflate_level, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK)
+            return piece;
+        work.ready = true;
+    } else if (deflateReset(&z) != Z_OK) {
         return piece;
+    }
     // Room for the worst case and the flush's empty stored block.
-    piece.deflated.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 16);
-    z.next_in = filtered.data();
-    z.avail_in = static_cast<uInt>(filtered.size());
-    z.next_out = piece.deflated.data();
-    z.avail_out = static_cast<uInt>(piece.deflated.size());
+    const std::size_t room = deflateBound(&z, static_cast<uLong>(filtered_bytes)) + 16;
+    if (work.deflated.size() < room)
+        work.deflated.resize(room);
+    z.next_in = work.filtered.data();
+    z.avail_in = static_cast<uInt>(filtered_bytes);
+    z.next_out = work.deflated.data();
+    z.avail_out = static_cast<uInt>(room);
     const int done = deflate(&z, last ? Z_FINISH : Z_FULL_FLUSH);
     piece.ok = last ? done == Z_STREAM_END : done == Z_OK && z.avail_in == 0;
-    piece.deflated.resize(piece.deflated.size() - z.avail_out);
-    deflateEnd(&z);
+    piece.deflated.assign(work.deflated.data(), work.deflated.data() + (room - z.avail_out));
     return piece;
 }
 
