@@ -293,6 +293,13 @@ class Tool(unittest.TestCase):
                          strong)
         self.assertEqual(len(strong), 5)
         self.assertNotEqual(strong, a)
+        # --fresh: every child kept draws something, a seed fixes them all.
+        fresh = run("breed", "--seed", "42", "--count", "20", "--edits", "16", "--fresh", "@OA4AMFAN").stdout.splitlines()
+        self.assertEqual(len(fresh), 20)
+        self.assertEqual(run("breed", "--fresh", "--seed", "42", "--count", "20", "--edits", "16",
+                             "@OA4AMFAN").stdout.splitlines(), fresh)
+        self.assertNotEqual(fresh, run("breed", "--seed", "42", "--count", "20", "--edits", "16",
+                                       "@OA4AMFAN").stdout.splitlines())
         # --focus all is the gallery's start; colour and shape keep the rest of the text.
         self.assertEqual(run("breed", "--seed", "42", "--count", "5", "--focus", "all", "@OA4AMFAN").stdout.splitlines(), a)
         for focus, kept in (("colour", lambda t: t.translate(None, b"RGBArgba")),

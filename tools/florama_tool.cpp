@@ -20,6 +20,7 @@
 #include "tools/progress_bar.h"
 #include "tools/whole_file_reader.h"
 #include "export/sheet.h"
+#include "raster/fresh_child.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 
@@ -88,6 +89,7 @@ struct arguments {
     long long count = 1;
     int edits = default_edits_per_pass;
     mutation_focus focus = mutation_focus::everything;
+    bool fresh = false;  // breed: children that would waste a cell bred again
     std::optional<int> cell;
     std::optional<int> columns;
     std::optional<std::string> file;
@@ -168,6 +170,8 @@ constexpr option_row<arguments> option_rows[] = {
              throw bad_value("--focus", value, "expected colour, shape or all");
          args.focus = named->second;
      }},
+    {"--fresh", "", "breed: breed again a child that would\nwaste a 238-pixel cell, as N does\n",
+     [](arguments& args, std::string_view) { args.fresh = true; }},
     {"--cell", "PX", "sheet: cell size in pixels\n",
      [](arguments& args, std::string_view value) {
          args.cell = number_in<int>("--cell", value, INT_MIN, INT_MAX,
@@ -668,6 +672,8 @@ int run_genome(arguments& args)
     return status;
 }
 
+constexpr int fresh_cell_side = 238;
+
 int run_breed(arguments& args)
 {
     if (!args.seed)
@@ -677,8 +683,16 @@ int run_breed(arguments& args)
     if (args.positional.size() > 1)
         throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
     random_seed(*args.seed);
+    // As a generation of the gallery judges its children: in cells of 238,
+    // against the parents' pictures and the children kept before.
+    shown_pictures shown{{p1, p2}, {}};
+    const child_picture_rules rules{fresh_cell_side, fresh_cell_side, 255, std::max(strokes_of(p1), strokes_of(p2)),
+                                    &shown};
+    if (args.fresh)
+        paint_shown(rules);
+    const auto breed_once = [&] { return breed_genome(p1, p2, args.edits, args.focus); };
     for (long long i = 0; i < args.count; ++i) {
-        print(encode_genome(breed_genome(p1, p2, args.edits, args.focus)));
+        print(encode_genome(args.fresh ? breed_fresh_child(breed_once, rules).record->genome : breed_once()));
         print("\n");
     }
     return 0;
@@ -751,13 +765,15 @@ constexpr command commands[] = {
      "video from Florama carries (a sheet: one\n"
      "a cell); exit 1 for a file holding none\n",
      run_genome},
-    {"breed", "breed --seed N [--count K] [--edits E] [--focus colour|shape|all] PARENT [PARENT2]",
+    {"breed", "breed --seed N [--count K] [--edits E] [--focus colour|shape|all] [--fresh] PARENT [PARENT2]",
      "seed the random source with N and print K\n"
      "children (default 1), encoded, one a line;\n"
      "E edits per mutation pass, 1 to 64\n"
      "(default 2, as the gallery breeds); the\n"
      "focus: edit only colour symbols, only\n"
-     "the others, or all (default), as F does\n",
+     "the others, or all (default), as F does;\n"
+     "--fresh: a child that would waste a cell\n"
+     "is bred again, as N, M and O do\n",
      run_breed},
     {"encode", "encode [--lossy] GENOME",
      "print the encoded genome (\"@...\"); a\n"

@@ -291,14 +291,35 @@ bool gallery::painters_behind() const
     return pictures_.unfinished() >= step_backlog_limit() || pictures_.breeding();
 }
 
+std::shared_ptr<shown_pictures> gallery::pictures_shown()
+{
+    if (!generation_.under_way())
+        return nullptr;
+    if (generation_.bred_cells().empty() || !pictures_shown_) {
+        // The generation's first child: the genomes on screen, once each.
+        pictures_shown_ = std::make_shared<shown_pictures>();
+        std::unordered_set<std::string_view> listed;
+        for (const gallery_cell* shown : grid_.in_creation_order())
+            if (shown->record && shown->record->genome.size() <= shown_genome_bytes &&
+                listed.insert(shown->record->genome).second)
+                pictures_shown_->unpainted.push_back(shown->record->genome);
+    }
+    return pictures_shown_;
+}
+
+void gallery::order_child(gallery_cell& cell, const std::string& p1, const std::string& p2)
+{
+    journal_.note_breeding(cell, p1, breeding_.edits);
+    pictures_.order({&cell}, p1, picture_kind::bred, breeding_.edits, breeding_.focus,
+                    p1 == p2 ? std::string() : p2, pictures_shown());
+}
+
 void gallery::breed(gallery_cell& cell)
 {
     if (!generation_.under_way())
         mating_.reset();
     if (mating_) {
-        journal_.note_breeding(cell, mating_->first, breeding_.edits);
-        pictures_.order({&cell}, mating_->first, picture_kind::bred, breeding_.edits, breeding_.focus,
-                        mating_->second == mating_->first ? std::string() : mating_->second);
+        order_child(cell, mating_->first, mating_->second);
         return;
     }
     const std::vector<const gallery_cell*> kept = generation_.under_way() ? generation_.kept_parents()
@@ -310,10 +331,8 @@ void gallery::breed(gallery_cell& cell)
         const std::int32_t first = random_below(k);
         std::int32_t second = random_below(k - 1);
         second += second >= first ? 1 : 0;
-        const std::string& p1 = kept[static_cast<std::size_t>(first)]->record->genome;
-        const std::string& p2 = kept[static_cast<std::size_t>(second)]->record->genome;
-        journal_.note_breeding(cell, p1, breeding_.edits);
-        pictures_.order({&cell}, p1, picture_kind::bred, breeding_.edits, breeding_.focus, p1 == p2 ? std::string() : p2);
+        order_child(cell, kept[static_cast<std::size_t>(first)]->record->genome,
+                    kept[static_cast<std::size_t>(second)]->record->genome);
         return;
     }
     const std::vector<gallery_cell*>& cells = grid_.replacement_order();
@@ -321,6 +340,10 @@ void gallery::breed(gallery_cell& cell)
         pool_.seed(cells[random_below(static_cast<std::int32_t>(cells.size()))]->record->genome);
     // A copy: clicks during breeding may push this entry out of the pool.
     std::string parent = pool_[random_below(static_cast<std::int32_t>(pool_.size()))];
+    if (generation_.under_way()) {
+        order_child(cell, parent, parent);
+        return;
+    }
     journal_.note_breeding(cell, parent, breeding_.edits);
     pictures_.order({&cell}, std::move(parent), picture_kind::bred, breeding_.edits, breeding_.focus);
 }

@@ -68,6 +68,9 @@
 //   clear_file_parents
 //                     Shift+Delete: the pool keeps only the entries a click
 //                     admitted (selection_pool.h)
+//   (in a generation of N, M or O, a child that would waste its cell, one
+//   blank, collapsed or repeating a picture on screen, is bred again, up to
+//   a bound: fresh_child.h)
 //   breed_generation  N while paused (breeding_generation.h): a child in
 //                     every cell but the locked ones and the parents framed
 //                     since the last N, so each generation appears beside
@@ -160,6 +163,9 @@ struct gallery_settings_at_start {
 // after the user acted.
 inline constexpr double resume_save_interval = 10.0;
 inline constexpr double resume_save_delay = 1.0;
+// Genomes on screen longer than this are not painted to judge a generation's
+// children by: a genome of megabytes takes as long as a whole generation.
+inline constexpr std::size_t shown_genome_bytes = std::size_t{64} << 10;
 // The generations an ancestry shows at most: a few tens of MiB of genomes.
 inline constexpr std::int64_t ancestry_depth = 100000;
 
@@ -300,6 +306,11 @@ private:
     command_outcome toggle_lock(gallery_cell& cell);
     command_outcome breed_generation();
     command_outcome mate(gallery_cell& cell);
+    // The pictures a generation's child must not repeat; null outside one.
+    std::shared_ptr<shown_pictures> pictures_shown();
+    // Orders the child of p1 and p2 (the same: p1 alone) for `cell`, bred
+    // again while it would waste the cell.
+    void order_child(gallery_cell& cell, const std::string& p1, const std::string& p2);
     command_outcome remove_parent(gallery_cell& cell);
     gallery_state present_state() const;
     // Keeps the gallery as it is for Ctrl+Z, before a big change.
@@ -402,6 +413,8 @@ private:
     };
     std::optional<mating> mating_;
     gallery_history history_;
+    // What a generation's children are judged against (fresh_child.h).
+    std::shared_ptr<shown_pictures> pictures_shown_;
     bool stepping_history_ = false;
     edit_preview preview_;
     cell_pictures pictures_;  // last: its workers stop before the rest goes

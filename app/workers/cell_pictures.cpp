@@ -29,7 +29,8 @@ void cell_pictures::stop_waiting(gallery_cell* cell)
 }
 
 void cell_pictures::order(const std::vector<gallery_cell*>& cells, std::string genome, picture_kind kind, int edits,
-                          mutation_focus focus, std::string second_parent)
+                          mutation_focus focus, std::string second_parent,
+                          std::shared_ptr<shown_pictures> pictures_shown)
 {
     // One record for all the cells: a long genome is not copied per cell.
     const auto shown = shows_at_once(kind) ? std::make_shared<genome_record>(genome, unexpanded) : nullptr;
@@ -42,7 +43,8 @@ void cell_pictures::order(const std::vector<gallery_cell*>& cells, std::string g
     const bool awaited_by_someone = kind != picture_kind::bred && kind != picture_kind::loaded;
     const std::uint64_t ticket = workers_.order(
         {std::move(genome), kind == picture_kind::bred, edits, first.raster().raster_width(),
-         first.raster().raster_height(), first.background(), kind == picture_kind::zoomed ? threads_ : 1, focus, std::move(second_parent)},
+         first.raster().raster_height(), first.background(), kind == picture_kind::zoomed ? threads_ : 1, focus, std::move(second_parent),
+         std::move(pictures_shown)},
         awaited_by_someone);
     awaited_.emplace(ticket, awaited_picture{kind, cells});
     for (gallery_cell* cell : cells)

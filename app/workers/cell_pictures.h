@@ -56,10 +56,12 @@ public:
     // Orders the picture of `genome` for `cells` (not empty, all of one
     // size); a bred child's mutation passes make `edits` edits each, on
     // the symbols of `focus`; a child of two parents names the second as
-    // `second_parent` (empty: `genome` is both).
+    // `second_parent` (empty: `genome` is both); one that names `shown`
+    // breeds a child that would waste its cell again (picture_workers.h).
     void order(const std::vector<gallery_cell*>& cells, std::string genome, picture_kind kind,
                int edits = default_edits_per_pass, mutation_focus focus = mutation_focus::everything,
-               std::string second_parent = {});
+               std::string second_parent = {},
+               std::shared_ptr<shown_pictures> pictures_shown = nullptr);
     // Installs every finished picture whose cells still wait for it.
     void install_finished();
     // Gives up every picture of that kind not installed yet; the cells keep

@@ -1,6 +1,7 @@
 #include "app/workers/picture_workers.h"
 
 #include "raster/paint_record.h"
+#include "raster/fresh_child.h"
 #include "variation/breed.h"
 
 #include <algorithm>
@@ -134,6 +135,8 @@ std::unique_ptr<finished_picture> picture_workers::make(job& j)
 {
     try {
         picture_order& order = j.order;
+        if (order.bred_from_genome && order.shown)
+            return breed_fresh(j);
         if (order.bred_from_genome && !breed(order))
             return nullptr;
         if (j.abandoned)
@@ -162,11 +165,39 @@ bool picture_workers::breed(picture_order& order)
         bred = false;
     }
     order.bred_from_genome = false;
+    breeding_done();
+    return bred;
+}
+
+void picture_workers::breeding_done()
+{
     {
         const std::lock_guard lock(mutex_);
         --breeding_;
     }
     if (on_finished_)
         on_finished_();
-    return bred;
+}
+
+std::unique_ptr<finished_picture> picture_workers::breed_fresh(job& j)
+{
+    picture_order& order = j.order;
+    std::unique_ptr<finished_picture> made;
+    try {
+        const std::string& second = order.second_parent.empty() ? order.genome : order.second_parent;
+        child_picture_rules rules{order.width, order.height, order.background,
+                                  std::max(strokes_of(order.genome), strokes_of(second)), order.shown.get()};
+        order.shown->unpainted.push_back(order.genome);
+        order.shown->unpainted.push_back(second);
+        paint_shown(rules);
+        fresh_child child =
+            breed_fresh_child([&] { return breed_genome(order.genome, second, order.edits, order.focus); }, rules);
+        made = std::make_unique<finished_picture>(
+            finished_picture{j.ticket, std::move(child.record), std::move(child.picture)});
+    } catch (const std::bad_alloc&) {
+        made.reset();
+    }
+    order.bred_from_genome = false;
+    breeding_done();
+    return j.abandoned ? nullptr : std::move(made);
 }

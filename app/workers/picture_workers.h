@@ -23,7 +23,9 @@
 // source), so a long genome's breeding does not hold up the GUI thread. The
 // caller must draw nothing from the random source while `breeding()` is
 // true; that keeps every draw in the order it was asked for, and the ending
-// of a breed is announced through `on_finished` too.
+// of a breed is announced through `on_finished` too. An order that names the
+// pictures shown breeds, paints and judges its children (fresh_child.h)
+// before that announcement, so its re-breeding's draws are in order too.
 //
 // Orders are made in first-come order, urgent ones first. `abandon` stops
 // an order that is no longer wanted: a queued one is dropped with its
@@ -39,6 +41,7 @@
 #pragma once
 
 #include "lsystem/genome_record.h"
+#include "raster/fresh_child.h"
 #include "raster/band_crew.h"
 #include "raster/raster_canvas.h"
 #include "variation/breed.h"
@@ -53,6 +56,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct picture_order {
@@ -65,6 +69,10 @@ struct picture_order {
     unsigned painting_threads;  // paint_record's: bands of rows painted at once
     mutation_focus focus = mutation_focus::everything;  // of the mutation, when bred
     std::string second_parent = {};  // when bred from two parents; empty: `genome` twice
+    // When bred: children that would waste their cell are bred again
+    // (fresh_child.h), the parents' pictures and `shown` (the pictures on
+    // screen, joined by each child kept) as the pictures seen.
+    std::shared_ptr<shown_pictures> shown = nullptr;
 };
 
 struct finished_picture {
@@ -113,6 +121,10 @@ private:
     // Breeds the child of an order that names its parent into its genome,
     // then announces it; false when the child did not fit in memory.
     bool breed(picture_order& order);
+    // Breeds, paints and judges the children of an order that names the
+    // pictures shown, then announces the breed; the child kept.
+    std::unique_ptr<finished_picture> breed_fresh(job& j);
+    void breeding_done();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_worker_;

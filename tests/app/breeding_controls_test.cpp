@@ -21,9 +21,10 @@ class Breeding : public gallery_fixture {
 protected:
     // The genomes each cell shows after `steps` steps of a gallery whose cells
     // show genome_of(i) (pool capacity 0: the first step seeds the pool), each
-    // step passing by the locked cells.
+    // step passing by the locked cells; with `generation_size`, the steps
+    // are generations of so many children (generation_child).
     static std::vector<std::string> replay(int steps, const std::set<int>& locked, int edits,
-                                           mutation_focus focus = mutation_focus::everything)
+                                           mutation_focus focus = mutation_focus::everything, int generation_size = 0)
     {
         random_seed(seed);
         std::srand(order_seed);
@@ -34,6 +35,7 @@ protected:
             shown_genomes[static_cast<std::size_t>(i)] = genome_of(i);
         std::deque<std::string> pool;
         std::size_t position = 0;
+        shown_pictures shown;
         const auto advance = [&] {
             if (++position == cells_shown) {
                 position = 0;
@@ -46,7 +48,15 @@ protected:
             if (pool.empty())
                 pool.push_back(shown_genomes[static_cast<std::size_t>(order[static_cast<std::size_t>(random_below(cells_shown))])]);
             const std::string parent = pool[static_cast<std::size_t>(random_below(static_cast<std::int32_t>(pool.size())))];
-            shown_genomes[static_cast<std::size_t>(order[position])] = breed_genome(parent, parent, edits, focus);
+            if (generation_size > 0 && step % generation_size == 0) {
+                shown = shown_pictures{};
+                for (const std::string& genome : shown_genomes)
+                    if (std::find(shown.unpainted.begin(), shown.unpainted.end(), genome) == shown.unpainted.end())
+                        shown.unpainted.push_back(genome);
+            }
+            shown_genomes[static_cast<std::size_t>(order[position])] =
+                generation_size > 0 ? generation_child(parent, parent, shown, edits, focus)
+                                    : breed_genome(parent, parent, edits, focus);
             advance();
         }
         return shown_genomes;
@@ -152,7 +162,9 @@ TEST_F(Breeding, GenerationsOnDemandBreedEveryFreeCellInTheCyclesOrder)
         shown->set_paused(true);
         shown->perform(command::breed_generation, cell(0));
         run_until_parked();
-        EXPECT_EQ(genomes_shown(), replay(free_cells, locked, default_edits_per_pass)) << locked.size();
+        EXPECT_EQ(genomes_shown(), replay(free_cells, locked, default_edits_per_pass, mutation_focus::everything,
+                                          free_cells))
+            << locked.size();
         EXPECT_TRUE(shown->cycle().state() == cycle_state::paused && !step_timer.armed());
 
         // Three presses while one is bred: one more waits, the third is lost.
@@ -160,7 +172,9 @@ TEST_F(Breeding, GenerationsOnDemandBreedEveryFreeCellInTheCyclesOrder)
         shown->perform(command::breed_generation, cell(0));
         shown->perform(command::breed_generation, cell(0));
         run_until_parked();
-        EXPECT_EQ(genomes_shown(), replay(3 * free_cells, locked, default_edits_per_pass)) << locked.size();
+        EXPECT_EQ(genomes_shown(), replay(3 * free_cells, locked, default_edits_per_pass, mutation_focus::everything,
+                                          free_cells))
+            << locked.size();
         EXPECT_FALSE(shown->cycle().generation_queued());
         TearDown();
     }

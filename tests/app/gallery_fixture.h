@@ -16,7 +16,9 @@
 #pragma once
 
 #include "app/gallery/gallery.h"
+#include "raster/fresh_child.h"
 #include "raster/raster_canvas.h"
+#include "variation/breed.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,19 @@ public:
 private:
     raster_canvas canvas_;
 };
+
+// The child a generation's breeding keeps in a cell of the tests' size
+// (fresh_child.h), judged against `shown` as the gallery judges it; `shown`
+// starts as the genomes on screen when the generation starts.
+inline std::string generation_child(const std::string& p1, const std::string& p2, shown_pictures& shown,
+                                    int edits = default_edits_per_pass, mutation_focus focus = mutation_focus::everything)
+{
+    const child_picture_rules rules{20, 20, 0xff, std::max(strokes_of(p1), strokes_of(p2)), &shown};
+    shown.unpainted.push_back(p1);
+    shown.unpainted.push_back(p2);
+    paint_shown(rules);
+    return breed_fresh_child([&] { return breed_genome(p1, p2, edits, focus); }, rules).record->genome;
+}
 
 class test_timer final : public one_shot_timer {
 public:

@@ -1,7 +1,8 @@
 // Generations of chosen parents: M (this picture and the last other one
 // clicked), O (this picture alone) and N after two or more clicks (two
 // distinct parents of those framed a child). With the random source
-// seeded, the children are exactly those the parents' breeding draws give.
+// seeded, the children are exactly those the parents' breeding draws give,
+// each bred again while it would waste its cell (fresh_child.h).
 #include "tests/app/gallery_fixture.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
@@ -47,13 +48,17 @@ protected:
         std::sort(genomes.begin(), genomes.end());
         return genomes;
     }
-    // `count` children as the seeded draws make them, sorted.
-    static std::vector<std::string> replayed(int count, const std::function<std::string()>& child)
+    // `count` children as the seeded draws make them, judged against the
+    // gallery as it was (genome_of), sorted.
+    static std::vector<std::string> replayed(int count, const std::function<std::string(shown_pictures&)>& child)
     {
         random_seed(seed);
+        shown_pictures shown;
+        for (int i = 0; i < cells_shown; ++i)
+            shown.unpainted.push_back(genome_of(i));
         std::vector<std::string> genomes;
         for (int i = 0; i < count; ++i)
-            genomes.push_back(child());
+            genomes.push_back(child(shown));
         std::sort(genomes.begin(), genomes.end());
         return genomes;
     }
@@ -68,7 +73,7 @@ TEST_F(Mating, ChildrenOfTheParentsChosenTheParentsStay)
         const char* what;
         std::function<void()> act;
         std::vector<int> kept;
-        std::function<std::string()> child;
+        std::function<std::string(shown_pictures&)> child;
     };
     const case_ cases[] = {
         {"M: the last other click and this picture",
@@ -76,19 +81,19 @@ TEST_F(Mating, ChildrenOfTheParentsChosenTheParentsStay)
              shown->select_cell(cell(1));
              generation_of(command::mate, cell(4));
          },
-         {1, 4}, [&] { return breed_genome(b, a); }},
+         {1, 4}, [&](shown_pictures& shown) { return generation_child(b, a, shown); }},
         {"O: this picture alone", [&] { generation_of(command::children_of_one, cell(4)); }, {4},
-         [&] { return breed_genome(b, b); }},
+         [&](shown_pictures& shown) { return generation_child(b, b, shown); }},
         {"N after two clicks: both parents, drawn in turn", [&] {
              shown->select_cell(cell(1));
              shown->select_cell(cell(2));
              generation_of(command::breed_generation, cell(0));
          },
-         {1, 2}, [&] {
+         {1, 2}, [&](shown_pictures& shown) {
              const std::string parents[] = {a, c};
              const std::int32_t first = random_below(2);
              const std::int32_t second = random_below(1) >= first ? 1 : 0;
-             return breed_genome(parents[first], parents[second]);
+             return generation_child(parents[first], parents[second], shown);
          }},
     };
     for (const case_& c : cases) {
