@@ -12,11 +12,9 @@
 
 namespace {
 
-// zlib's level for every piece, chosen by measurement (docs/performance.md,
-// "Picture files written on every core"): level 6, zlib's default, keeps
-// files as small as libpng made them (level 1 made them up to twice as
-// large for half the deflate time, which the pieces now share out among the
-// cores; level 9 took twice as long for 2% less).
+// zlib's level for every piece: its default, which keeps files about as
+// small as libpng's own; the levels' sizes and times are in
+// docs/performance.md, "Picture files written on every core".
 constexpr int deflate_level = 6;
 
 // Raw bytes a piece holds, about: large enough that the history lost at

@@ -220,8 +220,8 @@ class Export(InScratchDirectory):
         self.assertEqual(sorted(os.listdir(self.dir)), ["genomes.txt"])
 
     def test_progress_bar_only_on_a_terminal(self):
-        # A 24000 x 24000 picture on one thread takes well over a second (several bands, about 4 s
-        # here): PNGs are deflated on every core, so a smaller one may be done before the bar shows.
+        # A 24000 x 24000 picture on one thread takes well over a second (several bands): PNGs
+        # are deflated on every core, so a smaller one may be done before the bar shows.
         args = ["render", "--threads", "1", "--size", "24000x24000", "--output", self.path("slow.png"), "--",
                 corpus_line(19)]
         controller, terminal = pty.openpty()
