@@ -246,7 +246,6 @@ public:
     void edit_changed(std::string_view text);
     bool apply_edit(std::string_view text);
     void cancel_edit();
-    bool editing() const { return editing_.has_value(); }
     // Journals the outcome's action and tells its message, on `cell`.
     void report(gallery_cell* cell, const command_outcome& outcome);
     // Saves the state for --resume, ends the journal's session and drops an
