@@ -28,6 +28,7 @@
 #include "app/workers/gui_poster.h"
 #include "export/animation_file.h"
 #include "export/picture_file.h"
+#include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
 
 #include <functional>
@@ -44,19 +45,22 @@ inline const std::string growth_export_names =
     listed_formats([](const file_format_row& row) { return row.shape == format_shape::animation; });
 inline const std::string export_prompt =
     "Export file (" + still_export_names +
-    "):\nA size in pixels may follow the name, e.g. name.png 8000 (PNG: 4096 by default);\n" + growth_export_names +
+    "):\nA size in pixels may follow the name, e.g. name.png 8000 (PNG: " + std::to_string(default_png_export_side) +
+    " by default);\n" + growth_export_names +
     " writes the growth, an animation or a video;\na PNG name with %04f in it, its frames (frames/growth-%04f.png).";
 inline const std::string accepted_export_names =
     "The file name must end in " + still_export_names +
-    ", optionally followed by a size from 1 to 32768, e.g. name.png 8000; or in " + growth_export_names +
-    " (the growth; .mp4 with an even size), or be a PNG name with %04f in it (its frames), with a size up to 4096.";
+    ", optionally followed by a size from 1 to " + std::to_string(max_picture_side) + ", e.g. name.png 8000; or in " +
+    growth_export_names +
+    " (the growth; .mp4 with an even size), or be a PNG name with %04f in it (its frames), with a size up to " +
+    std::to_string(max_animation_side) + ".";
 inline constexpr const char* export_still_running =
     "An export is still being written; press E again when it is done.";
 
 struct export_request {
     std::string name;
     picture_format format;                  // unless an animation
-    std::optional<animation_format> animation;  // the growth, as WebP or GIF
+    std::optional<animation_format> animation;  // the growth, as an animation, a video or frames
     std::optional<int> side;  // pixels (points for PDF); nothing: the default
 };
 
