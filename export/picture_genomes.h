@@ -1,6 +1,6 @@
 // picture_genomes.h - the genomes a picture file carries, read back.
 //
-// Every PNG, SVG, PDF, WebP and GIF Florama writes carries the genomes it shows
+// Every PNG, SVG, PDF, WebP, GIF, WebM and MP4 Florama writes carries the genomes it shows
 // (carried_genomes.h): a picture its one genome, a contact sheet one per
 // cell, in order. These functions find them again, byte for byte, reading
 // only as much of the file as the format needs, within

@@ -281,7 +281,7 @@ def tiny_png(*after_pixels):
 
 
 class Animation(InScratchDirectory):
-    """animate: the growth as a WebP or GIF, ending on render's picture."""
+    """animate: the growth as a WebP, GIF, video or frame sequence, ending on render's picture."""
 
     def frames(self, path, width, height):
         """Every frame as shown (drawn over the ones before), RGB bytes."""

@@ -1,5 +1,6 @@
-// picture_export.h - exporting the zoomed picture as PNG, SVG or PDF (key E),
-// and saving it as a PPM file (key I).
+// picture_export.h - exporting the zoomed picture as PNG, SVG or PDF, or
+// its growth as an animation, a video or frames (key E), and saving it as a
+// PPM file (key I).
 //
 // E asks "Export file (.png, .svg or .pdf):" with a line telling that a size
 // may follow the name ("name.png 8000"). The extension picks the format
