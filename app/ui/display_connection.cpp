@@ -8,7 +8,8 @@
 bool open_display(std::string& why)
 {
     if (Display* display = XOpenDisplay(nullptr)) {
-        fl_open_display(display);
+        XCloseDisplay(display);
+        fl_open_display();
         return true;
     }
     const char* name = std::getenv("DISPLAY");

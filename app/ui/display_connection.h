@@ -2,8 +2,12 @@
 // anything else is done.
 //
 // The toolkit would open it at its first use and, failing, print its own
-// "Can't open display" and exit. Opening it first lets florama say in its
-// own words what is missing, before it writes or reads any file.
+// "Can't open display" and exit. Trying it first lets florama say in its
+// own words what is missing, before it writes or reads any file. The
+// toolkit then opens it itself, as it sets the locale for text input and
+// its X error handler on the way: without that handler Xlib ends the
+// program at the first X error, such as an answer to a clipboard request
+// whose window has gone.
 #pragma once
 
 #include <string>

@@ -6,6 +6,8 @@ import os
 import time
 import unittest
 
+from Xlib import X
+
 from florama_e2e import (FRAME_GREEN, ZOOM_TITLE, FloramaTestCase, render_genome, wait_for)
 
 CALM_PREFS = "5 4 3 100000\n"
@@ -201,6 +203,21 @@ class Commands(FloramaTestCase):
         self.server.key(*cell_centre(row, column), "c")
         return wait_for(lambda: self.server.clipboard() not in (None, b"placeholder") and self.server.clipboard(),
                         what="the copied genome")
+
+    def test_a_requestor_gone_before_its_answer_changes_nothing(self):
+        """Asked for the clipboard it owns by windows destroyed before the
+        answer, the program gets an X error for each answer, and goes on."""
+        program = self.start_calm()
+        genome = self.copy_genome(0, 0)
+        server = self.server.display
+        clipboard, utf8 = server.intern_atom("CLIPBOARD"), server.intern_atom("UTF8_STRING")
+        for _ in range(10):
+            requestor = server.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+            requestor.convert_selection(clipboard, utf8, server.intern_atom("FLORAMA_ANSWER"), X.CurrentTime)
+            requestor.destroy()
+        server.sync()
+        self.assertEqual(self.copy_genome(0, 0), genome)
+        self.assertTrue(program.alive())
 
     def test_other_keys_do_nothing(self):
         program = self.start_calm()
