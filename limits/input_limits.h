@@ -82,6 +82,14 @@ inline constexpr std::size_t clipboard_copy_limit = std::size_t{4194303} * 4 - 2
 // own: a hostile picture takes seconds to reach its genome (app/gallery/gallery.h).
 inline constexpr std::size_t max_pasted_readings = 4;
 
+// Children bred for one cell at most while each wastes it (blank, collapsed, a repeat): a genome
+// whose children all waste their cells costs eight pictures of work a cell, not an endless loop
+// (raster/fresh_child.h).
+inline constexpr int rebreeding_bound = 8;
+// Bytes of a genome on screen that is painted to judge a generation's children by; a longer one
+// is not: a genome of megabytes takes as long as a whole generation (app/gallery/gallery.cpp: pictures_shown).
+inline constexpr std::size_t judged_genome_limit = std::size_t{64} << 10;
+
 // Galleries kept for Ctrl+Z (app/model/gallery_history.h): each holds every cell's genome and
 // the pool's, so a few hundred of large galleries would pile up.
 inline constexpr std::size_t generation_undo_depth = 64;

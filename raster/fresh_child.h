@@ -7,12 +7,13 @@
 // or an earlier sibling's (`shown_pictures`: the genomes on screen, painted
 // as cells the first time a child is judged, so the judgement never waits
 // on what the screen has painted so far; each child kept joins them). `breed_fresh_child` breeds with `breed_once` until a child
-// is not wasted or rebreeding_bound children were bred, and keeps the last
+// is not wasted or rebreeding_bound (input_limits.h) children were bred, and keeps the last
 // one: at most rebreeding_bound times the work of one child, and every
 // child still a child of the parents. Each attempt's draws are made in
 // order, so a seeded source gives the same child on every run.
 #pragma once
 
+#include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
 #include "raster/raster_canvas.h"
 
@@ -23,8 +24,6 @@
 #include <unordered_set>
 #include <vector>
 
-// Children bred for one cell at most: eight pictures of work for a cell.
-inline constexpr int rebreeding_bound = 8;
 inline constexpr std::uint64_t collapse_strokes = 4;
 inline constexpr std::uint64_t rich_parent_strokes = 20;
 

@@ -2,6 +2,7 @@
 
 #include "app/model/gallery_title.h"
 #include "genome/codec.h"
+#include "limits/input_limits.h"
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"
 
@@ -300,7 +301,7 @@ std::shared_ptr<shown_pictures> gallery::pictures_shown()
         pictures_shown_ = std::make_shared<shown_pictures>();
         std::unordered_set<std::string_view> listed;
         for (const gallery_cell* shown : grid_.in_creation_order())
-            if (shown->record && shown->record->genome.size() <= shown_genome_bytes &&
+            if (shown->record && shown->record->genome.size() <= judged_genome_limit &&
                 listed.insert(shown->record->genome).second)
                 pictures_shown_->unpainted.push_back(shown->record->genome);
     }

@@ -163,9 +163,6 @@ struct gallery_settings_at_start {
 // after the user acted.
 inline constexpr double resume_save_interval = 10.0;
 inline constexpr double resume_save_delay = 1.0;
-// Genomes on screen longer than this are not painted to judge a generation's
-// children by: a genome of megabytes takes as long as a whole generation.
-inline constexpr std::size_t shown_genome_bytes = std::size_t{64} << 10;
 // The generations an ancestry shows at most: a few tens of MiB of genomes.
 inline constexpr std::int64_t ancestry_depth = 100000;
 
