@@ -42,8 +42,9 @@
 //                     "No pude escribir el archivo." with the file's name
 //                     and the reason
 //   save_picture      I on the zoom cell: the PPM (picture_export.h)
-//   export_picture    E on the zoom cell (picture_export.h; a .webp or
-//                     .gif name writes the growth, animation_file.h); the zoom
+//   export_picture    E on the zoom cell (picture_export.h; a .webp, .gif,
+//                     .webm or .mp4 name or a PNG name holding %f writes
+//                     the growth, animation_file.h); the zoom
 //                     window's title tells it too: "Zoom - Click to exit  -
 //                     exporting NAME ...", then what became of it for about
 //                     two seconds
