@@ -1,6 +1,7 @@
 // carried_genomes.h - the genomes a picture file carries, as text.
 //
-// Every PNG, SVG and PDF file Florama writes carries the genomes it shows:
+// Every file Florama writes but a PPM (PNG, SVG, PDF, WebP, GIF, WebM, MP4,
+// each frame of a sequence) carries the genomes it shows:
 // one for a picture, one per cell, in order, for a contact sheet. They go
 // in two texts:
 // - `lines`: each genome's line as the S key saves it (genome_line.h),
@@ -14,8 +15,9 @@
 // Formats whose text is Unicode (SVG, PDF) carry the bytes as ISO 8859-1
 // characters, byte b as U+00b, which is what PNG text chunks hold.
 //
-// The names below are the PNG keywords; svg_genome.h and pdf_genome.h tell
-// where the other formats keep the two texts.
+// The names below are the PNG keywords; svg_genome.h, pdf_genome.h,
+// webp_genome.h, gif_genome.h and video_genome.h tell where the other
+// formats keep the two texts.
 #pragma once
 
 #include <optional>

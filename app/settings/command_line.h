@@ -7,6 +7,8 @@
 //                                    folder (pictures_folder.h)
 //   florama --journal FILE, --no-journal, --resume
 //                                    the breeding journal (journal_link.h)
+//   florama --starter                the gallery, from the starter
+//                                    collection (starter_collection.h)
 //   florama --help                   the usage (usage_text()), no window
 //   florama --version                the version, no window
 // Options come in any order before "--"; an argument after "--", or one
