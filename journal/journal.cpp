@@ -105,6 +105,8 @@ public:
             lineage_node& n = **it;
             genome_source source = n.source;
             source.parent = source.origin == genome_origin::bred ? parent_id : 0;
+            if (const lineage_ptr second = n.second_parent.load(); second && source.origin == genome_origin::bred)
+                source.second_parent = id_of(db, *second, time);
             parent_id = store_genome(db, n.text, source, session, time);
             learnt_.emplace(&n, parent_id);
         }
@@ -125,6 +127,7 @@ public:
         for (auto& [node, id] : learnt_) {
             node->id.store(id);
             node->parent.store(nullptr);
+            node->second_parent.store(nullptr);
         }
         learnt_.clear();
     }

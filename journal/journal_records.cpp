@@ -16,7 +16,8 @@ std::string origin_text(const genome_source& source)
     case genome_origin::bred:
         if (source.edits_per_pass == edited_by_hand)
             return "edited by hand";
-        return "bred, " + std::to_string(source.edits_per_pass) + " edits per pass";
+        return "bred, " + std::to_string(source.edits_per_pass) + " edits per pass" +
+               (source.second_parent > 0 ? ", crossed with #" + std::to_string(source.second_parent) : "");
     case genome_origin::random:
         return "random";
     case genome_origin::paste:
@@ -78,8 +79,8 @@ std::int64_t store_genome(sqlite3* db, std::string_view text, const genome_sourc
     if (const auto found = find_genome(db, text))
         return *found;
     statement insert(db,
-                     "INSERT INTO genome (hash, text, origin, file, line, parent, edits_per_pass, session, stored) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                     "INSERT INTO genome (hash, text, origin, file, line, parent, edits_per_pass, session, stored, "
+                     "second_parent) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     insert.bind(1, static_cast<std::int64_t>(genome_hash(text))).bind_blob(2, text);
     bind_source(insert, 3, source);
     if (session > 0)
@@ -87,6 +88,10 @@ std::int64_t store_genome(sqlite3* db, std::string_view text, const genome_sourc
     else
         insert.bind_null(8);
     insert.bind(9, time);
+    if (source.origin == genome_origin::bred && source.second_parent > 0)
+        insert.bind(10, source.second_parent);
+    else
+        insert.bind_null(10);
     insert.run();
     return sqlite3_last_insert_rowid(db);
 }
@@ -135,7 +140,8 @@ std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth)
 {
     statement query(db, (ancestors_of_id + "SELECT genome.id, " + within("genome.text", journal_genome_text_limit) +
                          ", genome.origin, " + within("genome.file", journal_file_name_limit) +
-                         ", genome.line, genome.parent, genome.edits_per_pass, length(genome.text) "
+                         ", genome.line, genome.parent, genome.edits_per_pass, length(genome.text), " +
+                         (journal_sql::pragma_value(db, "PRAGMA user_version") >= 2 ? "genome.second_parent " : "NULL ") +
                          "FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation")
                             .c_str());
     query.bind(1, id).bind(2, depth < 0 || depth > max_lineage_depth ? max_lineage_depth : depth);
@@ -145,6 +151,7 @@ std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth)
         if (!text)
             break;
         found.push_back({query.integer(0), std::move(*text), source_of(query, 2, 3, 4, 5, 6)});
+        found.back().source.second_parent = query.integer(8);
     }
     return found;
 }

@@ -103,7 +103,12 @@ CREATE TABLE resume_pool (
 // transaction: new tables, "ALTER TABLE action ADD COLUMN x INTEGER
 // DEFAULT 0", and INSERT ... SELECT where existing rows move into a new
 // table.
-constexpr const char* upgrades[] = {schema_v1};
+// Version 2: a child bred from two parents names the second too.
+constexpr const char* schema_v2 = R"sql(
+ALTER TABLE genome ADD COLUMN second_parent INTEGER REFERENCES genome (id);
+)sql";
+
+constexpr const char* upgrades[] = {schema_v1, schema_v2};
 static_assert(std::size(upgrades) == schema_version);
 
 bool has_objects(sqlite3* db) { return pragma_value(db, "SELECT count(*) FROM sqlite_schema") > 0; }
@@ -211,6 +216,7 @@ void prepare_schema(sqlite3* db)
 
 void check_schema(sqlite3* db)
 {
-    if (ours_version(db, false) < schema_version)
-        throw journal_refusal("it is a journal of an older schema, upgraded at the gallery's next start");
+    // Every older version reads as it is: version 1 names no second parents.
+    if (ours_version(db, false) < 1)
+        throw journal_refusal("it is not a Florama journal yet: it holds no tables");
 }

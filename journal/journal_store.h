@@ -6,8 +6,9 @@
 //   genome   each genome text once (found by content: an FNV-1a hash picks
 //            the candidates, the text decides), with the origin of its first
 //            appearance: random, file (path and 1-based line), paste, bred
-//            (the parent's id, always a smaller id, and the edits per pass
-//            of the mutation that made it) or unknown; and the session and
+//            (the parent's id, always a smaller id, the other parent's of a
+//            child of two, since version 2, and the edits per pass of the
+//            mutation that made it) or unknown; and the session and
 //            time it was first stored.
 //   action   what the user did to which genome, when, in which session, and
 //            the file written where there is one: click, copy, save, image,
@@ -74,7 +75,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int schema_version = 1;
+inline constexpr int schema_version = 2;
 inline constexpr std::int32_t journal_application_id = 0x466c6f72;  // "Flor"
 
 struct journal_error : std::runtime_error {
@@ -105,6 +106,7 @@ struct genome_source {
     std::int64_t line = 0;          // origin file, 1-based
     std::int64_t parent = 0;        // origin bred: the parent's genome id
     int edits_per_pass = 0;         // origin bred; edited_by_hand for an edit
+    std::int64_t second_parent = 0;  // origin bred from two: the other parent's id
 };
 // The edits per pass of a "bred" genome that the user edited by hand from
 // its parent (a mutation makes 1 to 64).

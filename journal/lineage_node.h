@@ -42,6 +42,7 @@ struct lineage_node {
     const std::uint32_t unstored_generations;
     const std::size_t unstored_bytes;
     std::atomic<lineage_ptr> parent;
+    std::atomic<lineage_ptr> second_parent;  // of a child of two, until stored; the writer's too
     std::atomic<std::int64_t> id;          // the journal's genome id; 0 until stored
     std::atomic<bool> queued{false};       // sent to the journal to be stored
 

@@ -24,7 +24,8 @@ lineage_ptr lineage_registry::adopt(lineage_ptr node)
 }
 
 lineage_ptr lineage_registry::child_of(const lineage_ptr& parent, std::string_view text, int edits,
-                                       const std::function<void(const lineage_ptr&)>& store_parent)
+                                       const std::function<void(const lineage_ptr&)>& store_parent,
+                                       const lineage_ptr& second_parent)
 {
     if (lineage_ptr known = find(text))
         return known;
@@ -35,7 +36,11 @@ lineage_ptr lineage_registry::child_of(const lineage_ptr& parent, std::string_vi
         (parent->unstored_generations >= max_unstored_generations ||
          parent->unstored_bytes + text.size() > max_unstored_bytes))
         store_parent(parent);
-    return adopt(std::make_shared<lineage_node>(std::string(text), std::move(source), parent));
+    auto child = std::make_shared<lineage_node>(std::string(text), std::move(source), parent);
+    // The second parent's own chain is bounded as every chain is: it is the
+    // gallery's node of a genome it holds.
+    child->second_parent.store(second_parent);
+    return adopt(std::move(child));
 }
 
 void lineage_registry::keep_only(const std::vector<lineage_ptr>& live)

@@ -39,7 +39,8 @@ public:
     // The node of a child `text` bred from `parent` (null: an unknown
     // parent) with `edits` edits per pass.
     lineage_ptr child_of(const lineage_ptr& parent, std::string_view text, int edits,
-                         const std::function<void(const lineage_ptr&)>& store_parent);
+                         const std::function<void(const lineage_ptr&)>& store_parent,
+                         const lineage_ptr& second_parent = nullptr);
     // Keeps the nodes of `live` (texts the gallery holds) and forgets the
     // rest.
     void keep_only(const std::vector<lineage_ptr>& live);

@@ -422,7 +422,7 @@ TEST(Journal, RefusesWhatItCannotUseAndLeavesItAlone)
         std::string reason;
     } cases[] = {
         {text_file, "it is not an SQLite database"},
-        {newer, "its schema version 7 is newer than this program's (1)"},
+        {newer, "its schema version 7 is newer than this program's (" + std::to_string(schema_version) + ")"},
         {edited, "its tables are not those of a Florama journal: table genome is not as this program makes it"},
         {(locked / "journal.sqlite").string(), "cannot open it"},
         {(folder.path / "missing" / "journal.sqlite").string(),
@@ -542,3 +542,46 @@ TEST(Journal, ReadingLeavesNoFileBesideTheJournal)
 }
 
 }  // namespace
+
+// A journal of version 1, from before children of two: readers read it as it
+// is, the gallery's opening upgrades it, and a child of two then names both
+// parents in the journal, in the lineage and in its origin's words.
+TEST(JournalSchema, AVersionOneJournalIsUpgradedAndChildrenOfTwoNameBothParents)
+{
+    temp_folder folder;
+    const std::string path = (folder.path / "journal.sqlite").string();
+    genome_source random;
+    random.origin = genome_origin::random;
+    std::int64_t first = 0;
+    {
+        journal made(path, session_info{});
+        const auto parent = std::make_shared<lineage_node>("*[+*]", random);
+        made.record("click", parent);
+        made.flush();
+        first = parent->id.load();
+    }
+    run_sql(path, "ALTER TABLE genome DROP COLUMN second_parent; PRAGMA user_version = 1");
+    journal::read(path, [&](sqlite3* db) {
+        check_schema(db);
+        ASSERT_EQ(lineage(db, first).size(), 1u);
+        EXPECT_EQ(lineage(db, first)[0].source.second_parent, 0);
+    });
+
+    journal upgraded(path, session_info{});
+    lineage_registry registry;
+    const lineage_ptr p1 = registry.adopt(std::make_shared<lineage_node>("*[+*]", random, nullptr, first));
+    const lineage_ptr p2 = registry.node_of("*[-*]", random);  // not stored yet: stored with the child
+    const lineage_ptr child = registry.child_of(p1, "*[+-*]", 2, [](const lineage_ptr&) {}, p2);
+    upgraded.record("click", child);
+    upgraded.flush();
+    EXPECT_EQ(upgraded.failure(), "");
+    journal::read(path, [&](sqlite3* db) {
+        EXPECT_EQ(count(db, "PRAGMA user_version"), schema_version);
+        const std::vector<ancestor> line = lineage(db, child->id.load());
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_EQ(line[0].source.parent, first);
+        EXPECT_EQ(line[0].source.second_parent, p2->id.load());
+        EXPECT_GT(p2->id.load(), first);
+        EXPECT_EQ(origin_text(line[0].source), "bred, 2 edits per pass, crossed with #" + std::to_string(p2->id.load()));
+    });
+}

@@ -310,7 +310,7 @@ std::shared_ptr<shown_pictures> gallery::pictures_shown()
 
 void gallery::order_child(gallery_cell& cell, const std::string& p1, const std::string& p2)
 {
-    journal_.note_breeding(cell, p1, breeding_.edits);
+    journal_.note_breeding(cell, p1, breeding_.edits, p1 == p2 ? std::string_view() : std::string_view(p2));
     pictures_.order({&cell}, p1, picture_kind::bred, breeding_.edits, breeding_.focus,
                     p1 == p2 ? std::string() : p2, pictures_shown());
 }

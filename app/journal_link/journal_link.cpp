@@ -96,11 +96,12 @@ void journal_link::note_pasted(std::string_view genome, const std::string& file)
     registry_.node_of(genome, source);
 }
 
-void journal_link::note_breeding(const gallery_cell& cell, std::string_view parent, int edits)
+void journal_link::note_breeding(const gallery_cell& cell, std::string_view parent, int edits,
+                                 std::string_view second_parent)
 {
     if (!open_)
         return;
-    breeding_parents_[&cell] = {node(parent), edits};
+    breeding_parents_[&cell] = {node(parent), edits, second_parent.empty() ? nullptr : node(second_parent)};
 }
 
 void journal_link::note_bred(const gallery_cell& cell)
@@ -108,22 +109,24 @@ void journal_link::note_bred(const gallery_cell& cell)
     if (!open_ || !cell.record)
         return;
     const auto found = breeding_parents_.find(&cell);
-    lineage_ptr parent;
+    lineage_ptr parent, second_parent;
     int edits = 0;
     if (found != breeding_parents_.end()) {
         parent = std::move(found->second.parent);
+        second_parent = std::move(found->second.second_parent);
         edits = found->second.edits;
         breeding_parents_.erase(found);
     }
-    register_child(parent, cell.record->genome, edits);
+    register_child(parent, cell.record->genome, edits, second_parent);
 }
 
-void journal_link::register_child(const lineage_ptr& parent, std::string_view text, int edits)
+void journal_link::register_child(const lineage_ptr& parent, std::string_view text, int edits,
+                                  const lineage_ptr& second_parent)
 {
     registry_.child_of(parent, text, edits, [this](const lineage_ptr& stored) {
         if (open_)
             open_->store(stored);
-    });
+    }, second_parent);
     forget_what_is_gone();
 }
 

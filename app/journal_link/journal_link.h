@@ -71,8 +71,10 @@ public:
     void note_file_genome(std::string_view genome, const std::string& file, std::int64_t line, bool store);
     // A pasted genome; `file` names the picture file it came from, if any.
     void note_pasted(std::string_view genome, const std::string& file = {});
-    // A replacement step orders a child of `parent` for `cell`.
-    void note_breeding(const gallery_cell& cell, std::string_view parent, int edits);
+    // A replacement step orders a child of `parent` (and of
+    // `second_parent`, when not empty) for `cell`.
+    void note_breeding(const gallery_cell& cell, std::string_view parent, int edits,
+                       std::string_view second_parent = {});
     // The cell's bred child is installed: its record holds the child.
     void note_bred(const gallery_cell& cell);
     // The user edited `original` into `edited` by hand: a child of it.
@@ -95,11 +97,13 @@ public:
 private:
     void turn_off(const std::string& why, bool say_now = true);
     void forget_what_is_gone();
-    void register_child(const lineage_ptr& parent, std::string_view text, int edits);
+    void register_child(const lineage_ptr& parent, std::string_view text, int edits,
+                        const lineage_ptr& second_parent = nullptr);
 
     struct breeding {
         lineage_ptr parent;
         int edits;
+        lineage_ptr second_parent;
     };
 
     std::unique_ptr<journal> open_;
