@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = scratch_journal();
     for (const char* suffix : {"", "-wal", "-shm"})
         std::remove((path + suffix).c_str());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const std::optional<resume_state> state = read_as_readers_do(path);
     if (state)
         check_bounds(*state);

@@ -130,7 +130,8 @@ slot_reading read_genomes(sqlite3* db, std::int64_t session, resume_state& state
                            ", line, parent, edits_per_pass, stored_id, parent_slot "
                            "FROM resume_genome WHERE session = ?1 ORDER BY slot")
                               .c_str());
-    statement stored(db, ("SELECT " + within("text", journal_genome_text_limit) + ", length(text) FROM genome WHERE id = ?1")
+    statement stored(db, ("SELECT " + within("text", journal_genome_text_limit) +
+                          ", length(text) FROM genome WHERE id = ?1")
                              .c_str());
     statement held(db, "SELECT count(*) FROM genome WHERE id = ?1");
     genomes.bind(1, session);
@@ -179,7 +180,8 @@ slot_reading read_genomes(sqlite3* db, std::int64_t session, resume_state& state
     }
     for (std::size_t i = 0; i < state.genomes.size(); ++i) {
         const auto parent = read.index_of_slot.find(read.parent_slots[i]);
-        state.genomes[i].parent_slot = read.parent_slots[i] < 0 || parent == read.index_of_slot.end() ? -1 : parent->second;
+        const bool named = read.parent_slots[i] >= 0 && parent != read.index_of_slot.end();
+        state.genomes[i].parent_slot = named ? parent->second : -1;
     }
     return read;
 }
@@ -194,7 +196,8 @@ void bound_undo(resume_state& state)
     for (resume_cell& cell : state.cells) {
         std::uint64_t bytes = 0;
         auto first = cell.undo.end();
-        while (first != cell.undo.begin() && cell.undo.end() - first < static_cast<std::ptrdiff_t>(undo_history_depth)) {
+        const auto depth_reached = [&] { return cell.undo.end() - first >= std::ptrdiff_t{undo_history_depth}; };
+        while (first != cell.undo.begin() && !depth_reached()) {
             const std::uint64_t size = state.genomes[static_cast<std::size_t>(*std::prev(first))].text.size();
             if (bytes + size > bytes_per_cell)
                 break;
