@@ -65,9 +65,12 @@ class Export(FloramaTestCase):
         wait_for(lambda: os.path.exists(self.path("flower.svg")), what="flower.svg")
         svg = self.read("flower.svg").decode()
         self.assertIn('width="524px" height="524px"', svg)
-        strokes = subprocess.run([FLORAMA_TOOL, "trace", "--size", "524x524", "--", self.genome], capture_output=True,
-                                 check=True).stdout.splitlines()
-        self.assertTrue(0 < svg.count("<path") <= len(strokes))  # one path per stroke that fills something
+        # One path per stroke that fills something, as florama-tool writes it
+        # (the zoomed genome may be a child that fills nothing).
+        subprocess.run([FLORAMA_TOOL, "render", "--size", "524x524", "--output", self.path("expected.svg"), "--",
+                        self.genome], check=True)
+        self.assertEqual(svg.count("<path"), self.read("expected.svg").decode().count("<path"))
+        os.remove(self.path("expected.svg"))
 
         self.export_as("my flower.PDF 200")
         wait_for(lambda: os.path.exists(self.path("my flower.PDF")), what="the PDF")
