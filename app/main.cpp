@@ -36,6 +36,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <cstdlib>
 #include <ctime>
@@ -117,6 +118,19 @@ int main(int argc, char** argv)
     windows.zoom_cell->input = &input;
     shown.set_zoom_cell(*windows.zoom_cell);
     shown.set_grid_size(grid.columns, grid.rows);
+    // A resized window lays its grid out anew when it changes the grid.
+    windows.gallery->resized = [&windows, &shown, &input, rows = grid.rows] {
+        const std::optional<window_grid> fitted =
+            fit_window(rows, windows.gallery->w(), windows.gallery->h(), Fl::w(), Fl::h());
+        if (!fitted || *fitted == windows.laid_out)
+            return;
+        const bool same_grid = fitted->columns == windows.laid_out.columns && fitted->rows == windows.laid_out.rows &&
+                               fitted->cell_size == windows.laid_out.cell_size;
+        for (Boton* cell : windows.lay_out(*fitted, &input))
+            shown.add_cell(*cell);
+        if (!same_grid)
+            shown.fit_grid(fitted->columns, fitted->rows);
+    };
     windows.gallery->callback(on_gallery_close, &shown);
     Fl::visual(FL_DOUBLE | FL_INDEX);
 

@@ -9,8 +9,8 @@
 TEST(Boton, ConstructedWithoutADisplay)
 {
     Boton cell(0, 0, 100, 100);
-    EXPECT_EQ(cell.raster_width(), 100);
-    EXPECT_EQ(cell.raster_height(), 100);
+    EXPECT_EQ(cell.raster().raster_width(), 100);
+    EXPECT_EQ(cell.raster().raster_height(), 100);
     EXPECT_EQ(cell.color(), 255u);
     EXPECT_FALSE(cell.selected || cell.zoom || cell.rendered);
     EXPECT_EQ(cell.record, nullptr);
@@ -24,9 +24,9 @@ TEST(Boton, PaintsItsRecordOnWhite)
     paint_record(*record, picture, cell.background());
     cell.install_picture(std::move(record), picture);
     EXPECT_TRUE(cell.rendered);
-    const std::uint8_t* corner = cell.pixels();
+    const std::uint8_t* corner = cell.raster().pixels();
     EXPECT_EQ(corner[0], 255);
-    const std::uint8_t* middle = cell.pixels() + (50 * 100 + 50) * 3;
+    const std::uint8_t* middle = cell.raster().pixels() + (50 * 100 + 50) * 3;
     EXPECT_EQ(middle[0], 127);  // opaque mid grey fully covering white
 }
 
@@ -46,7 +46,7 @@ TEST(Boton, InstalledPictureIsTheCellsOwn)
     raster_canvas painted(64, 64);
     genome_record again("*|*+$*");
     paint_record(again, painted, installed.background());
-    EXPECT_TRUE(std::equal(painted.pixels(), painted.pixels() + 64 * 64 * 3, installed.pixels()));
+    EXPECT_TRUE(std::equal(painted.pixels(), painted.pixels() + 64 * 64 * 3, installed.raster().pixels()));
 }
 
 TEST(Boton, BlankPictureIsPlainWhite)
@@ -54,5 +54,5 @@ TEST(Boton, BlankPictureIsPlainWhite)
     Boton cell(0, 0, 30, 20);
     cell.paint_background();
     for (int i = 0; i < 30 * 20 * 3; ++i)
-        ASSERT_EQ(cell.pixels()[i], 255);
+        ASSERT_EQ(cell.raster().pixels()[i], 255);
 }

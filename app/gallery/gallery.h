@@ -182,6 +182,11 @@ public:
         grid_.columns = columns;
         grid_.rows = rows;
     }
+    // The window was laid out anew as columns x rows cells (every cell
+    // added, those it shows resized): the cells past them are set aside,
+    // those that appear filled, an ancestry shown is left and a browsed
+    // page shown again (gallery_layout.cpp).
+    void fit_grid(std::uint32_t columns, std::uint32_t rows);
 
     // Start-up: the journal (empty path: none); the title saying what is
     // read (before the window shows); then the reading, whose result comes

@@ -1,6 +1,7 @@
 // The gallery's state as the journal keeps it for florama --resume.
 //
-// A snapshot holds every gallery cell's genome (creation order) with its
+// A snapshot holds every gallery cell's genome (creation order, the cells a
+// smaller window parked after the ones shown, then those set aside) with its
 // frame and lock, the replacement order and position, the selection pool in
 // order, the pause, the pool capacity, the cycle time and the edits per
 // pass, and the undo histories, newest first, as far as resume_undo_budget
@@ -19,7 +20,9 @@
 gallery_snapshot gallery::snapshot()
 {
     gallery_snapshot saved_state;
-    const std::size_t cells = grid_.size();
+    std::vector<gallery_cell*> all_cells = grid_.in_creation_order();
+    all_cells.insert(all_cells.end(), grid_.parked().begin(), grid_.parked().end());
+    const std::size_t cells = all_cells.size();
     saved_state.columns = grid_.columns;
     saved_state.rows = grid_.rows;
     saved_state.pool_capacity = pool_.capacity;
@@ -28,7 +31,7 @@ gallery_snapshot gallery::snapshot()
     saved_state.paused = visit_ ? visit_->was_paused : cycle_.paused();
     saved_state.replacement_position = static_cast<std::uint32_t>(grid_.replacement_position());
     std::unordered_map<const gallery_cell*, std::uint32_t> creation_index;
-    for (std::size_t i = 0; i < cells; ++i)
+    for (std::size_t i = 0; i < grid_.size(); ++i)
         creation_index.emplace(&grid_.at(i), static_cast<std::uint32_t>(i));
     for (const gallery_cell* cell : grid_.replacement_order())
         saved_state.replacement_order.push_back(creation_index.at(cell));
@@ -39,7 +42,7 @@ gallery_snapshot gallery::snapshot()
         for (const visited_cell& kept : visit_->cells)
             visited.emplace(kept.cell, &kept);
     for (std::size_t i = 0; i < cells; ++i) {
-        const gallery_cell& cell = grid_.at(i);
+        const gallery_cell& cell = *all_cells[i];
         const auto found = visited.find(&cell);
         const visited_cell* kept = found == visited.end() ? nullptr : found->second;
         gallery_snapshot::cell saved;
@@ -74,6 +77,9 @@ std::vector<std::string_view> gallery::live_genomes() const
 {
     std::vector<std::string_view> live;
     for (const gallery_cell* cell : grid_.in_creation_order())
+        if (cell->record)
+            live.push_back(cell->record->genome);
+    for (const gallery_cell* cell : grid_.parked())
         if (cell->record)
             live.push_back(cell->record->genome);
     if (zoom_ && zoom_->record)

@@ -6,8 +6,34 @@
 
 void cell_grid::add(gallery_cell& cell)
 {
+    if (!parked_.empty()) {
+        parked_.push_back(&cell);
+        return;
+    }
     created_.push_back(&cell);
     order_.push_back(&cell);
+}
+
+void cell_grid::show(std::size_t count)
+{
+    while (created_.size() > count) {
+        gallery_cell* cell = created_.back();
+        created_.pop_back();
+        parked_.insert(parked_.begin(), cell);
+        const auto found = std::find(order_.begin(), order_.end(), cell);
+        if (static_cast<std::size_t>(found - order_.begin()) < position_)
+            --position_;
+        order_.erase(found);
+    }
+    std::size_t back = 0;
+    while (created_.size() < count && back < parked_.size()) {
+        created_.push_back(parked_[back]);
+        order_.push_back(parked_[back]);
+        ++back;
+    }
+    parked_.erase(parked_.begin(), parked_.begin() + static_cast<std::ptrdiff_t>(back));
+    if (position_ >= order_.size())
+        start_shuffled();
 }
 
 std::size_t cell_grid::index_of(const gallery_cell& cell) const

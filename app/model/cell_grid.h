@@ -2,7 +2,9 @@
 // replaced in.
 //
 // Cells are added once, in creation order (row by row, left to right), and
-// never removed; the grid owns none of them. The replacement order is a
+// never removed; the grid owns none of them. A grid laid out smaller parks
+// its last cells (`show`): they leave both orders, keeping what they show,
+// and come back first, in creation order, when it grows. The replacement order is a
 // permutation of the same cells that the cycle walks from
 // `replacement_position`; each full pass ends with the order shuffled anew
 // (rnd2.h's `shuffle`, so the C library's rand() decides it, as every run
@@ -20,8 +22,17 @@ public:
     std::uint32_t columns = 0;
     std::uint32_t rows = 0;
 
-    // Appends `cell` to both orders.
+    // Appends `cell` to both orders; parked behind the others while some
+    // are parked.
     void add(gallery_cell& cell);
+    // Shows the first `count` cells (as many as there are, at most): the
+    // cells past them are parked; parked cells that come back join the
+    // replacement order at its end, so the pass under way visits them. The
+    // position stays on the cell it was on (one parked: the next; past the
+    // end: position 0 of a fresh shuffle, as a pass ends).
+    void show(std::size_t count);
+    // The parked cells, creation order.
+    const std::vector<gallery_cell*>& parked() const { return parked_; }
     std::size_t size() const { return created_.size(); }
     bool empty() const { return created_.empty(); }
     // The cell at `index` (below size()) in creation order.
@@ -46,4 +57,5 @@ private:
     std::vector<gallery_cell*> created_;
     std::vector<gallery_cell*> order_;
     std::size_t position_ = 0;
+    std::vector<gallery_cell*> parked_;
 };

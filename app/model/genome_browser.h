@@ -42,6 +42,7 @@ public:
     const genome_lines& lines() const { return lines_; }
     // The line the first cell shows, a multiple of the page size.
     void show_from(std::size_t first) { first_ = first; }
+    std::size_t first() const { return first_; }
     // The first line of the page `pages` pages on (negative: back) for
     // pages of `page_size` cells; nothing past either end.
     std::optional<std::size_t> page_turned(int pages, std::size_t page_size) const;

@@ -88,3 +88,20 @@ grid_geometry plan_grid(const prefs& values, int screen_width, int screen_height
     grid.zoom_size = std::min(grid.window_width, grid.window_height);
     return grid;
 }
+
+std::optional<window_grid> fit_window(std::uint32_t rows, int width, int height, int screen_width, int screen_height)
+{
+    const std::int64_t area_width = std::min<std::int64_t>(std::int64_t{width} + 10, screen_width);
+    const std::int64_t area_height = std::min<std::int64_t>(std::int64_t{height} + 30, screen_height);
+    const std::int64_t fitting_rows = std::min<std::int64_t>(rows, largest_sane_rows(area_width, area_height));
+    const grid_shape shape = shape_for(std::max<std::int64_t>(fitting_rows, 1), area_width, area_height);
+    if (shape.cell_size < min_cell_size)
+        return std::nullopt;
+    window_grid grid;
+    grid.rows = static_cast<std::uint32_t>(std::max<std::int64_t>(fitting_rows, 1));
+    grid.columns = static_cast<std::uint32_t>(shape.columns);
+    grid.cell_size = static_cast<std::uint32_t>(shape.cell_size);
+    grid.x = static_cast<int>((width - shape.cell_size * shape.columns) / 2);
+    grid.y = static_cast<int>((height - shape.cell_size * grid.rows) / 2);
+    return grid;
+}

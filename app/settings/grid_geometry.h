@@ -20,6 +20,14 @@
 //     one 0, one above max_cycle_time (infinity included) max_cycle_time;
 //   - a negative pool capacity becomes 0, one above max_pool_capacity
 //     max_pool_capacity.
+//
+// A gallery window resized to width x height lays its grid out by the same
+// formula, the window's size plus the frame's 10 x 30 pixels standing for
+// the usable area (so a window of the size planned gives the grid planned),
+// at most the screen's: `fit_window`. The rows stay those planned,
+// fewer while cells would be smaller than min_cell_size; a window too small
+// for one row of such cells gives nothing (the grid stays as it was). The
+// cells are centred in the window.
 #pragma once
 
 #include "app/model/cycle_pace.h"
@@ -27,6 +35,7 @@
 #include "limits/input_limits.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,3 +54,15 @@ struct grid_geometry {
 };
 
 grid_geometry plan_grid(const prefs& values, int screen_width, int screen_height);
+
+struct window_grid {
+    std::uint32_t columns = 0;
+    std::uint32_t rows = 0;
+    std::uint32_t cell_size = 0;
+    int x = 0;  // the first cell's place in the window
+    int y = 0;
+
+    bool operator==(const window_grid&) const = default;
+};
+
+std::optional<window_grid> fit_window(std::uint32_t rows, int width, int height, int screen_width, int screen_height);

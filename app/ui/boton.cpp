@@ -10,13 +10,13 @@ Boton::Boton(int x, int y, int w, int h) : AGG_Widget(x, y, w, h) { color(FL_WHI
 
 void Boton::paint_background()
 {
-    clear(background(), background(), background());
+    canvas().clear(background(), background(), background());
     rendered = true;
 }
 
 std::uint8_t Boton::background() const { return static_cast<std::uint8_t>(color() & 0xff); }
 
-void Boton::blit() { fl_draw_image(pixels(), x(), y(), w(), h(), 3, 0); }
+void Boton::blit() { fl_draw_image(canvas().pixels(), x(), y(), w(), h(), 3, 0); }
 
 void Boton::draw()
 {
@@ -25,7 +25,7 @@ void Boton::draw()
     if (flash == cell_flash::none)
         blit();
     else
-        draw_flashed(*this, x(), y(), flash);
+        draw_flashed(canvas(), x(), y(), flash);
     if (selected) {
         fl_color(100, 150, 100);
         fl_rect(x() + 1, y() + 1, w() - 1, h() - 1);

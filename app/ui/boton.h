@@ -7,7 +7,8 @@
 // colour; `draw` fills a cell that has none yet with that grey, then copies
 // the raster to the window and, for a selected cell, outlines it in green
 // on the window (never in the raster); a flashed cell's picture is drawn tinted, and a locked cell
-// shows a padlock (cell_marks.h), both on the window only.
+// shows a padlock (cell_marks.h), both on the window only. A cell resized
+// has no picture until one is installed at its new size (`rendered` clear).
 // Mouse, key and paste events go to the cell's `input` (cell_input.h);
 // without one the cell ignores every event.
 #pragma once
@@ -33,11 +34,12 @@ public:
     // Copies the raster to the current window at the cell's position.
     void blit();
 
-    raster_canvas& raster() override { return *this; }
+    raster_canvas& raster() override { return canvas(); }
     std::uint8_t background() const override;
     void show_changes() override { redraw(); }
 
 protected:
     void draw() override;
     int handle(int event) override;
+    void raster_resized() override { rendered = false; }
 };

@@ -53,6 +53,7 @@ void cell_pictures::order(const std::vector<gallery_cell*>& cells, std::string g
 
 void cell_pictures::install_finished()
 {
+    std::vector<gallery_cell*> resized;
     for (finished_picture& done : workers_.take_finished()) {
         const auto found = awaited_.find(done.ticket);
         if (found == awaited_.end())
@@ -62,7 +63,14 @@ void cell_pictures::install_finished()
         for (gallery_cell* cell : waiting.cells) {
             awaited_by_.erase(cell);
             listener_.replacing(*cell, waiting.kind);
-            if (shows_at_once(waiting.kind)) {
+            const raster_canvas& own = cell->raster();
+            const bool same_size = own.raster_width() == done.picture->raster_width() &&
+                                   own.raster_height() == done.picture->raster_height();
+            if (!same_size) {
+                if (!shows_at_once(waiting.kind))
+                    cell->install_blank(std::move(done.record));
+                resized.push_back(cell);
+            } else if (shows_at_once(waiting.kind)) {
                 // The cells show the record they share already, genome and
                 // all: only its box is new.
                 genome_record& shown = *cell->record;
@@ -77,6 +85,8 @@ void cell_pictures::install_finished()
             listener_.installed(*cell, waiting.kind);
         }
     }
+    for (gallery_cell* cell : resized)
+        order({cell}, cell->record->genome, picture_kind::loaded);
 }
 
 void cell_pictures::abandon(picture_kind kind)

@@ -24,7 +24,9 @@
 // A new order for a cell supersedes the one it was waiting for: that one is
 // abandoned once no cell waits for it. One order may serve several cells of
 // one size (a genome file line that comes round again): they share one
-// record and each gets a copy of the picture.
+// record and each gets a copy of the picture. A cell resized while its
+// picture was painted gets the record, blank, and its genome is painted
+// again at its size, as a loaded one.
 // GUI thread only, but for the workers themselves.
 #pragma once
 
@@ -71,6 +73,7 @@ public:
     void abandon(gallery_cell& cell, picture_kind kind);
     // Pictures ordered and not yet installed or abandoned.
     std::size_t unfinished() const { return workers_.unfinished(); }
+    bool awaits(const gallery_cell& cell) const { return awaited_by_.contains(&cell); }
     // Cells that wait for a picture of that kind.
     std::size_t cells_awaiting(picture_kind kind) const;
     // Whether a bred picture's child is still being bred (on a worker).

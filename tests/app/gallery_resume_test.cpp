@@ -29,3 +29,51 @@ TEST_F(GalleryResume, ASmallerGallerySetsSavedCellsAsideAndSavesThemAgain)
     EXPECT_EQ(again.cells[3].genome->text, "*[-*]");
     EXPECT_TRUE(again.cells[3].selected);
 }
+
+TEST_F(GalleryResume, AGridFittedSmallerParksItsLastCellsUntilItGrowsAgain)
+{
+    build(4, 0);
+    cell(2).selected = true;
+    cell(3).locked = true;
+    shown->fit_grid(2, 1);
+    finish_pictures();
+    ASSERT_EQ(shown->grid().size(), 2u);
+    EXPECT_EQ(shown->grid().replacement_order().size(), 2u);
+    const gallery_snapshot smaller = shown->snapshot();
+    ASSERT_EQ(smaller.cells.size(), 4u);  // the parked cells are saved for --resume too
+    EXPECT_EQ(smaller.cells[3].genome->text, genome_of(3));
+    EXPECT_TRUE(smaller.cells[3].locked);
+
+    for (int i = 0; i < 2; ++i) {
+        cells.push_back(std::make_unique<test_cell>());
+        shown->add_cell(*cells.back());
+    }
+    shown->fit_grid(3, 2);
+    finish_pictures();
+    ASSERT_EQ(shown->grid().size(), 6u);
+    EXPECT_EQ(shown->grid().replacement_order().size(), 6u);
+    EXPECT_EQ(cell(2).record->genome, genome_of(2));
+    EXPECT_TRUE(cell(2).selected);
+    EXPECT_TRUE(cell(3).locked);
+    for (int i : {4, 5})
+        EXPECT_TRUE(cell(i).record && cell(i).rendered) << i;
+}
+
+TEST(CellGrid, ParkingKeepsTheReplacementOrderAndItsNextCell)
+{
+    std::vector<std::unique_ptr<test_cell>> made;
+    cell_grid grid;
+    for (int i = 0; i < 4; ++i) {
+        made.push_back(std::make_unique<test_cell>());
+        grid.add(*made.back());
+    }
+    ASSERT_TRUE(grid.restore_order({2, 0, 3, 1}, 2));  // cell 3 is next, then cell 1
+    grid.show(2);
+    EXPECT_EQ(&grid.at_replacement_position(), made[1].get());
+    ASSERT_EQ(grid.parked().size(), 2u);
+    grid.show(4);
+    const std::vector<gallery_cell*> expected{made[0].get(), made[1].get(), made[2].get(), made[3].get()};
+    EXPECT_EQ(grid.replacement_order(), expected);
+    EXPECT_EQ(&grid.at_replacement_position(), made[1].get());
+    EXPECT_TRUE(grid.parked().empty());
+}

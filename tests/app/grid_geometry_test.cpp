@@ -116,3 +116,24 @@ TEST(GridGeometry, APoolCapacityOutOfBoundsIsReplaced)
         EXPECT_EQ(grid.corrections, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{}) << c.asked;
     }
 }
+
+TEST(GridGeometry, AResizedWindowIsLaidOutByTheSameFormula)
+{
+    struct window_case {
+        std::uint32_t rows;
+        int width, height;
+        std::optional<window_grid> expected;
+    };
+    const window_case cases[] = {
+        {4, 1904, 952, window_grid{8, 4, 238, 0, 0}},   // the size planned on 1920 x 1040: the grid planned
+        {4, 1200, 700, window_grid{7, 4, 171, 1, 8}},   // 1210 x 730: 7 columns, 1200 / 7 below 700 / 4
+        {4, 4000, 3000, window_grid{8, 4, 238, 1048, 1024}},  // no larger than the screen's, centred
+        {4, 40, 200, window_grid{1, 4, 40, 0, 20}},     // narrow: one column
+        {4, 200, 40, window_grid{7, 2, 20, 30, 0}},     // too low for 4 rows of 16: 2
+        {4, 15, 15, std::nullopt},                      // not one cell of 16
+    };
+    for (const window_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(fit_window(c.rows, c.width, c.height, 1920, 1040), c.expected);
+    }
+}
