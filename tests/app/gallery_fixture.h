@@ -31,14 +31,20 @@
 
 class test_cell final : public gallery_cell {
 public:
-    explicit test_cell(int side = 20) : canvas_(side, side) {}
-    raster_canvas& raster() override { return canvas_; }
+    explicit test_cell(int side = 20) : canvas_(std::make_unique<raster_canvas>(side, side)) {}
+    raster_canvas& raster() override { return *canvas_; }
+    // A new raster, blank, as a resized widget has.
+    void resize(int side)
+    {
+        canvas_ = std::make_unique<raster_canvas>(side, side);
+        rendered = false;
+    }
     std::uint8_t background() const override { return 0xff; }
     void show_changes() override { ++changes; }
     int changes = 0;
 
 private:
-    raster_canvas canvas_;
+    std::unique_ptr<raster_canvas> canvas_;
 };
 
 // The child a generation's breeding keeps in a cell of the tests' size

@@ -1,7 +1,11 @@
 // Resuming a saved gallery into one of another size.
 #include "tests/app/gallery_fixture.h"
 
+#include "raster/paint_record.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +61,24 @@ TEST_F(GalleryResume, AGridFittedSmallerParksItsLastCellsUntilItGrowsAgain)
     EXPECT_TRUE(cell(3).locked);
     for (int i : {4, 5})
         EXPECT_TRUE(cell(i).record && cell(i).rendered) << i;
+}
+
+TEST_F(GalleryResume, AChildBredForTheOldSizeGoesInAndIsPaintedAgainAtTheNewOne)
+{
+    build(1, 0);
+    step_timer.fire();  // the cell's child is ordered at 20 x 20
+    static_cast<test_cell&>(cell(0)).resize(30);
+    shown->fit_grid(1, 1);
+    finish_pictures();  // the child goes in, blank, and is painted again
+    finish_pictures();
+    EXPECT_NE(cell(0).record->genome, genome_of(0));
+    const std::string child = cell(0).record->genome;
+    raster_canvas painted(30, 30);
+    genome_record again(child);
+    paint_record(again, painted, cell(0).background());
+    EXPECT_TRUE(cell(0).rendered);
+    EXPECT_TRUE(std::equal(painted.pixels(), painted.pixels() + 30 * 30 * 3, cell(0).raster().pixels()));
+    EXPECT_EQ(shown->undo().genomes_of(cell(0)).back(), genome_of(0));  // the undo rule as for any child
 }
 
 TEST(CellGrid, ParkingKeepsTheReplacementOrderAndItsNextCell)
