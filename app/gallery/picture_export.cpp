@@ -1,5 +1,6 @@
 #include "app/gallery/picture_export.h"
 
+#include "export/name_template.h"
 #include "export/whole_file.h"
 #include "limits/input_limits.h"
 #include "raster/paint_record.h"
@@ -108,7 +109,7 @@ bool picture_export::start(const genome_record& record, const export_request& re
         copy.reset();
         poster.post([this, result, done = std::move(done)] {
             running_ = false;
-            temporary_.clear();
+            temporaries_.clear();
             done(*result);
         });
     };
@@ -119,12 +120,19 @@ bool picture_export::start(const genome_record& record, const export_request& re
         return false;
     }
     running_ = true;
-    temporary_ = temporary_path_of(request.name);
+    temporaries_ = {temporary_path_of(request.name)};
+    // A frame sequence writes its frames one by one, each through its own temporary.
+    if (request.animation == file_format::png)
+        if (const std::optional<name_template> frames = name_template::parse(request.name))
+            for (int frame = 1; frame <= max_growth_frames; ++frame)
+                temporaries_.push_back(temporary_path_of(frames->fill(1, record.genome, frame)));
     return true;
 }
 
 void picture_export::abandon() const
 {
-    if (running_)
-        std::remove(temporary_.c_str());
+    if (!running_)
+        return;
+    for (const std::string& temporary : temporaries_)
+        std::remove(temporary.c_str());
 }

@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 inline constexpr int default_png_export_side = 4096;
 // The formats in both texts come from the format table (file_formats.h).
@@ -88,10 +89,11 @@ public:
     // be started.
     bool start(const genome_record& record, const export_request& request, int side, gui_poster& poster,
                std::function<void(const finished_export&)> done, std::error_code& why);
-    // Removes the temporary file of an export still being written.
+    // Removes the temporary file of an export still being written (of a
+    // frame sequence, that of whichever frame is being written).
     void abandon() const;
 
 private:
     bool running_ = false;
-    std::string temporary_;
+    std::vector<std::string> temporaries_;
 };
