@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int default_cell = 238;
 constexpr int most_pdf_columns = 64;
 constexpr int default_pdf_columns = 4;
 constexpr int png_label_rows = 16;
@@ -229,7 +228,7 @@ std::optional<sheet_layout> plan_sheet_layout(const std::string& output, std::op
     const std::optional<picture_format> format = picture_format_of(output);
     if (!format || *format == picture_format::svg)
         return refuse(sheet_refusal::setting::output, "a sheet is a .png or a .pdf file");
-    const int side = cell.value_or(default_cell);
+    const int side = cell.value_or(usual_cell_side);
     if (side < 1 || side > max_sheet_cell)
         return refuse(sheet_refusal::setting::cell, "must be 1 to " + std::to_string(max_sheet_cell));
     if (columns) {

@@ -29,6 +29,11 @@
 #include <atomic>
 #include <cstdint>
 
+// The side of a gallery cell on the usual screen (1920 x 1080, 4 rows, as
+// grid_geometry.h lays it out): a contact sheet's cells by default, and the
+// cells florama-tool breed --fresh judges its children in.
+inline constexpr int usual_cell_side = 238;
+
 // Paints `record` on `canvas` (a whole picture or a band of one). A record
 // whose expansion was released is expanded again for the while, and
 // released again after.

@@ -672,8 +672,6 @@ int run_genome(arguments& args)
     return status;
 }
 
-constexpr int fresh_cell_side = 238;
-
 int run_breed(arguments& args)
 {
     if (!args.seed)
@@ -683,10 +681,10 @@ int run_breed(arguments& args)
     if (args.positional.size() > 1)
         throw usage_error{"unexpected argument '" + args.positional[1] + "'"};
     random_seed(*args.seed);
-    // As a generation of the gallery judges its children: in cells of 238,
+    // As a generation of the gallery judges its children: in cells of the usual size,
     // against the parents' pictures and the children kept before.
     shown_pictures shown{{p1, p2}, {}};
-    const child_picture_rules rules{fresh_cell_side, fresh_cell_side, 255, std::max(strokes_of(p1), strokes_of(p2)),
+    const child_picture_rules rules{usual_cell_side, usual_cell_side, 255, std::max(strokes_of(p1), strokes_of(p2)),
                                     &shown};
     if (args.fresh)
         paint_shown(rules);
