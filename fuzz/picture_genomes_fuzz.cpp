@@ -9,7 +9,7 @@
 // which the seeds leave alone. An input of even length that holds PNG chunks has their CRCs made
 // right first, so that mutated text chunks reach the text decoding rather
 // than being dropped for their CRC; odd lengths keep the CRCs as they come.
-#include "export/picture_genomes.h"
+#include "export/readers/picture_genomes.h"
 #include "fuzz/fuzz_target.h"
 #include "limits/input_limits.h"
 

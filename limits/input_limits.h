@@ -28,32 +28,32 @@ inline constexpr std::size_t branch_depth_limit = std::size_t{1} << 20;
 inline constexpr std::uint64_t default_painting_budget = std::uint64_t{1} << 29;
 // Vertices of one round cap: an absurd thickness still gives a small polygon (geometry/stroke_outline.h).
 inline constexpr int max_cap_vertices = 16384;
-// Paths on an SVG or PDF page: Cairo holds a page in memory, about 1 KiB a path (export/vector_picture.h).
+// Paths on an SVG or PDF page: Cairo holds a page in memory, about 1 KiB a path (export/writers/vector_picture.h).
 inline constexpr std::size_t vector_path_limit = 500000;
 
-// Pixels (points) a side of an exported picture: its bands stay within a few hundred MiB (export/picture_file.h).
+// Pixels (points) a side of an exported picture: its bands stay within a few hundred MiB (export/writers/picture_file.h).
 inline constexpr int max_picture_side = 32768;
 // Frames of a growth (raster/growth_frames.h): a growth by generations paints each anew.
 inline constexpr int max_growth_frames = 1000;
-// Pixels a side of an animation's frames: each frame is painted and encoded whole (export/animation_file.h).
+// Pixels a side of an animation's frames: each frame is painted and encoded whole (export/writers/animation_file.h).
 inline constexpr int max_animation_side = 4096;
 // Pixels of all of an animation's frames together, frames x width x height: the encoding's time.
 inline constexpr long long max_animation_pixels = 1LL << 30;
 // Pixels of a PPM from florama-tool: its raster, up to 192 MiB, is painted whole in memory.
 inline constexpr long long max_ppm_area = 67108864;
-// Pixels a side of a contact sheet's cell: several cells are painted at once (export/sheet.h).
+// Pixels a side of a contact sheet's cell: several cells are painted at once (export/writers/sheet.h).
 inline constexpr int max_sheet_cell = 2048;
-// Pixels across a PNG contact sheet: a whole row of cells is held at once (export/sheet.h).
+// Pixels across a PNG contact sheet: a whole row of cells is held at once (export/writers/sheet.h).
 inline constexpr int max_sheet_width = 32768;
 // Bytes of a genome file read: all its lines are held in memory (genome/genome_file.h).
 inline constexpr std::size_t genome_file_read_limit = std::size_t{128} << 20;
 // Bytes of one genome text a picture file carries (a PNG text chunk, an SVG
 // element, a PDF entry, a WebP chunk's part, a GIF comment) that a reader
 // takes: a sheet of 60,000 genomes fits, a hostile 2 GiB text is refused
-// from its header or as it is read, never held (export/picture_genomes.h).
+// from its header or as it is read, never held (export/readers/picture_genomes.h).
 inline constexpr std::size_t picture_genome_text_limit = std::size_t{16} << 20;
 // Chunks or data blocks a picture reader walks in one file: a file of empty
-// 12-byte chunks holds 89 million a GiB, seconds of walking (export/block_walk.h).
+// 12-byte chunks holds 89 million a GiB, seconds of walking (export/readers/block_walk.h).
 inline constexpr std::uint64_t picture_walk_block_limit = std::uint64_t{1} << 20;
 
 // Genomes each gallery cell remembers for undo (app/model/genome_history.h).

@@ -1,6 +1,6 @@
 // The PPM writer: the exact bytes of a white picture, and a failed write's
 // reason.
-#include "export/ppm.h"
+#include "export/writers/ppm.h"
 #include "lsystem/genome_record.h"
 #include "raster/paint_record.h"
 

@@ -1,4 +1,4 @@
-#include "export/whole_file.h"
+#include "export/files/whole_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tools/batch.h"
 
-#include "export/picture_genomes.h"
+#include "export/readers/picture_genomes.h"
 #include "genome/codec.h"
 #include "tools/option_table.h"
 #include "tools/progress_bar.h"

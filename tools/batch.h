@@ -20,7 +20,7 @@
 // A progress bar counts the files when standard error is a terminal.
 #pragma once
 
-#include "export/name_template.h"
+#include "export/files/name_template.h"
 
 #include <cstddef>
 #include <functional>

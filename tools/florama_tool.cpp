@@ -4,10 +4,10 @@
 // size, painted by the very step that paints a gallery cell. Each command is
 // one row of the table `commands`: its name, usage, help and handler.
 #include "raster/paint_record.h"
-#include "export/animation_file.h"
-#include "export/picture_file.h"
-#include "export/picture_genomes.h"
-#include "export/ppm.h"
+#include "export/writers/animation_file.h"
+#include "export/writers/picture_file.h"
+#include "export/readers/picture_genomes.h"
+#include "export/writers/ppm.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
 #include "genome/genome_line.h"
@@ -19,7 +19,7 @@
 #include "tools/option_table.h"
 #include "tools/progress_bar.h"
 #include "tools/whole_file_reader.h"
-#include "export/sheet.h"
+#include "export/writers/sheet.h"
 #include "raster/fresh_child.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"

@@ -1,7 +1,7 @@
 #include "tools/journal_commands.h"
 
-#include "export/family_tree.h"
-#include "export/picture_genomes.h"
+#include "export/writers/family_tree.h"
+#include "export/readers/picture_genomes.h"
 #include "genome/codec.h"
 #include "journal/journal.h"
 #include "journal/journal_path.h"

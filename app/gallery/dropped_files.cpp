@@ -1,6 +1,6 @@
 #include "app/gallery/dropped_files.h"
 
-#include "export/file_formats.h"
+#include "export/formats/file_formats.h"
 
 #include <cctype>
 #include <optional>

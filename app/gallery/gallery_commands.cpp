@@ -2,7 +2,7 @@
 #include "app/gallery/gallery.h"
 
 #include "app/settings/pictures_folder.h"
-#include "export/ppm.h"
+#include "export/writers/ppm.h"
 #include "genome/genome_file.h"
 #include "genome/genome_line.h"
 

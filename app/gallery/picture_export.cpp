@@ -1,7 +1,7 @@
 #include "app/gallery/picture_export.h"
 
-#include "export/name_template.h"
-#include "export/whole_file.h"
+#include "export/files/name_template.h"
+#include "export/files/whole_file.h"
 #include "limits/input_limits.h"
 #include "raster/paint_record.h"
 

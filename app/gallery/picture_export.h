@@ -27,8 +27,8 @@
 #pragma once
 
 #include "app/workers/gui_poster.h"
-#include "export/animation_file.h"
-#include "export/picture_file.h"
+#include "export/writers/animation_file.h"
+#include "export/writers/picture_file.h"
 #include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
 

@@ -1,6 +1,6 @@
 #include "app/settings/starter_collection.h"
 
-#include "export/whole_file.h"
+#include "export/files/whole_file.h"
 #include "genome/genome_file.h"
 
 #include <cstdio>

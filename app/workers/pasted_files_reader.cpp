@@ -1,6 +1,6 @@
 #include "app/workers/pasted_files_reader.h"
 
-#include "export/picture_genomes.h"
+#include "export/readers/picture_genomes.h"
 
 #include <filesystem>
 #include <memory>

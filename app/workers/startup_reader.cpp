@@ -1,6 +1,6 @@
 #include "app/workers/startup_reader.h"
 
-#include "export/picture_genomes.h"
+#include "export/readers/picture_genomes.h"
 #include "journal/journal.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // Pasting and dropping picture files: read off the GUI thread, their
 // genomes fill the cells row by row from the cell pasted on, passing locked
 // cells and cells pasted on again meanwhile by.
-#include "export/sheet.h"
+#include "export/writers/sheet.h"
 #include "tests/app/gallery_fixture.h"
 
 #include <gtest/gtest.h>
