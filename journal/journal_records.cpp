@@ -1,5 +1,8 @@
 #include "journal/sql_statement.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <utility>
 
 using journal_sql::bind_source;
@@ -136,24 +139,101 @@ WITH RECURSIVE up (id, generation) AS (
 )
 )sql";
 
+namespace {
+
+// The columns of an ancestor, as read_ancestor reads them.
+std::string ancestor_columns(sqlite3* db)
+{
+    return "genome.id, " + within("genome.text", journal_genome_text_limit) + ", genome.origin, " +
+           within("genome.file", journal_file_name_limit) +
+           ", genome.line, genome.parent, genome.edits_per_pass, length(genome.text), " +
+           (journal_sql::pragma_value(db, "PRAGMA user_version") >= 2 ? "genome.second_parent " : "NULL ");
+}
+
+// The ancestor of the row's ancestor_columns, none when its text is past the bound.
+std::optional<ancestor> read_ancestor(const statement& row)
+{
+    std::optional<std::string> text = bounded_bytes(row, 1, 7, journal_genome_text_limit);
+    if (!text)
+        return std::nullopt;
+    ancestor found{row.integer(0), std::move(*text), source_of(row, 2, 3, 4, 5, 6)};
+    found.source.second_parent = row.integer(8);
+    return found;
+}
+
+}  // namespace
+
 std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth)
 {
-    statement query(db, (ancestors_of_id + "SELECT genome.id, " + within("genome.text", journal_genome_text_limit) +
-                         ", genome.origin, " + within("genome.file", journal_file_name_limit) +
-                         ", genome.line, genome.parent, genome.edits_per_pass, length(genome.text), " +
-                         (journal_sql::pragma_value(db, "PRAGMA user_version") >= 2 ? "genome.second_parent " : "NULL ") +
+    statement query(db, (ancestors_of_id + "SELECT " + ancestor_columns(db) +
                          "FROM up JOIN genome ON genome.id = up.id ORDER BY up.generation")
                             .c_str());
     query.bind(1, id).bind(2, depth < 0 || depth > max_lineage_depth ? max_lineage_depth : depth);
     std::vector<ancestor> found;
     while (query.step()) {
-        std::optional<std::string> text = bounded_bytes(query, 1, 7, journal_genome_text_limit);
-        if (!text)
+        std::optional<ancestor> next = read_ancestor(query);
+        if (!next)
             break;
-        found.push_back({query.integer(0), std::move(*text), source_of(query, 2, 3, 4, 5, 6)});
-        found.back().source.second_parent = query.integer(8);
+        found.push_back(std::move(*next));
     }
     return found;
+}
+
+std::vector<family_member> family(sqlite3* db, std::int64_t id, std::int64_t depth)
+{
+    if (depth < 0 || depth > max_lineage_depth)
+        depth = max_lineage_depth;
+    statement row(db, ("SELECT " + ancestor_columns(db) + "FROM genome WHERE id = ?1").c_str());
+    std::map<std::int64_t, ancestor> read;        // by id
+    std::map<std::int64_t, std::int64_t> nearest;  // generations back by the shortest way; -1: not read
+    std::size_t text_bytes = 0;
+    const auto visit = [&](std::int64_t genome, std::int64_t generation) {
+        nearest[genome] = -1;
+        row.bind(1, genome);
+        std::optional<ancestor> found = row.step() ? read_ancestor(row) : std::nullopt;
+        row.reset();
+        if (!found || (!read.empty() && text_bytes + found->text.size() > family_text_budget))
+            return false;
+        text_bytes += found->text.size();
+        nearest[genome] = generation;
+        read.emplace(genome, std::move(*found));
+        return true;
+    };
+    if (!visit(id, 0))
+        return {};
+    // Breadth first, so that the bounds leave out the farthest ancestors.
+    std::vector<std::int64_t> queue{id};
+    for (std::size_t next = 0; next < queue.size() && read.size() < family_node_limit; ++next) {
+        const std::int64_t child = queue[next];
+        const genome_source& source = read.at(child).source;
+        if (nearest[child] >= depth)
+            continue;
+        for (const std::int64_t parent : {source.parent, source.second_parent})
+            if (parent > 0 && parent < child && !nearest.contains(parent) && read.size() < family_node_limit &&
+                visit(parent, nearest[child] + 1))
+                queue.push_back(parent);
+    }
+    // Children before parents (ids fall): each member's generation is one
+    // above its farthest kept child.
+    std::map<std::int64_t, std::int64_t> below;  // candidate generation by id
+    std::map<std::int64_t, std::size_t> width;   // members by generation
+    std::vector<family_member> kept;
+    below[id] = 0;
+    for (auto at = read.rbegin(); at != read.rend(); ++at) {
+        const auto candidate = below.find(at->first);
+        if (candidate == below.end() || candidate->second > depth || width[candidate->second] >= family_generation_width)
+            continue;
+        ++width[candidate->second];
+        kept.push_back({std::move(at->second), candidate->second});
+        const genome_source& source = kept.back().genome.source;
+        for (const std::int64_t parent : {source.parent, source.second_parent})
+            if (parent > 0 && parent < at->first && read.contains(parent))
+                below[parent] = std::max(below[parent], candidate->second + 1);
+    }
+    std::sort(kept.begin(), kept.end(), [](const family_member& a, const family_member& b) {
+        return a.generation != b.generation ? a.generation < b.generation : a.genome.id < b.genome.id;
+    });
+    return kept;
 }
 
 lineage_extent measure_lineage(sqlite3* db, std::int64_t id)

@@ -177,6 +177,21 @@ inline constexpr std::int64_t max_lineage_depth = 1000000;
 // genome (a smaller id), so the line is followed only while ids fall: a
 // damaged journal whose parents loop ends the line where the order breaks.
 std::vector<ancestor> lineage(sqlite3* db, std::int64_t id, std::int64_t depth = -1);
+// A genome and its ancestors through both parents of every child, each
+// genome once however many lines lead to it (a shared ancestor): at most
+// family_node_limit genomes read, family_text_budget bytes of their texts
+// and `depth` generations back (1 to max_lineage_depth). A member's
+// generation is its longest way back from the genome (0: the genome
+// itself), so every parent is a generation above each of its children; at
+// most family_generation_width members share a generation, the others are
+// left out with the ancestors only they lead to. Parents are followed, as
+// in lineage(), only while ids fall. Ordered by generation, then id; a
+// member's parents are the members its source names.
+struct family_member {
+    ancestor genome;
+    std::int64_t generation = 0;
+};
+std::vector<family_member> family(sqlite3* db, std::int64_t id, std::int64_t depth);
 struct lineage_extent {
     std::int64_t length = 0;     // genomes in the line, itself included (at most max_lineage_depth + 1)
     std::int64_t broken_at = 0;  // the oldest genome of the line when its parent is not older; 0: none

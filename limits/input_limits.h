@@ -126,6 +126,16 @@ inline constexpr int journal_check_milliseconds = 2000;
 // breeding all day grows to (with the nodes' own overhead, a few times the texts) before it
 // stays flat (app/journal_link/journal_link.h).
 inline constexpr std::size_t lineage_registry_budget = std::size_t{1} << 20;
+// Genomes a family tree reads back through both parents of every child: each parent of two
+// doubles the ancestors a generation, so a hostile journal could have a tree name millions
+// (journal/journal_store.h).
+inline constexpr std::size_t family_node_limit = 512;
+// Bytes of genome texts one family tree holds: its genomes are each up to
+// journal_genome_text_limit long, and all are painted; the walk ends before passing this.
+inline constexpr std::size_t family_text_budget = std::size_t{64} << 20;
+// Genomes of one generation a family tree shows side by side: a PNG tree stays within Cairo's
+// 32767 columns (export/family_tree.h); the others of that generation are left out.
+inline constexpr std::size_t family_generation_width = 16;
 // KiB of journal pages SQLite keeps in memory per connection (its own default, said here): the
 // journal grows without end, and the cache would hold as much of it as it is let.
 inline constexpr int journal_page_cache_kib = 2000;

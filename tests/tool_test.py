@@ -24,9 +24,11 @@ def hexfloat(text):
     return float.fromhex(text)
 
 
-def make_journal(path, genomes):
+def make_journal(path, genomes, parents=None):
     """A journal holding `genomes` (texts, each bred from the one before) and
-    a click on each: the tables florama-tool reads, as the gallery makes them."""
+    a click on each: the tables florama-tool reads, as the gallery makes them.
+    With `parents` ({id: (parent, second parent)}, 1-based ids), those genomes
+    are children of two, in a journal of version 2."""
     db = sqlite3.connect(path)
     db.executescript("""
         PRAGMA journal_mode = WAL;
@@ -40,13 +42,17 @@ def make_journal(path, genomes):
         PRAGMA user_version = 1;
         INSERT INTO session VALUES (1, 0, 1, 7, '8 4 30 8', 1, 2, 'datafile');
     """)
+    if parents:
+        db.executescript("ALTER TABLE genome ADD COLUMN second_parent INTEGER; PRAGMA user_version = 2;")
     for i, text in enumerate(genomes, 1):
         hash_value = 0xcbf29ce484222325
         for byte in text:
             hash_value = ((hash_value ^ byte) * 0x100000001b3) % 2 ** 64
-        db.execute("INSERT INTO genome VALUES (?, ?, ?, ?, NULL, NULL, ?, 2, 1, 0)",
+        db.execute("INSERT INTO genome VALUES (?, ?, ?, ?, NULL, NULL, ?, 2, 1, 0" + (", NULL)" if parents else ")"),
                    (i, hash_value - 2 ** 64 if hash_value >= 2 ** 63 else hash_value, text,
                     "bred" if i > 1 else "random", i - 1 if i > 1 else None))
+        if parents and i in parents:
+            db.execute("UPDATE genome SET parent = ?, second_parent = ? WHERE id = ?", (*parents[i], i))
         db.execute("INSERT INTO action VALUES (?, 1, 0, 'click', ?, NULL)", (i, i))
     db.commit()
     db.close()
@@ -351,6 +357,29 @@ class Tool(unittest.TestCase):
         texts = subprocess.run(["pdftotext", self.path("t.pdf"), "-"], capture_output=True).stdout
         # Counted back from the picture, as the gallery's ancestry view counts: the picture is generation 1.
         self.assertLess(texts.index(b"generation 2 #1"), texts.index(b"generation 1 #2"))
+
+    def test_a_child_of_two_has_a_tree_that_branches(self):
+        # #4 is a child of #2 and #3, both children of #1: #1 is drawn once, a generation above both.
+        genomes = [b"*|*[+*]", b"*|*[+*]B", b"*|*[-*]G", b"*|*[+-*]BG"]
+        journal = self.path("journal.sqlite")
+        make_journal(journal, genomes, parents={3: (1, None), 4: (2, 3)})
+        for extension in ["png", "svg", "pdf"]:
+            tree = self.path("t." + extension)
+            back = run("lineage", "--journal", journal, "--output", tree, "--", genomes[3])
+            self.assertEqual(back.returncode, 0, (extension, back.stderr))
+            self.assertEqual(run("decode", "--file", tree).stdout, genomes[3] + b"\n", extension)
+        texts = subprocess.run(["pdftotext", "-raw", self.path("t.pdf"), "-"], capture_output=True).stdout
+        self.assertIn(b"parents #2 and #3", texts)
+        self.assertIn(b"crossed with #3", texts)
+        self.assertEqual(texts.count(b"generation 3 #1"), 1)
+        self.assertLess(texts.index(b"generation 3 #1"), texts.index(b"generation 2 #2"))
+        self.assertLess(texts.index(b"generation 2 #3"), texts.index(b"generation 1 #4"))
+        # --depth bounds the generations back.
+        shallow = run("lineage", "--journal", journal, "--depth", "1", "--output", self.path("s.pdf"), "--", genomes[3])
+        self.assertEqual(shallow.returncode, 0, shallow.stderr)
+        texts = subprocess.run(["pdftotext", "-raw", self.path("s.pdf"), "-"], capture_output=True).stdout
+        self.assertNotIn(b"generation 3", texts)
+        self.assertIn(b"generation 2 #3", texts)
 
     def test_damaged_cyclic_and_read_only_journals(self):
         """Each case: how the journal is harmed, then journal's and lineage's status and what stderr says."""

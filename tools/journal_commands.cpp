@@ -10,8 +10,10 @@
 #include "tools/option_table.h"
 #include "tools/whole_file_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -151,6 +153,11 @@ std::string field(std::string text)
     return text;
 }
 
+std::string heading_of(const ancestor& a, std::size_t generation)
+{
+    return "generation " + std::to_string(generation) + "  #" + std::to_string(a.id);
+}
+
 // The tree's rows, oldest first, of `line` (nearest first). Generations are
 // counted back from the picture, as the gallery's ancestry view counts them:
 // the picture is generation 1, its parent generation 2, and so on.
@@ -159,8 +166,42 @@ std::vector<family_tree_row> tree_rows(const std::vector<ancestor>& line)
     std::vector<family_tree_row> rows;
     for (std::size_t back = line.size(); back-- > 0;) {
         const ancestor& a = line[back];
-        rows.push_back({a.text, "generation " + std::to_string(back + 1) + "  #" + std::to_string(a.id),
-                        origin_text(a.source)});
+        rows.push_back({a.text, heading_of(a, back + 1), origin_text(a.source), back + 1, {}, {}});
+    }
+    return rows;
+}
+
+// "parents #16 and #12" of a child of two, "parent #16" of one.
+std::string parents_text(const genome_source& source)
+{
+    if (source.origin != genome_origin::bred || source.parent <= 0)
+        return {};
+    if (source.second_parent <= 0)
+        return "parent #" + std::to_string(source.parent);
+    return "parents #" + std::to_string(source.parent) + " and #" + std::to_string(source.second_parent);
+}
+
+// The tree's rows of a family (journal_store.h), generations counted as in
+// tree_rows; each row names its parents, and is joined to those shown.
+std::vector<family_tree_row> tree_rows(const std::vector<family_member>& members)
+{
+    std::vector<family_tree_row> rows;
+    std::map<std::int64_t, std::size_t> row_of;  // by genome id
+    for (auto member = members.rbegin(); member != members.rend();) {
+        // The oldest generation first, each left to right by id.
+        const auto end = std::find_if(member, members.rend(),
+                                      [&](const family_member& m) { return m.generation != member->generation; });
+        for (auto at = end; at != member;) {
+            const ancestor& a = (--at)->genome;
+            const std::size_t generation = static_cast<std::size_t>(at->generation) + 1;
+            row_of[a.id] = rows.size();
+            rows.push_back({a.text, heading_of(a, generation), origin_text(a.source), generation, {},
+                            parents_text(a.source)});
+            for (const std::int64_t parent : {a.source.parent, a.source.second_parent})
+                if (const auto shown = row_of.find(parent); parent > 0 && shown != row_of.end())
+                    rows.back().parents.push_back(shown->second);
+        }
+        member = end;
     }
     return rows;
 }
@@ -177,19 +218,25 @@ int lineage_command(int argc, char** argv)
                              " file"};
     const std::string genome = asked_genome(parsed);
     std::vector<ancestor> line;
+    std::vector<family_tree_row> rows;
     lineage_extent extent;
     std::string damage;
     read_journal(parsed.journal, [&](sqlite3* db) {
         const std::optional<std::int64_t> id = find_genome(db, genome);
         line = id ? lineage(db, *id, parsed.depth) : std::vector<ancestor>();
         extent = id ? measure_lineage(db, *id) : lineage_extent();
+        // A line of first parents is drawn as it is; where a child has two,
+        // the tree branches.
+        const bool crossed = std::any_of(line.begin(), line.end(),
+                                         [](const ancestor& a) { return a.source.second_parent > 0; });
+        rows = crossed ? tree_rows(family(db, *id, parsed.depth)) : tree_rows(line);
     }, damage);
     if (line.empty())
         throw failure{1, "the genome " + listed_genome(genome) + " is not in the journal " + parsed.journal};
     if (extent.broken_at && damage.empty())
         damage = broken_lineage_text(extent);
     std::error_code why;
-    if (!write_family_tree(tree_rows(line), genome, *parsed.output, *format, why))
+    if (!write_family_tree(rows, genome, *parsed.output, *format, why))
         throw failure{1, "cannot write " + *parsed.output + ": " + why.message()};
     return status_after(parsed.journal, damage);
 }
