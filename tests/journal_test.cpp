@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -163,6 +164,60 @@ TEST(JournalStore, LineageGoesNearestFirstToTheOriginAndStopsAtTheDepth)
         EXPECT_EQ(extent.loops, damage.loops) << damage.parent_of_origin;
         EXPECT_EQ(broken_lineage_text(extent).find("loops back on itself") != std::string::npos, damage.loops);
         EXPECT_EQ(lineage(m.db, id).size(), 6u);
+    }
+}
+
+// Hostile families where every child has two parents: a ladder (each the
+// child of the two before it, so lines meet everywhere) and a full binary
+// tree (the ancestors double each generation). Each genome comes once, a
+// generation above each of its children, within the bounds.
+TEST(JournalStore, AFamilyThroughBothParentsIsBoundedAndHoldsEachAncestorOnce)
+{
+    const struct {
+        const char* name;
+        std::int64_t genomes;
+        std::int64_t (*first_parent)(std::int64_t id, std::int64_t genomes);  // 0: an origin
+        std::int64_t (*second_parent)(std::int64_t id, std::int64_t genomes);
+        std::int64_t depth;
+        std::size_t members;
+    } cases[] = {
+        {"ladder", 3000, [](std::int64_t id, std::int64_t) { return id > 1 ? id - 1 : 0; },
+         [](std::int64_t id, std::int64_t) { return id > 2 ? id - 2 : 0; }, 200, 201},
+        // Heap order, newest first: genome id is heap index genomes + 1 - id.
+        {"binary", 4095, [](std::int64_t id, std::int64_t n) { return 2 * (n + 1 - id) <= n ? n + 1 - 2 * (n + 1 - id) : 0; },
+         [](std::int64_t id, std::int64_t n) { return 2 * (n + 1 - id) + 1 <= n ? n - 2 * (n + 1 - id) : 0; }, 200,
+         // 512 read: generations 0 to 8 and one of 9; 16 a generation kept from 4 on.
+         1 + 2 + 4 + 8 + 16 * 5 + 1},
+        {"binary, shallow", 4095, [](std::int64_t id, std::int64_t n) { return 2 * (n + 1 - id) <= n ? n + 1 - 2 * (n + 1 - id) : 0; },
+         [](std::int64_t id, std::int64_t n) { return 2 * (n + 1 - id) + 1 <= n ? n - 2 * (n + 1 - id) : 0; }, 2, 7},
+    };
+    for (const auto& c : cases) {
+        memory_db m;
+        prepare_schema(m.db);
+        genome_source random;
+        random.origin = genome_origin::random;
+        sqlite3_exec(m.db, "BEGIN", nullptr, nullptr, nullptr);
+        for (std::int64_t id = 1; id <= c.genomes; ++id) {
+            genome_source source = c.first_parent(id, c.genomes) ? bred_from(c.first_parent(id, c.genomes)) : random;
+            source.second_parent = c.second_parent(id, c.genomes);
+            ASSERT_EQ(store_genome(m.db, "g" + std::to_string(id), source, 0, 1.0), id) << c.name;
+        }
+        sqlite3_exec(m.db, "COMMIT", nullptr, nullptr, nullptr);
+        const std::vector<family_member> members = family(m.db, c.genomes, c.depth);
+        EXPECT_EQ(members.size(), c.members) << c.name;
+        ASSERT_FALSE(members.empty());
+        EXPECT_EQ(members[0].genome.id, c.genomes);
+        std::map<std::int64_t, std::int64_t> generation_of;
+        std::map<std::int64_t, std::size_t> width;
+        for (const family_member& member : members) {
+            EXPECT_TRUE(generation_of.emplace(member.genome.id, member.generation).second) << c.name;
+            EXPECT_LE(member.generation, c.depth) << c.name;
+            EXPECT_LE(++width[member.generation], family_generation_width) << c.name;
+        }
+        for (const family_member& member : members)
+            for (const std::int64_t parent : {member.genome.source.parent, member.genome.source.second_parent})
+                if (generation_of.contains(parent))
+                    EXPECT_GT(generation_of[parent], member.generation) << c.name;
     }
 }
 
