@@ -1,6 +1,7 @@
 #include "genome/codec.h"
 #include "genome/genome_file.h"
 #include "genome/genome_line.h"
+#include "tests/scratch_path.h"
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-std::string temp_path(const char* name) { return testing::TempDir() + name; }
+std::string temp_path(const char* name) { return scratch_path(name); }
 
 void write_file(const std::string& path, const std::string& content)
 {

@@ -216,8 +216,9 @@ TEST(JournalStore, AFamilyThroughBothParentsIsBoundedAndHoldsEachAncestorOnce)
         }
         for (const family_member& member : members)
             for (const std::int64_t parent : {member.genome.source.parent, member.genome.source.second_parent})
-                if (generation_of.contains(parent))
+                if (generation_of.contains(parent)) {
                     EXPECT_GT(generation_of[parent], member.generation) << c.name;
+                }
     }
 }
 
@@ -339,7 +340,7 @@ TEST(Journal, AHandEditedSavedStateReadsBackBoundedAndStaysWritable)
         const std::vector<lineage_ptr> nodes = nodes_of(*back);
         gallery_snapshot snapshot;
         for (const resume_cell& cell : back->cells)
-            snapshot.cells.push_back({cell.genome >= 0 ? nodes[static_cast<std::size_t>(cell.genome)] : nullptr});
+            snapshot.cells.push_back({cell.genome >= 0 ? nodes[static_cast<std::size_t>(cell.genome)] : nullptr, false, false, {}});
         for (const lineage_ptr& node : nodes)
             resumed.record("click", node);
         resumed.save_state(snapshot);

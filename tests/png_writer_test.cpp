@@ -1,6 +1,7 @@
 // PNG files deflated in pieces on several threads (png_writer.h).
 #include "export/writers/png_writer.h"
 #include "export/writers/png_pieces.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -51,7 +52,7 @@ TEST(PngWriter, AnyThreadCountWritesOneSoundFile)
         const std::size_t y = i / row_bytes, x = i % row_bytes;
         pixels[i] = static_cast<std::uint8_t>(y % 3 == 0 ? 255 : y % 3 == 1 ? x * 7 + y : engine());
     }
-    const std::string path = testing::TempDir() + "png_writer_test.png";
+    const std::string path = scratch_path("png_writer_test.png");
     std::string serial;
     for (const unsigned threads : {1u, 2u, 3u, 7u, 0u}) {
         {

@@ -3,6 +3,7 @@
 #include "export/writers/ppm.h"
 #include "lsystem/genome_record.h"
 #include "raster/paint_record.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TEST(Ppm, ExactBytes)
     raster_canvas cell(400, 400);
     genome_record record("");
     paint_record(record, cell);
-    const std::string path = testing::TempDir() + "flower.ppm";
+    const std::string path = scratch_path("flower.ppm");
     ASSERT_TRUE(write_ppm_file(cell, path));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};

@@ -1,4 +1,5 @@
 #include "export/files/whole_file.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1);
     }
 
-    const std::string directory = testing::TempDir() + "whole_file_test";
+    const std::string directory = scratch_path("whole_file_test");
     const std::string target = directory + "/picture.png";
 };
 

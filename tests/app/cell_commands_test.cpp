@@ -4,6 +4,7 @@
 #include "genome/codec.h"
 #include "genome/genome_line.h"
 #include "tests/app/gallery_fixture.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
             message_timer.fire();
     }
 
-    const std::string save_file = testing::TempDir() + "commands-datafile";
+    const std::string save_file = scratch_path("commands-datafile");
 };
 
 }  // namespace

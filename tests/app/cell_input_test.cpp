@@ -6,6 +6,7 @@
 #include "app/ui/cell_input.h"
 #include "app/ui/toolkit_input.h"
 #include "tests/app/gallery_fixture.h"
+#include "tests/scratch_path.h"
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using CellInput = gallery_fixture;
 
 TEST_F(CellInput, OnlyReleasesShortcutsAndPastesAreUsed)
 {
-    const std::string save_file = testing::TempDir() + "cell-input-datafile";
+    const std::string save_file = scratch_path("cell-input-datafile");
     std::remove(save_file.c_str());
     build(1, 0, save_file);
     Boton widget(0, 0, 20, 20);

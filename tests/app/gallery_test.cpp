@@ -5,6 +5,7 @@
 // what they made.
 #include "genome/codec.h"
 #include "tests/app/gallery_fixture.h"
+#include "tests/scratch_path.h"
 #include "variation/breed.h"
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"
@@ -269,7 +270,7 @@ protected:
             shown_cell->record.reset();
             shown_cell->selected = shown_cell->rendered = true;
         }
-        const std::string path = testing::TempDir() + "loader-datafile";
+        const std::string path = scratch_path("loader-datafile");
         std::ofstream(path, std::ios::binary) << content;
         shown->load_genome_file(path);
         std::remove(path.c_str());

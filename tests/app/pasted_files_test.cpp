@@ -3,6 +3,7 @@
 // cells and cells pasted on again meanwhile by.
 #include "export/writers/sheet.h"
 #include "tests/app/gallery_fixture.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     // A contact sheet carrying `genomes`, one a line.
     std::string sheet(const std::string& name, const std::string& genomes)
     {
-        const std::string path = testing::TempDir() + name;
+        const std::string path = scratch_path(name);
         EXPECT_TRUE(write_sheet_file(split_genome_lines(genomes), *plan_sheet_layout(path, 4, std::nullopt), path, 1));
         made_.push_back(path);
         return path;
@@ -85,7 +86,7 @@ TEST_F(PastedFiles, ACellPastedOnWhileTheFilesAreReadKeepsTheLaterPaste)
 
 TEST_F(PastedFiles, NothingButRegularFilesIsOpened)
 {
-    const std::string fifo = testing::TempDir() + "florama-fifo.png";
+    const std::string fifo = scratch_path("florama-fifo.png");
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     made_.push_back(fifo);

@@ -5,6 +5,7 @@
 #include "genome/genome_file.h"
 #include "lsystem/genome_record.h"
 #include "tests/app/gallery_fixture.h"
+#include "tests/scratch_path.h"
 #include "variation/rnd2.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ protected:
     }
     void turn_page(int pages) { shown->perform(pages > 0 ? command::next_page : command::previous_page, cell(0)); }
 
-    const std::string path = testing::TempDir() + "browsed-genomes";
+    const std::string path = scratch_path("browsed-genomes");
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // preferences, written only into an empty folder.
 #include "app/settings/starter_collection.h"
 #include "genome/genome_file.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 TEST(StarterCollection, TheFirstStartWritesBothFilesOnlyIntoAnEmptyFolder)
 {
     ASSERT_FALSE(starter_genome_file().empty());
-    const std::filesystem::path folder = testing::TempDir() + "florama-first-start";
+    const std::filesystem::path folder = scratch_path("florama-first-start");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     EXPECT_NE(prepare_first_start(folder).find("starter genomes"), std::string::npos);

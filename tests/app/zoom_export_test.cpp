@@ -2,6 +2,7 @@
 // optionally followed by a size; and the name the I dialog's answer gives.
 #include "app/gallery/picture_export.h"
 #include "tests/app/gallery_fixture.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST_F(ZoomExportRunning, EDuringAnExportSaysSoBeforeAnyDialog)
     build(1, 0);
     shown->perform(command::open_zoom, cell(0));
     finish_pictures();
-    const std::string name = testing::TempDir() + "florama-running-export.png";
+    const std::string name = scratch_path("florama-running-export.png");
     view.answers = {name + " 64", "never-asked.png"};
     ASSERT_TRUE(press('e', zoom));
     ASSERT_TRUE(press('e', zoom));
