@@ -35,11 +35,11 @@
 #include <FL/Fl.H>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <sstream>
-#include <cstdlib>
-#include <ctime>
 
 #include <unistd.h>
 

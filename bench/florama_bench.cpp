@@ -8,11 +8,11 @@
 // compared with reference_canvas; any difference is reported in the table
 // as a failure. The top rasteriser, an outside program, joins the table
 // when it is present (bench/top_peer.h).
+#include "app/gallery/gallery.h"
 #include "bench/child_process.h"
 #include "bench/peers.h"
 #include "bench/top_peer.h"
 #include "bench/workloads.h"
-#include "app/gallery/gallery.h"
 #include "lsystem/genome_record.h"
 #include "lsystem/turtle.h"
 #include "raster/growth_frames.h"
@@ -38,8 +38,8 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {

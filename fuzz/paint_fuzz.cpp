@@ -12,9 +12,9 @@
 // the plain reference canvas paints from the same record and what the
 // threaded painting step paints, and a picture whose expanded text holds no
 // "*" must come out as the plain white background.
-#include "raster/paint_record.h"
 #include "fuzz/fuzz_target.h"
 #include "lsystem/turtle.h"
+#include "raster/paint_record.h"
 #include "reference/reference_canvas.h"
 
 #include <algorithm>

@@ -14,9 +14,9 @@
 // precision and may come out short by a fifth when it is denormal. Last, the
 // same strokes painted on two threads, each on a band of the raster's rows,
 // must leave the same raster.
+#include "fuzz/fuzz_target.h"
 #include "raster/band_crew.h"
 #include "raster/raster_canvas.h"
-#include "fuzz/fuzz_target.h"
 #include "reference/reference_canvas.h"
 
 #include <algorithm>

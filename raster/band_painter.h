@@ -11,8 +11,8 @@
 // time. No toolkit.
 #pragma once
 
-#include "raster/raster_canvas.h"
 #include "lsystem/genome_record.h"
+#include "raster/raster_canvas.h"
 
 #include <cstddef>
 #include <functional>

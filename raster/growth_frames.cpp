@@ -1,7 +1,7 @@
 #include "raster/growth_frames.h"
 
-#include "raster/paint_record.h"
 #include "lsystem/turtle.h"
+#include "raster/paint_record.h"
 
 #include <algorithm>
 

@@ -30,9 +30,9 @@
 //     }, &stop);
 #pragma once
 
-#include "raster/raster_canvas.h"
 #include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
+#include "raster/raster_canvas.h"
 
 #include <atomic>
 #include <cstdint>

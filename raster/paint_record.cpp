@@ -1,8 +1,8 @@
 #include "raster/paint_record.h"
 
+#include "lsystem/turtle.h"
 #include "raster/shared_walk.h"
 #include "raster/stroke_relay.h"
-#include "lsystem/turtle.h"
 
 #include <algorithm>
 #include <exception>

@@ -21,10 +21,10 @@
 // number of threads.
 #pragma once
 
-#include "raster/band_crew.h"
-#include "raster/raster_canvas.h"
 #include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
+#include "raster/band_crew.h"
+#include "raster/raster_canvas.h"
 
 #include <atomic>
 #include <cstdint>

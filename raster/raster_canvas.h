@@ -23,9 +23,9 @@
 // This is a plain object; no toolkit is involved.
 #pragma once
 
-#include "raster/coverage_cells.h"
-#include "memory/large_block.h"
 #include "geometry/stroke_outline.h"
+#include "memory/large_block.h"
+#include "raster/coverage_cells.h"
 
 #include <cstdint>
 #include <memory>

@@ -11,13 +11,12 @@
 // both alone and as a pair. Prints per function: arguments, disagreements
 // (must be 0) and how many the C library's double function rounds
 // differently.
-#include "numeric/correctly_rounded.h"
 #include "bench/heavy_genome.h"
+#include "numeric/correctly_rounded.h"
 
 #include "genome/codec.h"
 #include "lsystem/genome_record.h"
 #include "raster/paint_record.h"
-
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // PNG files deflated in pieces on several threads (png_writer.h).
-#include "export/writers/png_writer.h"
 #include "export/writers/png_pieces.h"
+#include "export/writers/png_writer.h"
 #include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>

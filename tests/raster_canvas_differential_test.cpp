@@ -1,7 +1,7 @@
 // The fast raster_canvas against the plain reference_canvas: the same seeded
 // strokes drawn both ways must leave byte-identical rasters.
-#include "raster/raster_canvas.h"
 #include "lsystem/turtle.h"
+#include "raster/raster_canvas.h"
 #include "reference/reference_canvas.h"
 #include "variation/breed.h"
 #include "variation/random_genome.h"

@@ -3,24 +3,24 @@
 // Runs the program's own engine without a toolkit: a raster of the asked
 // size, painted by the very step that paints a gallery cell. Each command is
 // one row of the table `commands`: its name, usage, help and handler.
-#include "raster/paint_record.h"
+#include "export/readers/picture_genomes.h"
 #include "export/writers/animation_file.h"
 #include "export/writers/picture_file.h"
-#include "export/readers/picture_genomes.h"
 #include "export/writers/ppm.h"
+#include "export/writers/sheet.h"
 #include "genome/codec.h"
 #include "genome/genome_file.h"
 #include "genome/genome_line.h"
 #include "limits/input_limits.h"
 #include "lsystem/turtle.h"
 #include "numeric/extended.h"
+#include "raster/fresh_child.h"
+#include "raster/paint_record.h"
 #include "tools/batch.h"
 #include "tools/journal_commands.h"
 #include "tools/option_table.h"
 #include "tools/progress_bar.h"
 #include "tools/whole_file_reader.h"
-#include "export/writers/sheet.h"
-#include "raster/fresh_child.h"
 #include "variation/breed.h"
 #include "variation/rnd2.h"
 

@@ -10,8 +10,8 @@
 
 #include "app/gallery/gallery_view.h"
 #include "app/ui/gallery_windows.h"
-#include "app/ui/incremental_paste_guard.h"
 #include "app/ui/genome_editor_window.h"
+#include "app/ui/incremental_paste_guard.h"
 #include "app/ui/keys_window.h"
 
 class fltk_view final : public gallery_view {

@@ -1,7 +1,7 @@
 #include "app/workers/picture_workers.h"
 
-#include "raster/paint_record.h"
 #include "raster/fresh_child.h"
+#include "raster/paint_record.h"
 #include "variation/breed.h"
 
 #include <algorithm>

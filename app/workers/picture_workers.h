@@ -41,8 +41,8 @@
 #pragma once
 
 #include "lsystem/genome_record.h"
-#include "raster/fresh_child.h"
 #include "raster/band_crew.h"
+#include "raster/fresh_child.h"
 #include "raster/raster_canvas.h"
 #include "variation/breed.h"
 

@@ -6,8 +6,8 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 
 namespace {

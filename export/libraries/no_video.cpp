@@ -1,7 +1,7 @@
 // A build without FFmpeg (FLORAMA_VIDEO off): videos are told, never written
 // or read.
-#include "export/writers/video_file.h"
 #include "export/readers/video_genome.h"
+#include "export/writers/video_file.h"
 
 namespace {
 

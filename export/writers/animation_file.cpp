@@ -1,11 +1,11 @@
 #include "export/writers/animation_file.h"
 
-#include "export/writers/gif_animation.h"
 #include "export/files/name_template.h"
+#include "export/files/whole_file.h"
+#include "export/writers/gif_animation.h"
 #include "export/writers/png_writer.h"
 #include "export/writers/video_file.h"
 #include "export/writers/webp_animation.h"
-#include "export/files/whole_file.h"
 #include "raster/growth_frames.h"
 #include "raster/paint_record.h"
 

@@ -16,8 +16,8 @@
 #pragma once
 
 #include "export/carried/carried_genomes.h"
-#include "export/writers/gif_palette.h"
 #include "export/files/whole_file.h"
+#include "export/writers/gif_palette.h"
 #include "raster/raster_canvas.h"
 
 #include <cstdint>

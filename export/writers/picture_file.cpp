@@ -1,8 +1,8 @@
 #include "export/writers/picture_file.h"
 
-#include "raster/band_painter.h"
 #include "export/writers/png_writer.h"
 #include "export/writers/vector_picture.h"
+#include "raster/band_painter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "export/writers/sheet.h"
 
-#include "raster/paint_record.h"
-#include "raster/parallel_rounds.h"
 #include "export/libraries/cairo_library.h"
 #include "export/writers/png_writer.h"
 #include "export/writers/vector_picture.h"
 #include "genome/codec.h"
+#include "raster/paint_record.h"
+#include "raster/parallel_rounds.h"
 
 #include <cairo.h>
 

@@ -1,9 +1,9 @@
 #include "export/writers/vector_picture.h"
 
-#include "export/writers/cairo_canvas.h"
 #include "export/libraries/cairo_library.h"
 #include "export/readers/pdf_genome.h"
 #include "export/readers/svg_genome.h"
+#include "export/writers/cairo_canvas.h"
 #include "lsystem/turtle.h"
 
 #include <cairo-pdf.h>

@@ -23,8 +23,8 @@
 #pragma once
 
 #include "export/carried/carried_genomes.h"
-#include "export/formats/file_formats.h"
 #include "export/files/whole_file.h"
+#include "export/formats/file_formats.h"
 #include "raster/raster_canvas.h"
 
 #include <memory>
