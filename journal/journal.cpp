@@ -173,6 +173,10 @@ resume_state state_of(sqlite3* db, const gallery_snapshot& snapshot, write_conte
                 context.id_of(db, *n, saved);
             const std::int64_t stored = context.known(*n);
             state.genomes.push_back({stored ? std::string() : n->text, n->source, stored, -1});
+            // A second parent is stored now: a slot of its own could lead
+            // back to the child in a hand-edited state.
+            if (const lineage_ptr second = n->second_parent.load(); second && !stored)
+                state.genomes.back().source.second_parent = context.id_of(db, *second, saved);
             if (child >= 0)
                 state.genomes[static_cast<std::size_t>(child)].parent_slot = slot;
             if (stored)

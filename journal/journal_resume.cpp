@@ -45,8 +45,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql");
     head.run();
 
     statement genome(db, R"sql(
-INSERT INTO resume_genome (session, slot, text, origin, file, line, parent, edits_per_pass, stored_id, parent_slot)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql");
+INSERT INTO resume_genome (session, slot, text, origin, file, line, parent, edits_per_pass, stored_id, parent_slot,
+                           second_parent)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))sql");
     for (std::size_t slot = 0; slot < state.genomes.size(); ++slot) {
         const resume_genome& g = state.genomes[slot];
         genome.bind(1, session).bind(2, static_cast<std::int64_t>(slot));
@@ -64,6 +65,10 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql");
             genome.bind(10, g.parent_slot);
         else
             genome.bind_null(10);
+        if (g.source.origin == genome_origin::bred && g.source.second_parent > 0)
+            genome.bind(11, g.source.second_parent);
+        else
+            genome.bind_null(11);
         genome.run();
     }
     std::vector<std::int64_t> rank(state.cells.size(), -1);
@@ -127,7 +132,8 @@ slot_reading read_genomes(sqlite3* db, std::int64_t session, resume_state& state
     slot_reading read;
     statement genomes(db, ("SELECT slot, " + within("text", journal_genome_text_limit) + ", length(text), origin, " +
                            within("file", journal_file_name_limit) +
-                           ", line, parent, edits_per_pass, stored_id, parent_slot "
+                           ", line, parent, edits_per_pass, stored_id, parent_slot, " +
+                           (journal_sql::pragma_value(db, "PRAGMA user_version") >= 3 ? "second_parent " : "NULL ") +
                            "FROM resume_genome WHERE session = ?1 ORDER BY slot")
                               .c_str());
     statement stored(db, ("SELECT " + within("text", journal_genome_text_limit) +
@@ -165,12 +171,15 @@ slot_reading read_genomes(sqlite3* db, std::int64_t session, resume_state& state
                 read.index_of_stored.emplace(g.stored_id, -1);
             continue;
         }
-        if (g.source.parent > 0) {
-            held.bind(1, g.source.parent);
-            if (held.step() && held.integer(0) == 0)
-                g.source.parent = 0;
-            held.reset();
-        }
+        if (g.source.origin == genome_origin::bred)
+            g.source.second_parent = genomes.integer(10);
+        for (std::int64_t* parent : {&g.source.parent, &g.source.second_parent})
+            if (*parent > 0) {
+                held.bind(1, *parent);
+                if (held.step() && held.integer(0) == 0)
+                    *parent = 0;
+                held.reset();
+            }
         g.text = std::move(*text);
         index = static_cast<std::int64_t>(state.genomes.size());
         if (g.stored_id > 0)

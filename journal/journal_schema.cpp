@@ -108,7 +108,13 @@ constexpr const char* schema_v2 = R"sql(
 ALTER TABLE genome ADD COLUMN second_parent INTEGER REFERENCES genome (id);
 )sql";
 
-constexpr const char* upgrades[] = {schema_v1, schema_v2};
+// Version 3: a saved child of two names its second parent, stored in
+// `genome` when the state is saved (journal.h).
+constexpr const char* schema_v3 = R"sql(
+ALTER TABLE resume_genome ADD COLUMN second_parent INTEGER;
+)sql";
+
+constexpr const char* upgrades[] = {schema_v1, schema_v2, schema_v3};
 static_assert(std::size(upgrades) == schema_version);
 
 bool has_objects(sqlite3* db) { return pragma_value(db, "SELECT count(*) FROM sqlite_schema") > 0; }

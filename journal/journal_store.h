@@ -21,7 +21,9 @@
 //            that state are kept inline (resume_genome), with their origins,
 //            so that the state costs no rows in `genome` and is replaced
 //            whole at every save; a genome stored in `genome` is named by
-//            its id there instead.
+//            its id there instead. The second parent of a child of two is
+//            stored in `genome` when the state is saved and named by its
+//            id (since version 3).
 //
 // Versions: PRAGMA user_version holds the schema version and PRAGMA
 // application_id marks the file as ours. `prepare_schema` creates version
@@ -75,7 +77,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int schema_version = 2;
+inline constexpr int schema_version = 3;
 inline constexpr std::int32_t journal_application_id = 0x466c6f72;  // "Flor"
 
 struct journal_error : std::runtime_error {
@@ -228,7 +230,8 @@ std::vector<action_row> recent_actions(sqlite3* db, std::int64_t count);
 
 // The gallery as a session left it. Genomes are indexes into `genomes`,
 // whose `source.parent` is a genome id of the journal and `parent_slot` an
-// index into `genomes` (-1: none) for a parent not stored in the journal.
+// index into `genomes` (-1: none) for a parent not stored in the journal;
+// `source.second_parent` is always a genome id of the journal.
 struct resume_genome {
     std::string text;
     genome_source source;

@@ -616,7 +616,8 @@ TEST(JournalSchema, AVersionOneJournalIsUpgradedAndChildrenOfTwoNameBothParents)
         made.flush();
         first = parent->id.load();
     }
-    run_sql(path, "ALTER TABLE genome DROP COLUMN second_parent; PRAGMA user_version = 1");
+    run_sql(path, "ALTER TABLE resume_genome DROP COLUMN second_parent; ALTER TABLE genome DROP COLUMN second_parent; "
+                  "PRAGMA user_version = 1");
     journal::read(path, [&](sqlite3* db) {
         check_schema(db);
         ASSERT_EQ(lineage(db, first).size(), 1u);
@@ -640,4 +641,67 @@ TEST(JournalSchema, AVersionOneJournalIsUpgradedAndChildrenOfTwoNameBothParents)
         EXPECT_GT(p2->id.load(), first);
         EXPECT_EQ(origin_text(line[0].source), "bred, 2 edits per pass, crossed with #" + std::to_string(p2->id.load()));
     });
+}
+
+// A child of two saved while neither it nor its second parent was stored
+// comes back from the saved gallery naming both, and is recorded so; a
+// journal of version 2, from before, still resumes and is upgraded.
+TEST(JournalSchema, ASavedChildOfTwoKeepsItsSecondParentAcrossAResume)
+{
+    temp_folder folder;
+    const std::string path = (folder.path / "journal.sqlite").string();
+    genome_source random;
+    random.origin = genome_origin::random;
+    const auto saved_child = [&] {
+        journal made(path, session_info{});
+        lineage_registry registry;
+        const lineage_ptr p1 = registry.node_of("*[+*]", random);
+        made.record("click", p1);
+        made.flush();
+        const lineage_ptr p2 = registry.node_of("*[-*]", random);
+        const lineage_ptr child = registry.child_of(p1, "*[+-*]", 2, [](const lineage_ptr&) {}, p2);
+        gallery_snapshot snapshot;
+        snapshot.columns = 1;
+        snapshot.rows = 1;
+        snapshot.cells = {{child, false, false, {}}};
+        made.save_state(snapshot);
+        made.flush();
+        EXPECT_EQ(made.failure(), "");
+        return p1->id.load();
+    };
+    const std::int64_t first = saved_child();
+    std::vector<lineage_ptr> nodes;
+    journal::read(path, [&](sqlite3* db) {
+        const std::optional<resume_state> back = latest_resume_state(db);
+        ASSERT_TRUE(back);
+        const resume_genome& child = back->genomes[static_cast<std::size_t>(back->cells.at(0).genome)];
+        EXPECT_EQ(child.source.parent, first);
+        EXPECT_EQ(child.source.second_parent, find_genome(db, "*[-*]").value_or(-1));
+        nodes = nodes_of(*back);
+    });
+    {
+        journal resumed(path, session_info{});
+        resumed.record("click", nodes.at(0));
+        resumed.flush();
+        EXPECT_EQ(resumed.failure(), "");
+    }
+    journal::read(path, [&](sqlite3* db) {
+        const std::vector<ancestor> line = lineage(db, find_genome(db, "*[+-*]").value_or(-1));
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_EQ(line[0].source.parent, first);
+        EXPECT_EQ(line[0].source.second_parent, find_genome(db, "*[-*]").value_or(-1));
+    });
+
+    std::filesystem::remove(path);
+    saved_child();
+    run_sql(path, "ALTER TABLE resume_genome DROP COLUMN second_parent; PRAGMA user_version = 2");
+    journal::read(path, [&](sqlite3* db) {
+        const std::optional<resume_state> back = latest_resume_state(db);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->genomes.at(static_cast<std::size_t>(back->cells.at(0).genome)).source.second_parent, 0);
+    });
+    journal upgraded(path, session_info{});
+    upgraded.flush();
+    EXPECT_EQ(upgraded.failure(), "");
+    journal::read(path, [&](sqlite3* db) { EXPECT_EQ(count(db, "PRAGMA user_version"), schema_version); });
 }
