@@ -63,6 +63,8 @@ constexpr std::array rows{
     command_row{gallery, undo, {'u', backspace}, "U or BackSpace", "U or BackSpace",
                 "bring back what the cell showed before"},
     command_row{both, show_ancestry, {'a'}, "A", "A", "the genome's ancestry from the journal, page by page"},
+    command_row{both, show_second_parent_ancestry, {'a' | with_shift}, "Shift+A", "Shift+A",
+                "of a child of two: its second parent's ancestry, page by page"},
     command_row{gallery, next_page, {page_down}, "Page Down, Page Up", "Page Down, Up",
                 "with --browse or A: the next or the previous page"},
     command_row{gallery, previous_page, {page_up}, "Page Down, Page Up", "Page Down, Up", ""},

@@ -39,6 +39,7 @@ enum class command {
     clear_file_parents,
     toggle_lock,
     show_ancestry,
+    show_second_parent_ancestry,
     undo,
     weaker_mutation,
     stronger_mutation,

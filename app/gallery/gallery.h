@@ -90,6 +90,11 @@
 //                     cell's own picture, and the resume state keeps it
 //                     meanwhile; P breeds from the ancestors on screen;
 //                     without a journal, only an error beep
+//   show_second_parent_ancestry
+//                     Shift+A over a child of two (in the gallery or among
+//                     the ancestors shown): its second parent's ancestry,
+//                     shown as A shows one; Escape still brings back the
+//                     gallery as it was before the first A
 //   leave_ancestry    Escape while an ancestry is shown (see above)
 //   play_growth       G on the zoom cell: its growth, stroke by stroke, over
 //                     about four seconds (growth_player.h), ending on the
@@ -322,7 +327,9 @@ private:
     // (its own for O), the parents' cells kept (`partner`: null when its
     // cell no longer shows it, or for O).
     command_outcome breed_from(gallery_cell& cell, const std::string& partner_genome, const gallery_cell* partner);
-    command_outcome show_ancestry(gallery_cell& cell);
+    // The ancestry of the cell's genome, or with `of_second_parent` that of
+    // its second parent (an error beep, told, when it is no child of two).
+    command_outcome show_ancestry(gallery_cell& cell, bool of_second_parent);
     command_outcome change_pace(bool slower);
     void turn_page(int pages);
     // Pastes (gallery_paste.cpp): each is given a ticket, later ones larger,

@@ -34,7 +34,7 @@ genome_lines lines_of(const std::vector<ancestor>& line)
 
 }  // namespace
 
-command_outcome gallery::show_ancestry(gallery_cell& cell)
+command_outcome gallery::show_ancestry(gallery_cell& cell, bool of_second_parent)
 {
     command_outcome cannot;
     cannot.beep = beep_tone::error;
@@ -44,8 +44,20 @@ command_outcome gallery::show_ancestry(gallery_cell& cell)
     const std::int64_t id = journal_.store_ancestry_request(genome);
     if (id == 0)
         return cannot;
-    if (!read_ancestry(journal_.path(), id, ancestry_depth, poster_,
-                       [this, genome](ancestry_reading& read) { open_ancestry(read, genome); }))
+    // A second parent's ancestry is titled with the second parent.
+    const auto opened = [this, genome, of_second_parent](ancestry_reading& read) {
+        if (!of_second_parent) {
+            open_ancestry(read, genome);
+        } else if (read.line.empty() && read.failure.empty()) {
+            ancestry_reading_ = false;
+            command_outcome none = command_outcome::told("not a child of two", cell_flash::failed);
+            none.beep = beep_tone::error;
+            report(nullptr, none);
+        } else {
+            open_ancestry(read, read.line.empty() ? genome : read.line.front().text);
+        }
+    };
+    if (!read_ancestry(journal_.path(), id, ancestry_depth, of_second_parent, poster_, opened))
         return cannot;
     ancestry_reading_ = true;
     if (cell.zoom)

@@ -82,7 +82,8 @@ bool gallery::perform(command what, gallery_cell& cell)
         outcome = toggle_lock(cell);
         break;
     case command::show_ancestry:
-        outcome = show_ancestry(cell);
+    case command::show_second_parent_ancestry:
+        outcome = show_ancestry(cell, what == command::show_second_parent_ancestry);
         break;
     case command::undo:
         outcome = undo(cell);

@@ -22,7 +22,9 @@ struct ancestry_reading {
 };
 
 // Reads the lineage of genome `id` (at most `depth` generations back) from
-// the journal at `path` on a detached thread, then posts `done` with it.
-// False, having read nothing, when no thread could be started.
-bool read_ancestry(std::string path, std::int64_t id, std::int64_t depth, gui_poster& poster,
+// the journal at `path` on a detached thread, then posts `done` with it;
+// with `of_second_parent`, the lineage of the second parent of `id`, an
+// empty line when `id` is no child of two. False, having read nothing,
+// when no thread could be started.
+bool read_ancestry(std::string path, std::int64_t id, std::int64_t depth, bool of_second_parent, gui_poster& poster,
                    std::function<void(ancestry_reading&)> done);

@@ -86,6 +86,7 @@ TEST(CommandTable, InputsNameTheirCommandsWherePlaced)
         {'e', false, std::nullopt},           {'e', true, command::export_picture},
         {'l', true, std::nullopt},            {'=', false, command::stronger_mutation},
         {']', true, command::faster},         {'q', false, std::nullopt},
+        {'A', true, command::show_ancestry},  {'a' | with_shift, true, command::show_second_parent_ancestry},
     };
     for (const expectation& c : cases)
         EXPECT_EQ(command_for(c.input, c.zoom_cell), c.what) << c.input << (c.zoom_cell ? " zoom" : " gallery");
