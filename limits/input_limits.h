@@ -99,6 +99,10 @@ inline constexpr std::size_t generation_undo_bytes = std::size_t{64} << 20;
 // Bytes of a genome the editor holds: the toolkit's text display lays out each line whole at every
 // change, and one long line of megabytes would keep it busy for seconds (app/model/genome_editing.h).
 inline constexpr std::size_t editor_text_limit = std::size_t{1} << 20;
+// Texts the editor keeps for Ctrl+Z, and their bytes: each keystroke on a long text keeps a copy of it
+// (app/ui/genome_editor_window.h).
+inline constexpr std::size_t editor_undo_depth = 256;
+inline constexpr std::size_t editor_undo_bytes = std::size_t{16} << 20;
 
 // Threads that florama-tool's --threads may ask for: each costs a stack and a band of rows.
 inline constexpr unsigned max_threads = 1024;

@@ -9,6 +9,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/fl_ask.H>
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +54,10 @@ public:
             }
             if (key == FL_Escape) {
                 owner_.cancel();
+                return 1;
+            }
+            if (key == 'z' && Fl::event_state(FL_CTRL) && !Fl::event_state(FL_SHIFT | FL_ALT)) {
+                owner_.undo();
                 return 1;
             }
         }
@@ -107,6 +112,9 @@ void genome_editor_window::show_beside(const Fl_Window& zoom, const std::string&
     filling_ = true;
     buffer_->text(text.c_str());
     filling_ = false;
+    current_ = text;
+    undo_texts_.clear();
+    undo_bytes_ = 0;
     editor_->insert_position(0);
     set_status("");
     const int right_room = Fl::w() - (zoom.x() + zoom.w()) - 2 * margin;
@@ -151,7 +159,36 @@ void genome_editor_window::text_changed(int position, int inserted, int, int, co
         self.set_status("refused: " + too_long_to_edit(tried));
         return;
     }
-    self.gallery_->edit_changed(self.text());
+    self.remember_change();
+    self.gallery_->edit_changed(self.current_);
+}
+
+void genome_editor_window::remember_change()
+{
+    undo_bytes_ += current_.size();
+    undo_texts_.push_back(std::move(current_));
+    while (undo_texts_.size() > editor_undo_depth || undo_bytes_ > editor_undo_bytes) {
+        undo_bytes_ -= undo_texts_.front().size();
+        undo_texts_.pop_front();
+    }
+    current_ = text();
+}
+
+void genome_editor_window::undo()
+{
+    if (undo_texts_.empty() || !gallery_) {
+        fl_beep();
+        return;
+    }
+    current_ = std::move(undo_texts_.back());
+    undo_texts_.pop_back();
+    undo_bytes_ -= current_.size();
+    const int position = editor_->insert_position();
+    filling_ = true;
+    buffer_->text(current_.c_str());
+    filling_ = false;
+    editor_->insert_position(std::min(position, buffer_->length()));
+    gallery_->edit_changed(current_);
 }
 
 void genome_editor_window::apply()

@@ -4,7 +4,10 @@
 // else left, else over its right edge), as tall as it: the genome's text,
 // its rules one a line (genome_editing.h), in a text editor with the
 // toolkit's usual keys (arrows, Shift to select, Ctrl+C, Ctrl+X, Ctrl+V,
-// Ctrl+A, Ctrl+Z to undo the last change); under it the status line the
+// Ctrl+A; Ctrl+Z takes back the last change, again and again, within
+// editor_undo_depth and editor_undo_bytes, the program's own history rather
+// than the toolkit buffer's, which forgets nothing when a new text is shown
+// and then undoes past its end); under it the status line the
 // gallery gives (the picture's facts, or why a text is refused) and a legend
 // of the symbols (symbol_legend.h); then Apply and Cancel.
 // Every change of the text goes to the gallery (gallery::edit_changed); a
@@ -18,6 +21,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Text_Buffer.H>
 
+#include <deque>
 #include <string>
 
 class gallery;
@@ -38,11 +42,15 @@ public:
 
     void apply();
     void cancel();
+    // Brings back the text before the last change (a beep when there is none).
+    void undo();
 
 private:
     static void text_changed(int position, int inserted, int deleted, int restyled, const char* deleted_text,
                              void* editor);
     std::string text() const;
+    // Keeps `current_` as the text before the change just made.
+    void remember_change();
 
     gallery* gallery_ = nullptr;
     Fl_Double_Window* window_;
@@ -51,4 +59,7 @@ private:
     Fl_Box* status_;
     std::string status_text_;
     bool filling_ = false;  // the text is being set, not edited
+    std::string current_;   // the text as it is now
+    std::deque<std::string> undo_texts_;  // oldest first
+    std::size_t undo_bytes_ = 0;
 };

@@ -96,7 +96,12 @@ class Shaping(FloramaTestCase):
         self.server.click(*ZOOM[:2])
         wait_for(lambda: ZOOM_TITLE not in self.server.windows(), what="the zoom to close")
         inside = self.open_editor(cell)
-        self.server.key(*inside, "ctrl+End", "Return", "R", "R", "ctrl+Return")
+        # Ctrl+Z takes back the last change, also after an earlier editing.
+        self.server.key(*inside, "ctrl+End", "Return", "R", "R", "X")
+        self.zoom_shows(redder + b"X", "the zoom with a symbol more")
+        self.server.key(*inside, "ctrl+z")
+        self.zoom_shows(redder, "the zoom with the symbol taken back")
+        self.server.key(*inside, "ctrl+Return")
         wait_for(lambda: EDITOR_TITLE not in self.server.windows(), what="the editor to close")
         self.zoom_shows(redder, "the zoom of the edit")
         self.server.click(*ZOOM[:2])
