@@ -82,6 +82,10 @@ genome_editor_window::genome_editor_window()
     buffer_ = new Fl_Text_Buffer();
     editor_ = new editor_widget(margin, margin, inner, status_y - 2 * margin, *this);
     editor_->buffer(buffer_);
+    // Ctrl+Z is the editor's own (undo()); no other key reaches the buffer's undo.
+    editor_->remove_key_binding('z', FL_CTRL);
+    editor_->remove_key_binding('z', FL_META);
+    editor_->remove_key_binding(FL_BackSpace, FL_ALT);
     editor_->textfont(FL_COURIER);
     editor_->textsize(text_size);
     status_ = new Fl_Box(margin, status_y, inner, status_height);

@@ -6,8 +6,8 @@
 // toolkit's usual keys (arrows, Shift to select, Ctrl+C, Ctrl+X, Ctrl+V,
 // Ctrl+A; Ctrl+Z takes back the last change, again and again, within
 // editor_undo_depth and editor_undo_bytes, the program's own history rather
-// than the toolkit buffer's, which forgets nothing when a new text is shown
-// and then undoes past its end); under it the status line the
+// than the toolkit buffer's, whose undo, after some runs of inserts,
+// removals and replacements, copies a negative length); under it the status line the
 // gallery gives (the picture's facts, or why a text is refused) and a legend
 // of the symbols (symbol_legend.h); then Apply and Cancel.
 // Every change of the text goes to the gallery (gallery::edit_changed); a
