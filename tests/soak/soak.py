@@ -21,7 +21,7 @@ reaches the clipboard), the sanitizers reported nothing (the program is then
 closed through its window so LeakSanitizer has its say), the journal stayed
 on and passes SQLite's integrity check, and resident memory was flat over
 the last two thirds of the run: the lowest sample of the last third of that
-stretch is less than 5 MB above the lowest of its first third. Prints the
+stretch is less than 5 MB (--growth-limit) above the lowest of its first third. Prints the
 seed, the number of actions (the journal's too) and the memory curve.
 """
 
@@ -248,6 +248,9 @@ def main():
                         help="largest pasted genome in symbols (garbage: 14 times as many bytes)")
     parser.add_argument("--memory", choices=("judge", "report"), default="judge",
                         help="fail on memory growth, or only print the curve")
+    parser.add_argument("--growth-limit", type=float, default=GROWTH_LIMIT_KIB / 1024,
+                        help="MiB the judge lets the floor of the memory curve rise over the last two thirds "
+                             "(default %(default)s)")
     parser.add_argument("--tool", help="florama-tool, to make the pictures pasted (default: beside FLORAMA)")
     args = parser.parse_args()
     florama_e2e.FLORAMA = os.path.abspath(args.florama)
@@ -340,7 +343,7 @@ def main():
         window = len(stretch) // 3
         growth = min(stretch[-window:]) - min(stretch[:window])
         print("soak: growth over the last two thirds: %.1f MiB" % (growth / 1024))
-        if growth >= GROWTH_LIMIT_KIB and args.memory == "judge":
+        if growth >= args.growth_limit * 1024 and args.memory == "judge":
             failures.append("resident memory grew by %.1f MiB over the last two thirds" % (growth / 1024))
     else:
         failures.append("too few memory samples (%d)" % len(stretch))
