@@ -116,6 +116,10 @@ public:
     // emit.constant(x, n, coverage) for the n pixels from x that share one
     // non-zero coverage between the two runs and beyond the last edge
     // (non-zero winding, linear gamma: AGG's values). Empties the table.
+    // A row whose emit.takes_cells() is true gets a run's cells instead of
+    // its coverage: emit.cells(x, n, cells, cover) must sweep them as
+    // sweep_cell_row does from running cover `cover` and return the cover
+    // after them.
     template <class Row>
     void sweep(Row&& row_of)
     {
@@ -215,9 +219,14 @@ private:
     int sweep_run(cell* row, column_range run, int cover, std::uint8_t* coverage, Emit& emit)
     {
         const int n = run.last - run.first + 1;
+        const int x = left_ + run.first - 1;
+        if constexpr (requires { emit.cells(x, n, row, cover); }) {
+            if (emit.takes_cells())
+                return emit.cells(x, n, row + run.first, cover);
+        }
         cover = sweep_cell_row(row + run.first, n, cover, coverage);
         std::memset(coverage + n, 0, row_padding);
-        emit.varying(left_ + run.first - 1, n, coverage);
+        emit.varying(x, n, coverage);
         return cover;
     }
 

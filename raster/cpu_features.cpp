@@ -9,3 +9,14 @@ bool has_avx2()
     return false;
 #endif
 }
+
+bool has_avx512()
+{
+#if defined(__x86_64__)
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vl");
+    return avx512;
+#else
+    return false;
+#endif
+}

@@ -1,6 +1,7 @@
 #include "raster/raster_canvas.h"
 
 #include "geometry/subpixel.h"
+#include "raster/cell_row_blend.h"
 #include "raster/span_blend.h"
 
 #include <algorithm>
@@ -149,6 +150,16 @@ void raster_canvas::render()
         void varying(int x, int n, const std::uint8_t* coverage)
         {
             blend_coverage_blocks(row + 3 * x, n, width - x, colour, coverage);
+        }
+        // With AVX-512 a run's cells are summed and blended in registers.
+        static bool takes_cells()
+        {
+            static const bool fused = has_cell_row_blend();
+            return fused;
+        }
+        int cells(int x, int n, coverage_cell* cells, int cover)
+        {
+            return blend_cell_row(cells, n, cover, row + 3 * x, colour);
         }
         void constant(int x, int n, unsigned coverage)
         {

@@ -1,0 +1,173 @@
+#include "raster/cell_row_blend.h"
+
+#include "raster/cpu_features.h"
+
+#include <cstdlib>
+
+#if defined(__x86_64__)
+// GCC 12's AVX-512 intrinsics start their unused pass-through operands
+// from themselves, which its own uninitialised-value warnings then flag.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#endif
+
+bool has_cell_row_blend()
+{
+    return has_avx512();
+}
+
+#if defined(__x86_64__)
+
+namespace {
+
+// Pixels a step of blend_cell_row takes: 96 channels, three registers of
+// 16-bit lanes.
+constexpr int step_pixels = 32;
+
+// Lane j of `v` moved up to lane j + s, zeros below (s in 1 .. 15).
+template <int s>
+__attribute__((target("avx512f"))) inline __m512i lanes_up(__m512i v)
+{
+    return _mm512_alignr_epi32(v, _mm512_setzero_si512(), 16 - s);
+}
+
+// Running sums across the 16 lanes.
+__attribute__((target("avx512f"))) inline __m512i prefix_sums(__m512i v)
+{
+    v = _mm512_add_epi32(v, lanes_up<1>(v));
+    v = _mm512_add_epi32(v, lanes_up<2>(v));
+    v = _mm512_add_epi32(v, lanes_up<4>(v));
+    return _mm512_add_epi32(v, lanes_up<8>(v));
+}
+
+// The word lanes that _mm512_packs_epi32(first 16 pixels, next 16) leaves
+// pixel p in: each 128-bit lane holds four of the first and four of the
+// next.
+constexpr int packed_lane(int p)
+{
+    return p < 16 ? 8 * (p / 4) + p % 4 : 8 * ((p - 16) / 4) + 4 + p % 4;
+}
+
+// For each of the three registers of 32 channels, the packed lane of each
+// channel's pixel.
+struct channel_spread {
+    alignas(64) std::uint16_t lanes[3][32];
+    constexpr channel_spread() : lanes{}
+    {
+        for (int r = 0; r < 3; ++r)
+            for (int w = 0; w < 32; ++w)
+                lanes[r][w] = static_cast<std::uint16_t>(packed_lane((32 * r + w) / 3));
+    }
+};
+constexpr channel_spread spread;
+
+// The first `count` bits set, count clamped to 0 .. 32.
+inline std::uint32_t low_bits(int count)
+{
+    if (count <= 0)
+        return 0;
+    return count >= 32 ? ~0u : (1u << count) - 1;
+}
+
+// The rule per channel, as span_blend.cpp's SIMD paths take it: o plus the
+// high half of (c - o) * f, f read as a signed 16-bit value, plus (c - o)
+// back where that reading took 65536 off f.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i blend_32(__m512i o, __m512i c, __m512i f)
+{
+    const __m512i d = _mm512_sub_epi16(c, o);
+    return _mm512_add_epi16(o, _mm512_add_epi16(_mm512_mulhi_epi16(d, f), _mm512_and_si512(d, _mm512_srai_epi16(f, 15))));
+}
+
+// What every step needs, made once a run.
+struct run_constants {
+    __m512i even, odd, last_lane, zero, alpha, most;
+    __m512i colour_words[3];
+    __m512i spreads[3];
+};
+
+// One step: up to step_pixels cells from `cells` (m of them, m >= 1; at
+// most 16 when `half`) swept from `running` into the pixels at `pixels`;
+// returns the running cover after them in every lane.
+template <bool half>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512i
+blend_step(coverage_cell* cells, int m, __m512i running, std::uint8_t* pixels, const run_constants& c)
+{
+    constexpr int groups_read = half ? 2 : 4;
+    // Registers of eight cells; those past the run are neither read nor
+    // written.
+    __m512i groups[4];
+#pragma GCC unroll 4
+    for (int g = 0; g < groups_read; ++g) {
+        const __mmask16 mask = static_cast<__mmask16>(low_bits(2 * (m - 8 * g)));
+        groups[g] = _mm512_maskz_loadu_epi32(mask, cells + 8 * g);
+        _mm512_mask_storeu_epi32(cells + 8 * g, mask, c.zero);
+    }
+    // Covers and areas of pixels 0..15 (and 16..31), the covers summed
+    // into running covers. |(cover << 9) - area| >> 9 lies in 0 .. 2^22:
+    // the signed pack keeps every value up to 255 and the minimum does the
+    // rest.
+    const __m512i low = _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(groups[0], c.even, groups[1])), running);
+    running = _mm512_permutexvar_epi32(c.last_lane, low);
+    const __m512i low_k = _mm512_abs_epi32(_mm512_srai_epi32(
+        _mm512_sub_epi32(_mm512_slli_epi32(low, cell_area_shift), _mm512_permutex2var_epi32(groups[0], c.odd, groups[1])),
+        cell_area_shift));
+    __m512i high_k = c.zero;
+    if constexpr (!half) {
+        const __m512i high =
+            _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(groups[2], c.even, groups[3])), running);
+        running = _mm512_permutexvar_epi32(c.last_lane, high);
+        high_k = _mm512_abs_epi32(_mm512_srai_epi32(
+            _mm512_sub_epi32(_mm512_slli_epi32(high, cell_area_shift),
+                             _mm512_permutex2var_epi32(groups[2], c.odd, groups[3])),
+            cell_area_shift));
+    }
+    const __m512i k = _mm512_min_epi16(_mm512_packs_epi32(low_k, high_k), c.most);
+    const int bytes = 3 * (m < step_pixels ? m : step_pixels);
+#pragma GCC unroll 3
+    for (int r = 0; r < (half ? 2 : 3); ++r) {
+        const __mmask32 mask = low_bits(bytes - 32 * r);
+        std::uint8_t* const at = pixels + 32 * r;
+        const __m512i old = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(mask, at));
+        const __m512i f = _mm512_mullo_epi16(_mm512_permutexvar_epi16(c.spreads[r], k), c.alpha);
+        _mm256_mask_storeu_epi8(at, mask, _mm512_cvtepi16_epi8(blend_32(old, c.colour_words[r], f)));
+    }
+    return running;
+}
+
+}  // namespace
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int blend_cell_row(coverage_cell* cells, int n, int cover,
+                                                                        std::uint8_t* pixels,
+                                                                        const block_colour& colour)
+{
+    static_assert(sizeof(coverage_cell) == 8);
+    // A register of 32 channels starts at channel 0, 32 or 64 of a step:
+    // phases 0, 2 and 1 of the colour.
+    const run_constants c{
+        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30),
+        _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31),
+        _mm512_set1_epi32(15),
+        _mm512_setzero_si512(),
+        _mm512_set1_epi16(colour.colour.alpha),
+        _mm512_set1_epi16(255),
+        {_mm512_loadu_si512(colour.channels + 0), _mm512_loadu_si512(colour.channels + 2),
+         _mm512_loadu_si512(colour.channels + 1)},
+        {_mm512_load_si512(spread.lanes[0]), _mm512_load_si512(spread.lanes[1]), _mm512_load_si512(spread.lanes[2])}};
+    __m512i running = _mm512_set1_epi32(cover);
+    int i = 0;
+    for (; n - i > 16; i += step_pixels)
+        running = blend_step<false>(cells + i, n - i, running, pixels + 3 * i, c);
+    if (i < n)
+        running = blend_step<true>(cells + i, n - i, running, pixels + 3 * i, c);
+    return _mm_cvtsi128_si32(_mm512_castsi512_si128(running));
+}
+
+#else
+
+int blend_cell_row(coverage_cell*, int, int, std::uint8_t*, const block_colour&)
+{
+    std::abort();
+}
+
+#endif

@@ -1,0 +1,27 @@
+// cell_row_blend.h - a run of a row's cells swept and blended at once.
+//
+// sweep_cell_row (cell_row.h) writes a run's coverage to memory and
+// blend_coverage_blocks (span_blend.h) reads it back in whole blocks of 16
+// pixels; for the short runs of a narrow stroke's rows that round trip, the
+// zero bytes after the run and the blocks' mostly idle tails cost more than
+// the sums and the blend themselves. With AVX-512 (F, BW, VL; chosen once
+// at run time) the cells are summed, turned into coverage and blended 32
+// pixels at a time in registers, the run's ends taken by masked loads and
+// stores, so nothing past the run is read or written. The bytes, the
+// running cover and the zeroed cells are those of the two steps apart.
+#pragma once
+
+#include "raster/cell_row.h"
+#include "raster/span_blend.h"
+
+#include <cstdint>
+
+// Whether blend_cell_row runs on this processor.
+bool has_cell_row_blend();
+
+// Sweeps cells[0 .. n) from the running cover `cover` as sweep_cell_row
+// does (zeroing those cells and no other, returning the running cover past
+// them) and blends `colour` over the n pixels at `pixels` (3 bytes each),
+// pixel i with cell i's coverage, as blend_coverage_blocks does. Only where
+// has_cell_row_blend().
+int blend_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* pixels, const block_colour& colour);
