@@ -72,11 +72,12 @@ inline std::uint32_t low_bits(int count)
 
 // The rule per channel, as span_blend.cpp's SIMD paths take it: o plus the
 // high half of (c - o) * f, f read as a signed 16-bit value, plus (c - o)
-// back where that reading took 65536 off f.
+// back where that reading took 65536 off f (f's top bit set).
 __attribute__((target("avx512f,avx512bw"))) inline __m512i blend_32(__m512i o, __m512i c, __m512i f)
 {
     const __m512i d = _mm512_sub_epi16(c, o);
-    return _mm512_add_epi16(o, _mm512_add_epi16(_mm512_mulhi_epi16(d, f), _mm512_and_si512(d, _mm512_srai_epi16(f, 15))));
+    const __m512i moved = _mm512_add_epi16(o, _mm512_mulhi_epi16(d, f));
+    return _mm512_mask_add_epi16(moved, _mm512_movepi16_mask(f), moved, d);
 }
 
 // What every step needs, made once a run.
@@ -86,58 +87,60 @@ struct run_constants {
     __m512i spreads[3];
 };
 
-// One step: up to step_pixels cells from `cells` (m of them, m >= 1; at
-// most 16 when `half`) swept from `running` into the pixels at `pixels`;
-// returns the running cover after them in every lane.
-template <bool half>
+// One step: the m cells from `cells` (1 <= m; at most 8 x groups of them
+// are taken, groups being 1, 2 or 4) swept from `running` into the pixels
+// at `pixels`; returns the running cover after them in every lane.
+template <int groups>
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512i
 blend_step(coverage_cell* cells, int m, __m512i running, std::uint8_t* pixels, const run_constants& c)
 {
-    constexpr int groups_read = half ? 2 : 4;
+    static_assert(groups == 1 || groups == 2 || groups == 4);
     // Registers of eight cells; those past the run are neither read nor
     // written.
-    __m512i groups[4];
+    __m512i group[4] = {c.zero, c.zero, c.zero, c.zero};
 #pragma GCC unroll 4
-    for (int g = 0; g < groups_read; ++g) {
+    for (int g = 0; g < groups; ++g) {
         const __mmask16 mask = static_cast<__mmask16>(low_bits(2 * (m - 8 * g)));
-        groups[g] = _mm512_maskz_loadu_epi32(mask, cells + 8 * g);
+        group[g] = _mm512_maskz_loadu_epi32(mask, cells + 8 * g);
         _mm512_mask_storeu_epi32(cells + 8 * g, mask, c.zero);
     }
     // Covers and areas of pixels 0..15 (and 16..31), the covers summed
     // into running covers. |(cover << 9) - area| >> 9 lies in 0 .. 2^22:
     // the signed pack keeps every value up to 255 and the minimum does the
     // rest.
-    const __m512i low = _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(groups[0], c.even, groups[1])), running);
+    const __m512i low = _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(group[0], c.even, group[1])), running);
     running = _mm512_permutexvar_epi32(c.last_lane, low);
     const __m512i low_k = _mm512_abs_epi32(_mm512_srai_epi32(
-        _mm512_sub_epi32(_mm512_slli_epi32(low, cell_area_shift), _mm512_permutex2var_epi32(groups[0], c.odd, groups[1])),
+        _mm512_sub_epi32(_mm512_slli_epi32(low, cell_area_shift), _mm512_permutex2var_epi32(group[0], c.odd, group[1])),
         cell_area_shift));
     __m512i high_k = c.zero;
-    if constexpr (!half) {
+    if constexpr (groups == 4) {
         const __m512i high =
-            _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(groups[2], c.even, groups[3])), running);
+            _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(group[2], c.even, group[3])), running);
         running = _mm512_permutexvar_epi32(c.last_lane, high);
         high_k = _mm512_abs_epi32(_mm512_srai_epi32(
             _mm512_sub_epi32(_mm512_slli_epi32(high, cell_area_shift),
-                             _mm512_permutex2var_epi32(groups[2], c.odd, groups[3])),
+                             _mm512_permutex2var_epi32(group[2], c.odd, group[3])),
             cell_area_shift));
     }
-    const __m512i k = _mm512_min_epi16(_mm512_packs_epi32(low_k, high_k), c.most);
+    // Each pixel's factor k x alpha, then spread over its three channels.
+    const __m512i f = _mm512_mullo_epi16(_mm512_min_epi16(_mm512_packs_epi32(low_k, high_k), c.most), c.alpha);
     const int bytes = 3 * (m < step_pixels ? m : step_pixels);
+    constexpr int registers = groups == 4 ? 3 : groups;
 #pragma GCC unroll 3
-    for (int r = 0; r < (half ? 2 : 3); ++r) {
+    for (int r = 0; r < registers; ++r) {
         const __mmask32 mask = low_bits(bytes - 32 * r);
         std::uint8_t* const at = pixels + 32 * r;
         const __m512i old = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(mask, at));
-        const __m512i f = _mm512_mullo_epi16(_mm512_permutexvar_epi16(c.spreads[r], k), c.alpha);
-        _mm256_mask_storeu_epi8(at, mask, _mm512_cvtepi16_epi8(blend_32(old, c.colour_words[r], f)));
+        const __m512i blended = blend_32(old, c.colour_words[r], _mm512_permutexvar_epi16(c.spreads[r], f));
+        _mm256_mask_storeu_epi8(at, mask, _mm512_cvtepi16_epi8(blended));
     }
     return running;
 }
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw,avx512vl"))) int blend_cell_row(coverage_cell* cells, int n, int cover,
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int blend_long_cell_row(coverage_cell* cells, int n, int cover,
                                                                         std::uint8_t* pixels,
                                                                         const block_colour& colour)
 {
@@ -157,15 +160,17 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int blend_cell_row(coverage
     __m512i running = _mm512_set1_epi32(cover);
     int i = 0;
     for (; n - i > 16; i += step_pixels)
-        running = blend_step<false>(cells + i, n - i, running, pixels + 3 * i, c);
-    if (i < n)
-        running = blend_step<true>(cells + i, n - i, running, pixels + 3 * i, c);
+        running = blend_step<4>(cells + i, n - i, running, pixels + 3 * i, c);
+    if (n - i > 8)
+        running = blend_step<2>(cells + i, n - i, running, pixels + 3 * i, c);
+    else if (i < n)
+        running = blend_step<1>(cells + i, n - i, running, pixels + 3 * i, c);
     return _mm_cvtsi128_si32(_mm512_castsi512_si128(running));
 }
 
 #else
 
-int blend_cell_row(coverage_cell*, int, int, std::uint8_t*, const block_colour&)
+int blend_long_cell_row(coverage_cell*, int, int, std::uint8_t*, const block_colour&)
 {
     std::abort();
 }

@@ -7,7 +7,8 @@
 // the sums and the blend themselves. With AVX-512 (F, BW, VL; chosen once
 // at run time) the cells are summed, turned into coverage and blended 32
 // pixels at a time in registers, the run's ends taken by masked loads and
-// stores, so nothing past the run is read or written. The bytes, the
+// stores, so nothing past the run is read or written; a run of a cell or
+// two (the ends of a round cap's rows) goes one pixel at a time. The bytes, the
 // running cover and the zeroed cells are those of the two steps apart.
 #pragma once
 
@@ -19,9 +20,27 @@
 // Whether blend_cell_row runs on this processor.
 bool has_cell_row_blend();
 
+// Runs this short are swept and blended one pixel at a time, inline.
+inline constexpr int longest_inline_cell_run = 2;
+
+// blend_cell_row for runs longer than longest_inline_cell_run.
+int blend_long_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* pixels, const block_colour& colour);
+
 // Sweeps cells[0 .. n) from the running cover `cover` as sweep_cell_row
 // does (zeroing those cells and no other, returning the running cover past
 // them) and blends `colour` over the n pixels at `pixels` (3 bytes each),
 // pixel i with cell i's coverage, as blend_coverage_blocks does. Only where
 // has_cell_row_blend().
-int blend_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* pixels, const block_colour& colour);
+inline int blend_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* pixels, const block_colour& colour)
+{
+    if (n > longest_inline_cell_run)
+        return blend_long_cell_row(cells, n, cover, pixels, colour);
+    for (int i = 0; i < n; ++i) {
+        cover += cells[i].cover;
+        const unsigned k = coverage_of_area((cover << cell_area_shift) - cells[i].area);
+        cells[i] = coverage_cell{};
+        if (k != 0)
+            blend_pixel(pixels + 3 * i, colour.colour, k);
+    }
+    return cover;
+}
