@@ -71,6 +71,8 @@ public:
         const int bottom = std::min(max_y, end_row_ - 1);
         rows_ = std::max(bottom - top_ + 1, 0);
         rows_cut_ = top_ != min_y || bottom != max_y;
+        boxed_ = !rows_cut_ && left_ == min_x && right_ == max_x && right_ - left_ < boxed_side &&
+                 rows_ <= boxed_side;
         stride_ = std::max(right_ - left_ + 2, 1) + cell_row_block - 1;
         const auto size = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(rows_);
         if (cells_.size() < size)
@@ -99,7 +101,9 @@ public:
     template <class Vertices>
     void contour(const Vertices& vertices)
     {
-        if (rows_cut_)
+        if (boxed_)
+            walk_boxed_contour(vertices);
+        else if (rows_cut_)
             walk_contour<true>(vertices);
         else
             walk_contour<false>(vertices);
@@ -263,6 +267,175 @@ private:
             current_->cover += cover;
             current_->area += area;
         }
+    }
+
+    // A polygon whose box lies inside the table and spans fewer than
+    // boxed_side columns and rows: every cell of its edges has its place in
+    // the table, no edge is long enough for AGG to split it, and every
+    // product of the walk fits an int. Its walk (the same steps as walk's)
+    // keeps the table's layout in locals, goes from cell to cell by
+    // pointer, and marks each row's touched columns once per row an edge
+    // crosses.
+    static constexpr int boxed_side = dx_limit >> shift;
+    struct boxed_table {
+        cell* cells;  // pixel (x, y) at cells[y * stride + x + offset]
+        std::ptrdiff_t stride;
+        std::ptrdiff_t offset;
+        column_range* touched;  // row y's ranges at touched[2 * y + touched_offset]
+        std::ptrdiff_t touched_offset;
+        int column_offset;  // pixel x is table column x + column_offset
+
+        cell* at(int x, int y) const { return cells + (y * stride + x + offset); }
+        void mark(int side, int y, int from, int to) const
+        {
+            column_range& range = touched[2 * y + touched_offset + side];
+            range.first = std::min(range.first, from + column_offset);
+            range.last = std::max(range.last, to + column_offset);
+        }
+        static void add(cell* c, int cover, int area)
+        {
+            c->cover += cover;
+            c->area += area;
+        }
+    };
+
+    template <class Vertices>
+    void walk_boxed_contour(const Vertices& v)
+    {
+        const boxed_table table{cells_.data(),
+                                stride_,
+                                1 - left_ - static_cast<std::ptrdiff_t>(top_) * stride_,
+                                touched_.data(),
+                                -2 * static_cast<std::ptrdiff_t>(top_),
+                                1 - left_};
+        for (std::size_t i = 1; i < v.size(); ++i)
+            walk_boxed(table, v[i - 1].x, v[i - 1].y, v[i].x, v[i].y);
+        walk_boxed(table, v.back().x, v.back().y, v[0].x, v[0].y);
+    }
+
+    __attribute__((always_inline)) static void walk_boxed(const boxed_table& table, int x1, int y1, int x2, int y2)
+    {
+        const int side = y2 < y1 ? 1 : 0;
+        const int dx = x2 - x1;
+        int dy = y2 - y1;
+        const int ex1 = x1 >> shift;
+        int ey1 = y1 >> shift;
+        const int ey2 = y2 >> shift;
+        const int fy1 = y1 & mask;
+        const int fy2 = y2 & mask;
+        if (ey1 == ey2) {
+            hline_boxed(table, side, ey1, x1, fy1, x2, fy2);
+            return;
+        }
+        int incr = 1;
+        int first = scale;
+        if (dy < 0) {
+            first = 0;
+            incr = -1;
+        }
+        if (dx == 0) {
+            const int two_fx = (x1 & mask) << 1;
+            cell* c = table.at(ex1, ey1);
+            table.mark(side, ey1, ex1, ex1);
+            int delta = first - fy1;
+            boxed_table::add(c, delta, two_fx * delta);
+            delta = first + first - scale;
+            const int area = two_fx * delta;
+            const std::ptrdiff_t step = incr * table.stride;
+            for (ey1 += incr; ey1 != ey2; ey1 += incr) {
+                c += step;
+                table.mark(side, ey1, ex1, ex1);
+                boxed_table::add(c, delta, area);
+            }
+            c += step;
+            table.mark(side, ey2, ex1, ex1);
+            delta = fy2 - scale + first;
+            boxed_table::add(c, delta, two_fx * delta);
+            return;
+        }
+        int p = (scale - fy1) * dx;
+        if (dy < 0) {
+            p = fy1 * dx;
+            dy = -dy;
+        }
+        auto [delta, mod] = floor_divide(p, dy);
+        int x_from = x1 + delta;
+        hline_boxed(table, side, ey1, x1, fy1, x_from, first);
+        ey1 += incr;
+        if (ey1 != ey2) {
+            const auto [lift, rem] = floor_divide(scale * dx, dy);
+            mod -= dy;
+            while (ey1 != ey2) {
+                const int x_to = x_from + next_step(lift, rem, dy, mod);
+                hline_boxed(table, side, ey1, x_from, scale - first, x_to, first);
+                x_from = x_to;
+                ey1 += incr;
+            }
+        }
+        hline_boxed(table, side, ey1, x_from, scale - first, x2, fy2);
+    }
+
+    // A step of the walk's division of whole rows or columns: lift, or
+    // lift + 1 when the remainders carried in mod (kept below 0) reach the
+    // divisor.
+    __attribute__((always_inline)) static int next_step(int lift, int rem, int divisor, int& mod)
+    {
+        mod += rem;
+        if (mod >= 0) {
+            mod -= divisor;
+            return lift + 1;
+        }
+        return lift;
+    }
+
+    // hline's steps in a boxed polygon's table.
+    __attribute__((always_inline)) static void hline_boxed(const boxed_table& table, int side, int ey, int x1, int y1,
+                                                           int x2, int y2)
+    {
+        if (y1 == y2)
+            return;
+        int ex1 = x1 >> shift;
+        const int ex2 = x2 >> shift;
+        const int fx1 = x1 & mask;
+        const int fx2 = x2 & mask;
+        cell* c = table.at(ex1, ey);
+        if (ex1 == ex2) {
+            table.mark(side, ey, ex1, ex1);
+            const int delta = y2 - y1;
+            boxed_table::add(c, delta, (fx1 + fx2) * delta);
+            return;
+        }
+        int p = (scale - fx1) * (y2 - y1);
+        int first = scale;
+        int incr = 1;
+        int dx = x2 - x1;
+        if (dx < 0) {
+            table.mark(side, ey, ex2, ex1);
+            p = fx1 * (y2 - y1);
+            first = 0;
+            incr = -1;
+            dx = -dx;
+        } else {
+            table.mark(side, ey, ex1, ex2);
+        }
+        auto [delta, mod] = floor_divide(p, dx);
+        boxed_table::add(c, delta, (fx1 + first) * delta);
+        ex1 += incr;
+        c += incr;
+        y1 += delta;
+        if (ex1 != ex2) {
+            const auto [lift, rem] = floor_divide(scale * (y2 - y1 + delta), dx);
+            mod -= dx;
+            while (ex1 != ex2) {
+                delta = next_step(lift, rem, dx, mod);
+                boxed_table::add(c, delta, scale * delta);
+                y1 += delta;
+                ex1 += incr;
+                c += incr;
+            }
+        }
+        delta = y2 - y1;
+        boxed_table::add(c, delta, (fx2 + scale - first) * delta);
     }
 
     // Every edge of a closed contour; the choice of walk is made once for
@@ -512,6 +685,8 @@ private:
     int rows_ = 0;
     // Whether the polygon reaches rows outside the table.
     bool rows_cut_ = false;
+    // Whether it is walked as a boxed polygon (walk_boxed_contour).
+    bool boxed_ = false;
     int stride_ = 1;
     std::vector<cell> cells_;
     // Touched columns of each row, two ranges a row: those of edges going

@@ -292,6 +292,28 @@ TEST(RasterCanvasDifferential, StrokesInsideOnePixel)
     }
 }
 
+// Nearly flat strokes whose box is about as wide as the longest edge that
+// is walked whole (16384 pixels): the canvas walks narrower polygons by a
+// shorter path whose products must still fit an int, wider ones not.
+TEST(RasterCanvasDifferential, EdgesNearTheLongestWalkedWhole)
+{
+    const int width = 16400, height = 6;
+    raster_canvas fast(width, height);
+    reference_canvas plain(width, height);
+    fast.clear(20, 90, 200);
+    plain.clear(20, 90, 200);
+    int n = 0;
+    for (long double length = 16376; length < 16382; length += 0.37L, ++n) {
+        const long double x0 = 2 + (n % 5) * 0.31L, y0 = 1.2L + (n % 3) * 0.6L;
+        const long double y1 = n % 2 == 0 ? y0 + 2.7L : y0 - 0.9L;
+        fast.set_color(n * 13 % 256, 255 - n * 7 % 256, 60, 90 + n % 100);
+        plain.set_color(n * 13 % 256, 255 - n * 7 % 256, 60, 90 + n % 100);
+        fast.stroke_segment(x0, y0, x0 + length, y1, 0.8L + (n % 4) * 0.3L, n % 3 == 0);
+        plain.stroke_segment(x0, y0, x0 + length, y1, 0.8L + (n % 4) * 0.3L, n % 3 == 0);
+    }
+    EXPECT_EQ(largest_difference(fast, plain), 0);
+}
+
 // Whole pictures, as the gallery and the zoom window paint them.
 TEST(RasterCanvasDifferential, BredPictures)
 {
