@@ -62,14 +62,6 @@ struct channel_spread {
 };
 constexpr channel_spread spread;
 
-// The first `count` bits set, count clamped to 0 .. 32.
-inline std::uint32_t low_bits(int count)
-{
-    if (count <= 0)
-        return 0;
-    return count >= 32 ? ~0u : (1u << count) - 1;
-}
-
 // The rule per channel, as span_blend.cpp's SIMD paths take it: o plus the
 // high half of (c - o) * f, f read as a signed 16-bit value, plus (c - o)
 // back where that reading took 65536 off f (f's top bit set).
@@ -87,22 +79,36 @@ struct run_constants {
     __m512i spreads[3];
 };
 
-// One step: the m cells from `cells` (1 <= m; at most 8 x groups of them
-// are taken, groups being 1, 2 or 4) swept from `running` into the pixels
-// at `pixels`; returns the running cover after them in every lane.
+// One step: the m cells from `cells` swept from `running` into the pixels
+// at `pixels`; returns the running cover after them in every lane. A step
+// of `groups` (1 to 4) registers of eight cells takes up to 8 x groups of
+// them and is given more than 8 x (groups - 1), so all registers but the
+// last are whole (and the first 32 pixel bytes from three registers on,
+// the first 64 with four).
 template <int groups>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512i
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"), always_inline)) inline __m512i
 blend_step(coverage_cell* cells, int m, __m512i running, std::uint8_t* pixels, const run_constants& c)
 {
-    static_assert(groups == 1 || groups == 2 || groups == 4);
-    // Registers of eight cells; those past the run are neither read nor
-    // written.
+    static_assert(groups >= 1 && groups <= 4);
+    const int taken = m < 8 * groups ? m : 8 * groups;
+    // Bit j for each dword of the cells taken, and for each byte of their
+    // pixels: nothing past the run is read or written.
+    const std::uint64_t cell_bits = _bzhi_u64(~0ull, static_cast<unsigned>(2 * taken));
+    const int bytes = 3 * taken;
+    const std::uint64_t low_bytes = _bzhi_u64(~0ull, static_cast<unsigned>(bytes < 64 ? bytes : 64));
+    const std::uint32_t high_bytes = _bzhi_u32(~0u, static_cast<unsigned>(bytes > 64 ? bytes - 64 : 0));
     __m512i group[4] = {c.zero, c.zero, c.zero, c.zero};
 #pragma GCC unroll 4
     for (int g = 0; g < groups; ++g) {
-        const __mmask16 mask = static_cast<__mmask16>(low_bits(2 * (m - 8 * g)));
-        group[g] = _mm512_maskz_loadu_epi32(mask, cells + 8 * g);
-        _mm512_mask_storeu_epi32(cells + 8 * g, mask, c.zero);
+        coverage_cell* const at = cells + 8 * g;
+        if (g < groups - 1) {
+            group[g] = _mm512_loadu_si512(at);
+            _mm512_storeu_si512(at, c.zero);
+        } else {
+            const __mmask16 mask = static_cast<__mmask16>(cell_bits >> (16 * g));
+            group[g] = _mm512_maskz_loadu_epi32(mask, at);
+            _mm512_mask_storeu_epi32(at, mask, c.zero);
+        }
     }
     // Covers and areas of pixels 0..15 (and 16..31), the covers summed
     // into running covers. |(cover << 9) - area| >> 9 lies in 0 .. 2^22:
@@ -114,7 +120,7 @@ blend_step(coverage_cell* cells, int m, __m512i running, std::uint8_t* pixels, c
         _mm512_sub_epi32(_mm512_slli_epi32(low, cell_area_shift), _mm512_permutex2var_epi32(group[0], c.odd, group[1])),
         cell_area_shift));
     __m512i high_k = c.zero;
-    if constexpr (groups == 4) {
+    if constexpr (groups >= 3) {
         const __m512i high =
             _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(group[2], c.even, group[3])), running);
         running = _mm512_permutexvar_epi32(c.last_lane, high);
@@ -125,22 +131,28 @@ blend_step(coverage_cell* cells, int m, __m512i running, std::uint8_t* pixels, c
     }
     // Each pixel's factor k x alpha, then spread over its three channels.
     const __m512i f = _mm512_mullo_epi16(_mm512_min_epi16(_mm512_packs_epi32(low_k, high_k), c.most), c.alpha);
-    const int bytes = 3 * (m < step_pixels ? m : step_pixels);
     constexpr int registers = groups == 4 ? 3 : groups;
+    constexpr int whole_registers = groups - 2;
 #pragma GCC unroll 3
     for (int r = 0; r < registers; ++r) {
-        const __mmask32 mask = low_bits(bytes - 32 * r);
         std::uint8_t* const at = pixels + 32 * r;
-        const __m512i old = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(mask, at));
-        const __m512i blended = blend_32(old, c.colour_words[r], _mm512_permutexvar_epi16(c.spreads[r], f));
-        _mm256_mask_storeu_epi8(at, mask, _mm512_cvtepi16_epi8(blended));
+        const __m512i spread_f = _mm512_permutexvar_epi16(c.spreads[r], f);
+        if (r < whole_registers) {
+            const __m512i old = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
+                                _mm512_cvtepi16_epi8(blend_32(old, c.colour_words[r], spread_f)));
+        } else {
+            const __mmask32 mask = static_cast<__mmask32>(r == 2 ? high_bytes : low_bytes >> (32 * r));
+            const __m512i old = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(mask, at));
+            _mm256_mask_storeu_epi8(at, mask, _mm512_cvtepi16_epi8(blend_32(old, c.colour_words[r], spread_f)));
+        }
     }
     return running;
 }
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw,avx512vl"))) int blend_long_cell_row(coverage_cell* cells, int n, int cover,
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) int blend_long_cell_row(coverage_cell* cells, int n, int cover,
                                                                         std::uint8_t* pixels,
                                                                         const block_colour& colour)
 {
@@ -159,9 +171,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) int blend_long_cell_row(cov
         {_mm512_load_si512(spread.lanes[0]), _mm512_load_si512(spread.lanes[1]), _mm512_load_si512(spread.lanes[2])}};
     __m512i running = _mm512_set1_epi32(cover);
     int i = 0;
-    for (; n - i > 16; i += step_pixels)
+    for (; n - i > 24; i += step_pixels)
         running = blend_step<4>(cells + i, n - i, running, pixels + 3 * i, c);
-    if (n - i > 8)
+    if (n - i > 16)
+        running = blend_step<3>(cells + i, n - i, running, pixels + 3 * i, c);
+    else if (n - i > 8)
         running = blend_step<2>(cells + i, n - i, running, pixels + 3 * i, c);
     else if (i < n)
         running = blend_step<1>(cells + i, n - i, running, pixels + 3 * i, c);

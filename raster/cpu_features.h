@@ -9,6 +9,7 @@
 // Whether AVX2 instructions may run here (false off x86-64).
 bool has_avx2();
 
-// Whether AVX-512 F, BW and VL instructions may run here, the operating
-// system keeping the wide registers (false off x86-64).
+// Whether AVX-512 F, BW and VL instructions (and BMI2, which every such
+// processor has) may run here, the operating system keeping the wide
+// registers (false off x86-64).
 bool has_avx512();
