@@ -46,6 +46,7 @@
 #pragma once
 
 #include "geometry/subpixel.h"
+#include "numeric/small_floor_division.h"
 #include "raster/cell_row.h"
 
 #include <algorithm>
@@ -388,7 +389,8 @@ private:
         return lift;
     }
 
-    // hline's steps in a boxed polygon's table.
+    // hline's steps in a boxed polygon's table, its divisions (of at most a
+    // whole pixel's doubled area) taken by multiplies where they can.
     __attribute__((always_inline)) static void hline_boxed(const boxed_table& table, int side, int ey, int x1, int y1,
                                                            int x2, int y2)
     {
@@ -418,13 +420,13 @@ private:
         } else {
             table.mark(side, ey, ex1, ex2);
         }
-        auto [delta, mod] = floor_divide(p, dx);
+        auto [delta, mod] = floor_divide_small(p, dx);
         boxed_table::add(c, delta, (fx1 + first) * delta);
         ex1 += incr;
         c += incr;
         y1 += delta;
         if (ex1 != ex2) {
-            const auto [lift, rem] = floor_divide(scale * (y2 - y1 + delta), dx);
+            const auto [lift, rem] = floor_divide_small(scale * (y2 - y1 + delta), dx);
             mod -= dx;
             while (ex1 != ex2) {
                 delta = next_step(lift, rem, dx, mod);
@@ -600,24 +602,6 @@ private:
         const auto [quotient, remainder] = floor_divide(moved, static_cast<__int128>(dy));
         x_from = x1 + quotient;
         mod = remainder - static_cast<int>(dy);
-    }
-
-    // The quotient and remainder of n / d rounded down (d > 0, so the
-    // remainder lies in 0 .. d - 1), as AGG's walk steps: both fit an int
-    // for every edge the walk is given.
-    struct floored {
-        int quotient, remainder;
-    };
-    template <class Integer>
-    __attribute__((always_inline)) static floored floor_divide(Integer n, Integer d)
-    {
-        Integer quotient = n / d;
-        Integer remainder = n % d;
-        if (remainder < 0) {
-            --quotient;
-            remainder += d;
-        }
-        return {static_cast<int>(quotient), static_cast<int>(remainder)};
     }
 
     // Inlined: it runs once per row an edge crosses.
