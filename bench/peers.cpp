@@ -10,27 +10,46 @@
 #include <agg_scanline_u.h>
 #include <cairo.h>
 
-#include <thread>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+band_painter::band_painter(int width, int height, unsigned threads)
+    : canvas_(width, height), threads_(threads), work_(0, height)
+{
+}
 
 void band_painter::paint(const stroke_list& list)
 {
-    const int height = canvas_.raster_height();
-    const int bands = static_cast<int>(threads_);
-    const auto paint_band = [&](int band) {
-        const int top = height * band / bands, end = height * (band + 1) / bands;
-        raster_canvas rows(canvas_.raster_width(), height, top, end - top, canvas_.row_pixels(top));
+    const int width = canvas_.raster_width(), height = canvas_.raster_height();
+    // The rows cut into bands of about equal work, as the threaded painting
+    // step cuts them, by the rows each stroke may reach.
+    for (const bench_stroke& s : list.strokes) {
+        const double reach = std::fabs(s.thickness) * 0.5 + 1;
+        const double low = std::clamp(std::min(s.y0, s.y1) - reach, -1.0, static_cast<double>(height));
+        const double high = std::clamp(std::max(s.y0, s.y1) + reach, -1.0, static_cast<double>(height));
+        work_.add(static_cast<int>(std::floor(low)), static_cast<int>(std::floor(high)),
+                  band_balance::stroke_pixels(s.x1 - s.x0, s.y1 - s.y0, s.thickness, s.round));
+    }
+    work_.cut(static_cast<int>(threads_), edges_);
+    work_.clear();
+    const std::function<void(int)> paint_band = [&](int band) {
+        const int top = edges_[static_cast<std::size_t>(band)], end = edges_[static_cast<std::size_t>(band) + 1];
+        raster_canvas rows(width, height, top, end - top, canvas_.row_pixels(top));
         rows.clear(255, 255, 255);
         for (const bench_stroke& s : list.strokes) {
             rows.set_color(s.r, s.g, s.b, s.a);
             rows.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
         }
     };
-    std::vector<std::thread> others;
-    for (int band = 1; band < bands; ++band)
-        others.emplace_back(paint_band, band);
+    // The helpers are kept from painting to painting, as the program keeps
+    // its crew.
+    const std::function<void(int)> helper_paints = [&](int helper) { paint_band(helper + 1); };
+    const int started = crew_.start(static_cast<int>(threads_) - 1, helper_paints);
     paint_band(0);
-    for (std::thread& t : others)
-        t.join();
+    for (int band = started + 1; band < static_cast<int>(threads_); ++band)
+        paint_band(band);
+    crew_.wait();
 }
 
 struct cairo_painter::cairo_state {

@@ -4,7 +4,9 @@
 // stroke list into it:
 // - florama_painter: raster_canvas, the program's own canvas, on one thread;
 // - band_painter: the same raster painted by several threads, each through
-//   a band canvas over its own rows, as the threaded painting step does;
+//   a band canvas over its own rows, the rows cut by the strokes' work, on
+//   helpers kept from painting to painting, as the threaded painting step
+//   does;
 // - reference_painter: reference_canvas, the plain canvas it must match;
 // - cairo_painter: a Cairo image surface filling the same outline polygons
 //   with the same colours (non-zero winding, default antialiasing);
@@ -15,6 +17,8 @@
 #pragma once
 
 #include "bench/workloads.h"
+#include "raster/band_balance.h"
+#include "raster/band_crew.h"
 #include "raster/raster_canvas.h"
 #include "reference/reference_canvas.h"
 
@@ -46,13 +50,16 @@ using reference_painter = canvas_painter<reference_canvas>;
 
 class band_painter {
 public:
-    band_painter(int width, int height, unsigned threads) : canvas_(width, height), threads_(threads) {}
+    band_painter(int width, int height, unsigned threads);
     void paint(const stroke_list& list);
     const raster_canvas& canvas() const { return canvas_; }
 
 private:
     raster_canvas canvas_;
     unsigned threads_;
+    band_crew crew_;
+    band_balance work_;
+    std::vector<int> edges_;
 };
 
 class cairo_painter {

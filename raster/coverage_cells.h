@@ -61,6 +61,14 @@ public:
     // Cells for pixel columns 0 .. width - 1 and rows first_row .. end_row - 1.
     coverage_cells(int width, int first_row, int end_row) : width_(width), first_row_(first_row), end_row_(end_row) {}
 
+    // Moves the cells to rows first_row .. end_row - 1, keeping the table's
+    // storage. Nothing may be pending.
+    void set_rows(int first_row, int end_row)
+    {
+        first_row_ = first_row;
+        end_row_ = end_row;
+    }
+
     // Starts a polygon whose vertices all lie in the pixels min_x..max_x,
     // min_y..max_y (the cells of its edges then do too). Nothing of the
     // previous polygon may be pending.

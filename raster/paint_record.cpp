@@ -93,34 +93,30 @@ void draw_bands(const genome_record& record, raster_canvas& canvas, unsigned thr
     split.finish(record, canvas, started, failures, abandon, budget);
 }
 
-// The drawing walk in parts (shared_walk.h): each band's thread walks parts
-// and paints its rows, the calling thread as band 0 and the crew's helpers
-// as the others.
+// The drawing walk in parts (shared_walk.h): each thread walks parts and
+// paints bands of them, the calling thread's own band 0 and the crew's
+// helpers' the others.
 void draw_shared(const genome_record& record, raster_canvas& canvas, unsigned threads, band_crew& crew,
                  const std::atomic<bool>* abandon, std::uint64_t budget)
 {
     const band_split split(canvas, threads);
-    std::vector<int> band_edges;
-    for (int band = 0; band <= split.bands; ++band)
-        band_edges.push_back(split.top(band));
-    shared_walk walk(record, canvas.raster_width(), canvas.raster_height(), std::move(band_edges), budget, abandon);
+    shared_walk walk(record, canvas, split.bands, budget, abandon);
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(split.bands));
     const auto paint = [&](int band) {
         try {
-            raster_canvas rows_of_band = split.band_of(canvas, band);
-            walk.work(band, rows_of_band);
-            rows_of_band.release_scratch();
+            walk.work(band, canvas);
         } catch (...) {
             failures[static_cast<std::size_t>(band)] = std::current_exception();
         }
     };
     const std::function<void(int)> helper_paints = [&](int helper) { paint(helper + 1); };
-    const int painted = 1 + crew.start(split.bands - 1, helper_paints);
-    for (int band = painted; band < split.bands; ++band)
-        walk.band_absent(band);
+    // Bands whose helper could not be started are painted by the others.
+    crew.start(split.bands - 1, helper_paints);
     paint(0);
     crew.wait();
-    split.finish(record, canvas, painted, failures, abandon, budget);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 // Clears, makes sure the expanded text is there while `draw` runs, and

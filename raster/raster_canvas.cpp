@@ -25,6 +25,14 @@ raster_canvas::raster_canvas(int width, int height, int band_top, int band_rows,
 {
 }
 
+void raster_canvas::move_band(int band_top, int band_rows, std::uint8_t* rows)
+{
+    band_top_ = band_top;
+    band_rows_ = band_rows;
+    pixels_ = rows;
+    cells_.set_rows(band_top, band_top + band_rows);
+}
+
 void raster_canvas::set_color(int r, int g, int b, int a)
 {
     fill_color_ = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),

@@ -46,6 +46,11 @@ public:
     // The same band, painting into `rows` (band_rows x 3 x width bytes that
     // the caller owns and keeps alive and unshared while this canvas draws).
     raster_canvas(int width, int height, int band_top, int band_rows, std::uint8_t* rows);
+    // A band canvas painting into its caller's rows moves to rows
+    // band_top .. band_top + band_rows - 1, painting into `rows` as the
+    // constructor above does, and keeps its working storage. Nothing may be
+    // pending.
+    void move_band(int band_top, int band_rows, std::uint8_t* rows);
     raster_canvas(const raster_canvas&) = delete;
     raster_canvas& operator=(const raster_canvas&) = delete;
 

@@ -1,6 +1,7 @@
 #include "raster/shared_walk.h"
 
 #include "geometry/subpixel.h"
+#include "geometry/exact_floor.h"
 #include "lsystem/painting_budget.h"
 
 #include <algorithm>
@@ -8,13 +9,17 @@
 #include <span>
 #include <utility>
 
-shared_walk::shared_walk(const genome_record& record, int width, int height, std::vector<int> band_edges,
+shared_walk::shared_walk(const genome_record& record, const raster_canvas& canvas, int bands,
                          std::uint64_t budget, const std::atomic<bool>* abandon)
-    : record_(record), width_(width), height_(height), fit_(fit_picture(record, width, height)),
-      band_edges_(std::move(band_edges)), abandon_(abandon), slots_(slots_per_band * (band_edges_.size() - 1)),
-      next_to_paint_(band_edges_.size() - 1, 0),
-      end_part_(fit_ ? record.checkpoints.parts() : 0), budget_left_(budget)
+    : record_(record), width_(canvas.raster_width()), height_(canvas.raster_height()),
+      first_row_(canvas.band_top()), end_row_(canvas.band_top() + canvas.band_rows()),
+      fit_(fit_picture(record, width_, height_)), abandon_(abandon),
+      slots_(slots_per_band * static_cast<std::size_t>(bands)), next_to_paint_(static_cast<std::size_t>(bands), 0),
+      painting_(static_cast<std::size_t>(bands), false),
+      end_part_(fit_ ? record.checkpoints.parts() : 0), budget_left_(budget), walked_work_(first_row_, end_row_)
 {
+    for (part& slot : slots_)
+        slot.work = band_balance(first_row_, end_row_);
 }
 
 bool shared_walk::stopping() const
@@ -28,34 +33,85 @@ bool shared_walk::slot_free_for(std::size_t k) const
     return k < slots_.size() || *std::min_element(next_to_paint_.begin(), next_to_paint_.end()) > k - slots_.size();
 }
 
-void shared_walk::band_absent(int band)
+// Once every band has painted part k - 1 its slot may be walked into again,
+// so its edges are read only while some band has not.
+bool shared_walk::rows_ready(std::size_t k, int band) const
 {
-    const std::lock_guard lock(mutex_);
-    next_to_paint_[static_cast<std::size_t>(band)] = SIZE_MAX;
-    wakes_.notify_all();
+    if (k == 0 || *std::min_element(next_to_paint_.begin(), next_to_paint_.end()) >= k)
+        return true;
+    const std::vector<int>& now = slots_[k % slots_.size()].band_edges;
+    const std::vector<int>& before = slots_[(k - 1) % slots_.size()].band_edges;
+    const int top = now[static_cast<std::size_t>(band)], end = now[static_cast<std::size_t>(band) + 1];
+    for (std::size_t other = 0; other < next_to_paint_.size(); ++other)
+        if (before[other] < end && before[other + 1] > top && next_to_paint_[other] < k)
+            return false;
+    return true;
 }
 
-void shared_walk::work(int band, raster_canvas& rows)
+bool shared_walk::band_ready(std::size_t band) const
 {
-    std::size_t& next = next_to_paint_[static_cast<std::size_t>(band)];
+    const std::size_t k = next_to_paint_[band];
+    return !painting_[band] && k < resolved_ && rows_ready(k, static_cast<int>(band));
+}
+
+int shared_walk::band_to_paint(int own) const
+{
+    const bool may_walk = next_to_walk_ < end_part_ && slot_free_for(next_to_walk_);
+    // Parts are walked a little ahead of painting, so that the threads do
+    // not all run out of parts together and then all walk at once.
+    if (may_walk && next_to_walk_ < next_to_paint_[static_cast<std::size_t>(own)] + walk_lead)
+        return -1;
+    if (band_ready(static_cast<std::size_t>(own)))
+        return own;
+    if (may_walk)
+        return -1;
+    // The band furthest behind, so that a thread late or held up elsewhere
+    // holds back nobody.
+    int furthest_behind = -1;
+    for (std::size_t band = 0; band < next_to_paint_.size(); ++band)
+        if (band_ready(band) && (furthest_behind < 0 ||
+                                 next_to_paint_[band] < next_to_paint_[static_cast<std::size_t>(furthest_behind)]))
+            furthest_behind = static_cast<int>(band);
+    return furthest_behind;
+}
+
+void shared_walk::work(int own_band, raster_canvas& canvas)
+{
+    // This thread's canvas, moved to the rows of each band it paints.
+    raster_canvas rows(width_, height_, first_row_, end_row_ - first_row_, canvas.row_pixels(first_row_));
+    std::vector<int> likely_edges;
     std::unique_lock lock(mutex_);
     try {
-        while (!stopping() && next < end_part_) {
-            if (next < resolved_) {
-                const part& p = slots_[next % slots_.size()];
+        while (!stopping() && *std::min_element(next_to_paint_.begin(), next_to_paint_.end()) < end_part_) {
+            const int band = band_to_paint(own_band);
+            if (band >= 0) {
+                const auto b = static_cast<std::size_t>(band);
+                const part& p = slots_[next_to_paint_[b] % slots_.size()];
+                painting_[b] = true;
                 lock.unlock();
-                paint_part(p, rows);
+                const int top = p.band_edges[b], end = p.band_edges[b + 1];
+                if (top < end) {
+                    rows.move_band(top, end - top, canvas.row_pixels(top));
+                    paint_part(p, rows);
+                }
                 lock.lock();
-                ++next;
+                painting_[b] = false;
+                ++next_to_paint_[b];
                 wakes_.notify_all();
             } else if (next_to_walk_ < end_part_ && slot_free_for(next_to_walk_)) {
                 const std::size_t k = next_to_walk_++;
                 part& p = slots_[k % slots_.size()];
                 p.walked = false;
+                // The bands are most likely cut as the last part was.
+                if (last_band_edges_.empty())
+                    band_balance(first_row_, end_row_).cut(bands(), likely_edges);
+                else
+                    likely_edges = last_band_edges_;
                 lock.unlock();
-                walk_part(k, p);
+                walk_part(k, p, likely_edges);
                 lock.lock();
                 p.walked = true;
+                walked_work_.add(p.work);
                 resolve_budget();
                 wakes_.notify_all();
             } else {
@@ -69,9 +125,8 @@ void shared_walk::work(int band, raster_canvas& rows)
         wakes_.notify_all();
         throw;
     }
-    // A band done early no longer holds back the reuse of slots.
-    next = SIZE_MAX;
-    wakes_.notify_all();
+    lock.unlock();
+    rows.release_scratch();
 }
 
 void shared_walk::resolve_budget()
@@ -91,21 +146,35 @@ void shared_walk::resolve_budget()
             budget_left_ -= cost;
             ++p.paintable;
         }
+        // The cut of the part before while it still serves, so that each
+        // thread goes on with its own rows.
+        walked_work_.recut(bands(), last_band_edges_);
+        p.band_edges = last_band_edges_;
         ++resolved_;
     }
 }
 
 // As raster_canvas decides that a stroke misses a band; NaN may cross.
-bool shared_walk::may_cross_bands(extended y0, extended y1, extended reach) const
+bool shared_walk::may_cross_bands(extended y0, extended y1, extended reach, const std::vector<int>& band_edges)
 {
     const extended low = std::min(y0, y1) - reach, high = std::max(y0, y1) + reach;
-    for (std::size_t i = 1; i + 1 < band_edges_.size(); ++i)
-        if (!(low >= band_edges_[i] || high < band_edges_[i]))
+    for (std::size_t i = 1; i + 1 < band_edges.size(); ++i)
+        if (!(low >= band_edges[i] || high < band_edges[i]))
             return true;
     return false;
 }
 
-void shared_walk::walk_part(std::size_t k, part& into)
+namespace {
+
+double stroke_pixels(const stroke_placer::placed_stroke& at)
+{
+    return band_balance::stroke_pixels(static_cast<double>(at.x1 - at.x0), static_cast<double>(at.y1 - at.y0),
+                                       static_cast<double>(at.thickness), at.round_caps);
+}
+
+}  // namespace
+
+void shared_walk::walk_part(std::size_t k, part& into, const std::vector<int>& band_edges)
 {
     into.costs.clear();
     into.strokes.clear();
@@ -116,6 +185,8 @@ void shared_walk::walk_part(std::size_t k, part& into)
     into.untraced.clear();
     stroke_placer placer(*fit_);
     stroke_outline outline(width_, height_);
+    band_balance& work = into.work;
+    work.clear();
     record_.checkpoints.walk_part(record_.expanded, k, [&](const turtle_state& s, extended next_x, extended next_y) {
         if (abandon_ && abandon_->load(std::memory_order_relaxed))
             return false;
@@ -129,10 +200,20 @@ void shared_walk::walk_part(std::size_t k, part& into)
         // With alpha 0 every blend gives back the old pixel.
         if (colour.a == 0)
             return true;
+        const extended reach = extended_fabs(at.thickness) * 0.5 + 1;
         if (into.vertices.size() >= most_part_vertices ||
             (at.round_caps && stroke_outline::cap_vertices(at.thickness) > most_stored_cap_vertices &&
-             !may_cross_bands(at.y0, at.y1, extended_fabs(at.thickness) * 0.5 + 1))) {
-            into.strokes.push_back({colour, ordinal, INT_MIN, INT_MAX, 0, 0, into.untraced.size()});
+             !may_cross_bands(at.y0, at.y1, reach, band_edges))) {
+            // The rows it may reach, as raster_canvas decides that it
+            // misses a band; NaN reaches them all.
+            const extended low = std::min(at.y0, at.y1) - reach, high = std::max(at.y0, at.y1) + reach;
+            const int top = low >= first_row_ ? (low < end_row_ ? static_cast<int>(exact_floor(low)) : end_row_)
+                                              : first_row_;
+            const int bottom = high < end_row_ ? (high >= first_row_ ? static_cast<int>(exact_floor(high))
+                                                                     : first_row_ - 1)
+                                               : end_row_ - 1;
+            work.add(top, bottom, stroke_pixels(at));
+            into.strokes.push_back({colour, ordinal, top, bottom, 0, 0, into.untraced.size()});
             into.untraced.push_back(at);
             return true;
         }
@@ -148,6 +229,7 @@ void shared_walk::walk_part(std::size_t k, part& into)
         into.strokes.push_back({colour, ordinal, top >> subpixel_shift, bottom >> subpixel_shift,
                                 into.vertices.size(), contour.size(), SIZE_MAX});
         into.vertices.insert(into.vertices.end(), contour.begin(), contour.end());
+        work.add(top >> subpixel_shift, bottom >> subpixel_shift, stroke_pixels(at));
         return true;
     }, recalled_directions(record_));
 }

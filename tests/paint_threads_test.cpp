@@ -2,6 +2,7 @@
 // painted with any number of threads, on whole canvases and on bands of a
 // picture, must leave byte-identical rasters.
 #include "raster/paint_record.h"
+#include "raster/shared_walk.h"
 #include "variation/breed.h"
 #include "variation/random_genome.h"
 #include "variation/rnd2.h"
@@ -71,6 +72,28 @@ TEST(PaintThreads, AnyThreadCountPaintsTheSamePicture)
                     << s.band_rows << ", " << threads << " threads";
             }
         }
+    }
+}
+
+// A walk shared in more bands than threads (a helper that could not be
+// started, or one held up elsewhere): the threads there paint every band.
+TEST(PaintThreads, FewerThreadsThanBandsPaintEveryBand)
+{
+    genome_record record(bred_genomes()[10]);
+    ASSERT_GE(record.checkpoints.parts(), 2u);
+    raster_canvas alone(120, 90);
+    paint_record(record, alone, 255);
+    for (const int threads : {1, 2, 3}) {
+        raster_canvas shared(120, 90);
+        shared.clear(255, 255, 255);
+        shared_walk walk(record, shared, 7, default_painting_budget, nullptr);
+        std::vector<std::thread> others;
+        for (int band = 1; band < threads; ++band)
+            others.emplace_back([&, band] { walk.work(band, shared); });
+        walk.work(0, shared);
+        for (std::thread& t : others)
+            t.join();
+        EXPECT_EQ(snapshot(shared), snapshot(alone)) << threads << " threads for 7 bands";
     }
 }
 
