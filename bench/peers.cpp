@@ -11,44 +11,82 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <functional>
+#include <span>
 
 band_painter::band_painter(int width, int height, unsigned threads)
-    : canvas_(width, height), threads_(threads), work_(0, height)
+    : canvas_(width, height), threads_(threads), work_(0, height), traced_(threads)
 {
 }
 
 void band_painter::paint(const stroke_list& list)
 {
     const int width = canvas_.raster_width(), height = canvas_.raster_height();
+    const auto bands = static_cast<int>(threads_);
+    // Every outline traced once, a run of strokes on each thread, as the
+    // threaded painting step traces them while it walks.
+    const std::size_t strokes = list.strokes.size();
+    const auto trace_run = [&](int run) {
+        traced_run& into = traced_[static_cast<std::size_t>(run)];
+        into.vertices.clear();
+        into.outlines.clear();
+        stroke_outline outline(width, height);
+        const std::size_t first = strokes * static_cast<std::size_t>(run) / threads_;
+        const std::size_t end = strokes * (static_cast<std::size_t>(run) + 1) / threads_;
+        for (std::size_t i = first; i < end; ++i) {
+            const bench_stroke& s = list.strokes[i];
+            if (s.a == 0)
+                continue;
+            const std::vector<subpixel>& contour = outline.trace(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
+            if (contour.empty())
+                continue;
+            int top = INT_MAX, bottom = INT_MIN;
+            for (const subpixel& v : contour) {
+                top = std::min(top, v.y);
+                bottom = std::max(bottom, v.y);
+            }
+            into.outlines.push_back({i, into.vertices.size(), contour.size(), top >> subpixel_shift,
+                                     bottom >> subpixel_shift});
+            into.vertices.insert(into.vertices.end(), contour.begin(), contour.end());
+        }
+    };
+    run_on_every_thread(trace_run);
     // The rows cut into bands of about equal work, as the threaded painting
-    // step cuts them, by the rows each stroke may reach.
-    for (const bench_stroke& s : list.strokes) {
-        const double reach = std::fabs(s.thickness) * 0.5 + 1;
-        const double low = std::clamp(std::min(s.y0, s.y1) - reach, -1.0, static_cast<double>(height));
-        const double high = std::clamp(std::max(s.y0, s.y1) + reach, -1.0, static_cast<double>(height));
-        work_.add(static_cast<int>(std::floor(low)), static_cast<int>(std::floor(high)),
-                  band_balance::stroke_pixels(s.x1 - s.x0, s.y1 - s.y0, s.thickness, s.round));
-    }
-    work_.cut(static_cast<int>(threads_), edges_);
+    // step cuts them.
+    for (const traced_run& run : traced_)
+        for (const traced_outline& o : run.outlines) {
+            const bench_stroke& s = list.strokes[o.stroke];
+            work_.add(o.top, o.bottom, band_balance::stroke_pixels(s.x1 - s.x0, s.y1 - s.y0, s.thickness, s.round));
+        }
+    work_.cut(bands, edges_);
     work_.clear();
-    const std::function<void(int)> paint_band = [&](int band) {
+    const auto paint_band = [&](int band) {
         const int top = edges_[static_cast<std::size_t>(band)], end = edges_[static_cast<std::size_t>(band) + 1];
         raster_canvas rows(width, height, top, end - top, canvas_.row_pixels(top));
         rows.clear(255, 255, 255);
-        for (const bench_stroke& s : list.strokes) {
-            rows.set_color(s.r, s.g, s.b, s.a);
-            rows.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
-        }
+        for (const traced_run& run : traced_)
+            for (const traced_outline& o : run.outlines) {
+                if (o.bottom < top || o.top >= end)
+                    continue;
+                const bench_stroke& s = list.strokes[o.stroke];
+                rows.set_color(s.r, s.g, s.b, s.a);
+                rows.fill_outline(std::span<const subpixel>(run.vertices.data() + o.first_vertex, o.vertex_count));
+            }
     };
-    // The helpers are kept from painting to painting, as the program keeps
-    // its crew.
-    const std::function<void(int)> helper_paints = [&](int helper) { paint_band(helper + 1); };
-    const int started = crew_.start(static_cast<int>(threads_) - 1, helper_paints);
-    paint_band(0);
-    for (int band = started + 1; band < static_cast<int>(threads_); ++band)
-        paint_band(band);
+    run_on_every_thread(paint_band);
+}
+
+// job(i) for i = 0 .. threads - 1 at once, the calling thread taking 0 and
+// the crew's helpers the others (the jobs of helpers that could not be
+// started run here after).
+void band_painter::run_on_every_thread(const std::function<void(int)>& job)
+{
+    const std::function<void(int)> helper_job = [&](int helper) { job(helper + 1); };
+    const int started = crew_.start(static_cast<int>(threads_) - 1, helper_job);
+    job(0);
+    for (int i = started + 1; i < static_cast<int>(threads_); ++i)
+        job(i);
     crew_.wait();
 }
 

@@ -3,10 +3,10 @@
 // Each painter owns a size-fixed raster, clears it to white and draws a
 // stroke list into it:
 // - florama_painter: raster_canvas, the program's own canvas, on one thread;
-// - band_painter: the same raster painted by several threads, each through
-//   a band canvas over its own rows, the rows cut by the strokes' work, on
-//   helpers kept from painting to painting, as the threaded painting step
-//   does;
+// - band_painter: the same raster painted by several threads as the
+//   threaded painting step paints it: each outline traced once, then each
+//   thread through a band canvas over its own rows, the rows cut by the
+//   strokes' work, on helpers kept from painting to painting;
 // - reference_painter: reference_canvas, the plain canvas it must match;
 // - cairo_painter: a Cairo image surface filling the same outline polygons
 //   with the same colours (non-zero winding, default antialiasing);
@@ -23,6 +23,7 @@
 #include "reference/reference_canvas.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,11 +56,24 @@ public:
     const raster_canvas& canvas() const { return canvas_; }
 
 private:
+    // The outline of list stroke `stroke`: vertex_count vertices from
+    // first_vertex in its run's vertices, reaching rows top .. bottom.
+    struct traced_outline {
+        std::size_t stroke, first_vertex, vertex_count;
+        int top, bottom;
+    };
+    struct traced_run {
+        std::vector<subpixel> vertices;
+        std::vector<traced_outline> outlines;
+    };
+    void run_on_every_thread(const std::function<void(int)>& job);
+
     raster_canvas canvas_;
     unsigned threads_;
     band_crew crew_;
     band_balance work_;
     std::vector<int> edges_;
+    std::vector<traced_run> traced_;  // one run of strokes a thread
 };
 
 class cairo_painter {
