@@ -157,18 +157,25 @@ void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, exten
         const auto most_angles = static_cast<std::size_t>(static_cast<double>(pi / step)) + 2;
         caps.start.reserve(most_angles);
         caps.end.reserve(most_angles);
-        const auto add_angle = [&](std::vector<cap_angles::direction>& angles, bool end_cap, extended t) {
-            cap_angles::direction d{static_cast<double>(t), 0, 0, false};
-            if (!caps.enclosure.enclose(d.angle, end_cap, angles.size(), d.cos, d.sin))
-                cap_enclosure::enclose_alone(d.angle, d.cos, d.sin);
-            angles.push_back(d);
+        // The angles first, in a loop without calls, so that the extended
+        // sum stays in a register; then their enclosures.
+        const auto add_angles = [&](std::vector<cap_angles::direction>& angles, bool end_cap, extended from,
+                                    extended end) {
+            for (extended t = from; t < end; t = t + step) {
+                if (angles.size() == angles.capacity()) [[unlikely]]
+                    angles.reserve(2 * angles.size() + 1);
+                // Within the capacity: no call that would spill the sum.
+                angles.emplace_back(static_cast<double>(t), 0, 0, false);
+            }
+            for (std::size_t i = 0; i < angles.size(); ++i) {
+                cap_angles::direction& d = angles[i];
+                if (!caps.enclosure.enclose(d.angle, end_cap, i, d.cos, d.sin))
+                    cap_enclosure::enclose_alone(d.angle, d.cos, d.sin);
+            }
         };
         const extended e1 = a + three_half_pi;
-        for (extended t = a + half_pi + step; t < e1; t = t + step)
-            add_angle(caps.start, false, t);
-        const extended e2 = a + five_half_pi;
-        for (extended t = e1 + step; t < e2; t = t + step)
-            add_angle(caps.end, true, t);
+        add_angles(caps.start, false, a + half_pi + step, e1);
+        add_angles(caps.end, true, e1 + step, a + five_half_pi);
         caps.a = a;
         caps.step = step;
     }
