@@ -37,31 +37,15 @@ void cap_enclosure::set_direction(double dx, double dy, extended a, extended ste
     }
 }
 
-bool cap_enclosure::enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin)
+bool cap_enclosure::enclose_first_time(double angle, bool end_cap, std::size_t index, double& cos, double& sin)
 {
-    if (!enclosing_)
-        return false;
     std::vector<reference>& references = end_cap ? steps_[0].end : steps_[0].start;
-    // Exact but for the extended rounding of the difference of two doubles.
-    const extended offset = static_cast<extended>(angle) - a_;
     if (index > references.size())
         return false;
-    if (index == references.size()) {
-        const double first = static_cast<double>(offset);
-        const sine_and_cosine both = correctly_rounded_sin_cos(first);
-        references.push_back({first, both.cos, both.sin});
-    }
-    const reference& near = references[index];
-    const double delta = static_cast<double>(offset - near.offset);
-    // Offsets of one index differ by roundings, far below this; the bound
-    // keeps the dropped second-order terms below 2^-61.
-    if (!(std::fabs(delta) <= 0x1p-30))
-        return false;
-    const double cos_offset = near.cos - near.sin * delta;
-    const double sin_offset = near.sin + near.cos * delta;
-    cos = cos_a_ * cos_offset - sin_a_ * sin_offset;
-    sin = sin_a_ * cos_offset + cos_a_ * sin_offset;
-    return true;
+    const double first = static_cast<double>(static_cast<extended>(angle) - a_);
+    const sine_and_cosine both = correctly_rounded_sin_cos(first);
+    references.push_back({first, both.cos, both.sin});
+    return enclose(angle, end_cap, index, cos, sin);
 }
 
 // The sine within enclosed_sin_error; the cosine as the sine of

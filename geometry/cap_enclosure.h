@@ -31,6 +31,7 @@
 
 #include "numeric/extended.h"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -49,7 +50,29 @@ public:
     // angle has no enclosure (the step is new, its offset is not near the
     // reference one, or the direction is too small or large to normalise in
     // double).
-    bool enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin);
+    // Inline: it runs once per cap vertex.
+    bool enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin)
+    {
+        if (!enclosing_)
+            return false;
+        const std::vector<reference>& references = end_cap ? steps_[0].end : steps_[0].start;
+        if (index >= references.size()) [[unlikely]]
+            return enclose_first_time(angle, end_cap, index, cos, sin);
+        // Exact but for the extended rounding of the difference of two
+        // doubles.
+        const extended offset = static_cast<extended>(angle) - a_;
+        const reference& near = references[index];
+        const double delta = static_cast<double>(offset - near.offset);
+        // Offsets of one index differ by roundings, far below this; the
+        // bound keeps the dropped second-order terms below 2^-61.
+        if (!(std::fabs(delta) <= 0x1p-30))
+            return false;
+        const double cos_offset = near.cos - near.sin * delta;
+        const double sin_offset = near.sin + near.cos * delta;
+        cos = cos_a_ * cos_offset - sin_a_ * sin_offset;
+        sin = sin_a_ * cos_offset + cos_a_ * sin_offset;
+        return true;
+    }
     // The cosine and sine of any cap angle (|angle| <= 16) within `error`,
     // from enclosed_sin alone.
     static void enclose_alone(double angle, double& cos, double& sin);
@@ -68,6 +91,9 @@ private:
         unsigned strokes = 0;
         std::vector<reference> start, end;
     };
+    // enclose for an index without a reference: makes the next one (the
+    // angle's offset, rounded correctly), if it is next, and encloses by it.
+    bool enclose_first_time(double angle, bool end_cap, std::size_t index, double& cos, double& sin);
     // How many steps keep their references, the one in use first and the
     // least recently used last.
     static constexpr std::size_t steps_kept = 8;
