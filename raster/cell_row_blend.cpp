@@ -79,87 +79,106 @@ struct run_constants {
     __m512i spreads[3];
 };
 
-// One step: the m cells from `cells` swept from `running` into the pixels
-// at `pixels`; returns the running cover after them in every lane. A step
-// of `groups` (1 to 4) registers of eight cells takes up to 8 x groups of
-// them and is given more than 8 x (groups - 1), so all registers but the
-// last are whole (and the first 32 pixel bytes from three registers on,
-// the first 64 with four).
+// The coverage of 16 pixels from two registers of their cells, the covers
+// summed into running covers from `running`, which is left holding the
+// last in every lane. |(cover << 9) - area| >> 9 lies in 0 .. 2^22.
+__attribute__((target("avx512f"), always_inline)) inline __m512i coverages_of(__m512i first, __m512i second,
+                                                                           __m512i& running, const run_constants& c)
+{
+    const __m512i covers = _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(first, c.even, second)), running);
+    running = _mm512_permutexvar_epi32(c.last_lane, covers);
+    const __m512i areas = _mm512_permutex2var_epi32(first, c.odd, second);
+    return _mm512_abs_epi32(
+        _mm512_srai_epi32(_mm512_sub_epi32(_mm512_slli_epi32(covers, cell_area_shift), areas), cell_area_shift));
+}
+
+// One step of each of `rows` runs (1 or 2, of different rows, their
+// pixels apart), side by side so that their chains of dependent steps
+// overlap: the m cells from `cells` swept from `running` into the pixels
+// at `pixels`, leaving the running cover after them in every lane of
+// `running`. A step of `groups` (1 to 4) registers of eight cells takes up
+// to 8 x groups of them. A single run is given more than 8 x (groups - 1),
+// so all its registers but the last are whole (and the first 32 pixel
+// bytes from three registers on, the first 64 with four).
+template <int groups, int rows>
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"), always_inline)) inline void
+blend_steps(coverage_cell* const (&cells)[rows], const int (&m)[rows], __m512i (&running)[rows],
+            std::uint8_t* const (&pixels)[rows], const run_constants& c)
+{
+    static_assert(groups >= 1 && groups <= 4 && (rows == 1 || rows == 2));
+    constexpr int whole_groups = rows == 1 ? groups - 1 : 0;
+    constexpr int registers = groups == 4 ? 3 : groups;
+    constexpr int whole_registers = rows == 1 ? groups - 2 : 0;
+    __m512i low_k[rows], high_k[rows], f[rows];
+#pragma GCC unroll 2
+    for (int q = 0; q < rows; ++q) {
+        const int taken = m[q] < 8 * groups ? m[q] : 8 * groups;
+        // Bit j for each dword of the cells taken: nothing past the run is
+        // read or written.
+        const std::uint64_t cell_bits = _bzhi_u64(~0ull, static_cast<unsigned>(2 * taken));
+        __m512i group[4] = {c.zero, c.zero, c.zero, c.zero};
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g) {
+            coverage_cell* const at = cells[q] + 8 * g;
+            if (g < whole_groups) {
+                group[g] = _mm512_loadu_si512(at);
+                _mm512_storeu_si512(at, c.zero);
+            } else {
+                const __mmask16 mask = static_cast<__mmask16>(cell_bits >> (16 * g));
+                group[g] = _mm512_maskz_loadu_epi32(mask, at);
+                _mm512_mask_storeu_epi32(at, mask, c.zero);
+            }
+        }
+        low_k[q] = coverages_of(group[0], group[1], running[q], c);
+        high_k[q] = groups >= 3 ? coverages_of(group[2], group[3], running[q], c) : c.zero;
+    }
+    // Each pixel's factor k x alpha, then spread over its three channels:
+    // the signed pack keeps every coverage up to 255 and the minimum does
+    // the rest.
+#pragma GCC unroll 2
+    for (int q = 0; q < rows; ++q)
+        f[q] = _mm512_mullo_epi16(_mm512_min_epi16(_mm512_packs_epi32(low_k[q], high_k[q]), c.most), c.alpha);
+#pragma GCC unroll 2
+    for (int q = 0; q < rows; ++q) {
+        // Bit j for each byte of the pixels.
+        const int bytes = 3 * (m[q] < step_pixels ? m[q] : step_pixels);
+        const std::uint64_t low_bytes = _bzhi_u64(~0ull, static_cast<unsigned>(bytes < 64 ? bytes : 64));
+        const std::uint32_t high_bytes = _bzhi_u32(~0u, static_cast<unsigned>(bytes > 64 ? bytes - 64 : 0));
+#pragma GCC unroll 3
+        for (int r = 0; r < registers; ++r) {
+            std::uint8_t* const at = pixels[q] + 32 * r;
+            const __m512i spread_f = _mm512_permutexvar_epi16(c.spreads[r], f[q]);
+            if (r < whole_registers) {
+                const __m512i old = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
+                                    _mm512_cvtepi16_epi8(blend_32(old, c.colour_words[r], spread_f)));
+            } else {
+                const __mmask32 mask = static_cast<__mmask32>(r == 2 ? high_bytes : low_bytes >> (32 * r));
+                const __m512i old = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(mask, at));
+                _mm256_mask_storeu_epi8(at, mask,
+                                        _mm512_cvtepi16_epi8(blend_32(old, c.colour_words[r], spread_f)));
+            }
+        }
+    }
+}
+
+// blend_steps of one run.
 template <int groups>
 __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"), always_inline)) inline __m512i
 blend_step(coverage_cell* cells, int m, __m512i running, std::uint8_t* pixels, const run_constants& c)
 {
-    static_assert(groups >= 1 && groups <= 4);
-    const int taken = m < 8 * groups ? m : 8 * groups;
-    // Bit j for each dword of the cells taken, and for each byte of their
-    // pixels: nothing past the run is read or written.
-    const std::uint64_t cell_bits = _bzhi_u64(~0ull, static_cast<unsigned>(2 * taken));
-    const int bytes = 3 * taken;
-    const std::uint64_t low_bytes = _bzhi_u64(~0ull, static_cast<unsigned>(bytes < 64 ? bytes : 64));
-    const std::uint32_t high_bytes = _bzhi_u32(~0u, static_cast<unsigned>(bytes > 64 ? bytes - 64 : 0));
-    __m512i group[4] = {c.zero, c.zero, c.zero, c.zero};
-#pragma GCC unroll 4
-    for (int g = 0; g < groups; ++g) {
-        coverage_cell* const at = cells + 8 * g;
-        if (g < groups - 1) {
-            group[g] = _mm512_loadu_si512(at);
-            _mm512_storeu_si512(at, c.zero);
-        } else {
-            const __mmask16 mask = static_cast<__mmask16>(cell_bits >> (16 * g));
-            group[g] = _mm512_maskz_loadu_epi32(mask, at);
-            _mm512_mask_storeu_epi32(at, mask, c.zero);
-        }
-    }
-    // Covers and areas of pixels 0..15 (and 16..31), the covers summed
-    // into running covers. |(cover << 9) - area| >> 9 lies in 0 .. 2^22:
-    // the signed pack keeps every value up to 255 and the minimum does the
-    // rest.
-    const __m512i low = _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(group[0], c.even, group[1])), running);
-    running = _mm512_permutexvar_epi32(c.last_lane, low);
-    const __m512i low_k = _mm512_abs_epi32(_mm512_srai_epi32(
-        _mm512_sub_epi32(_mm512_slli_epi32(low, cell_area_shift), _mm512_permutex2var_epi32(group[0], c.odd, group[1])),
-        cell_area_shift));
-    __m512i high_k = c.zero;
-    if constexpr (groups >= 3) {
-        const __m512i high =
-            _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(group[2], c.even, group[3])), running);
-        running = _mm512_permutexvar_epi32(c.last_lane, high);
-        high_k = _mm512_abs_epi32(_mm512_srai_epi32(
-            _mm512_sub_epi32(_mm512_slli_epi32(high, cell_area_shift),
-                             _mm512_permutex2var_epi32(group[2], c.odd, group[3])),
-            cell_area_shift));
-    }
-    // Each pixel's factor k x alpha, then spread over its three channels.
-    const __m512i f = _mm512_mullo_epi16(_mm512_min_epi16(_mm512_packs_epi32(low_k, high_k), c.most), c.alpha);
-    constexpr int registers = groups == 4 ? 3 : groups;
-    constexpr int whole_registers = groups - 2;
-#pragma GCC unroll 3
-    for (int r = 0; r < registers; ++r) {
-        std::uint8_t* const at = pixels + 32 * r;
-        const __m512i spread_f = _mm512_permutexvar_epi16(c.spreads[r], f);
-        if (r < whole_registers) {
-            const __m512i old = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
-                                _mm512_cvtepi16_epi8(blend_32(old, c.colour_words[r], spread_f)));
-        } else {
-            const __mmask32 mask = static_cast<__mmask32>(r == 2 ? high_bytes : low_bytes >> (32 * r));
-            const __m512i old = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(mask, at));
-            _mm256_mask_storeu_epi8(at, mask, _mm512_cvtepi16_epi8(blend_32(old, c.colour_words[r], spread_f)));
-        }
-    }
-    return running;
+    __m512i sums[1] = {running};
+    blend_steps<groups, 1>({cells}, {m}, sums, {pixels}, c);
+    return sums[0];
 }
 
-}  // namespace
-
-__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) int blend_long_cell_row(coverage_cell* cells, int n, int cover,
-                                                                        std::uint8_t* pixels,
-                                                                        const block_colour& colour)
+// The constants of a colour.
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"), always_inline)) inline run_constants
+constants_of(const block_colour& colour)
 {
-    static_assert(sizeof(coverage_cell) == 8);
     // A register of 32 channels starts at channel 0, 32 or 64 of a step:
     // phases 0, 2 and 1 of the colour.
-    const run_constants c{
+    return run_constants{
         _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30),
         _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31),
         _mm512_set1_epi32(15),
@@ -169,6 +188,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) int blend_long_cell_ro
         {_mm512_loadu_si512(colour.channels + 0), _mm512_loadu_si512(colour.channels + 2),
          _mm512_loadu_si512(colour.channels + 1)},
         {_mm512_load_si512(spread.lanes[0]), _mm512_load_si512(spread.lanes[1]), _mm512_load_si512(spread.lanes[2])}};
+}
+
+}  // namespace
+
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) int blend_long_cell_row(coverage_cell* cells, int n, int cover,
+                                                                        std::uint8_t* pixels,
+                                                                        const block_colour& colour)
+{
+    static_assert(sizeof(coverage_cell) == 8);
+    const run_constants c = constants_of(colour);
     __m512i running = _mm512_set1_epi32(cover);
     int i = 0;
     for (; n - i > 24; i += step_pixels)
@@ -182,9 +211,41 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) int blend_long_cell_ro
     return _mm_cvtsi128_si32(_mm512_castsi512_si128(running));
 }
 
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void blend_cell_row_pair(cell_run& first, cell_run& second,
+                                                                               const block_colour& colour)
+{
+    const int most = first.n > second.n ? first.n : second.n;
+    const int least = first.n < second.n ? first.n : second.n;
+    if (least <= longest_inline_cell_run || most > step_pixels) {
+        first.cover = blend_cell_row(first.cells, first.n, first.cover, first.pixels, colour);
+        second.cover = blend_cell_row(second.cells, second.n, second.cover, second.pixels, colour);
+        return;
+    }
+    const run_constants c = constants_of(colour);
+    coverage_cell* const cells[2] = {first.cells, second.cells};
+    const int m[2] = {first.n, second.n};
+    __m512i running[2] = {_mm512_set1_epi32(first.cover), _mm512_set1_epi32(second.cover)};
+    std::uint8_t* const pixels[2] = {first.pixels, second.pixels};
+    if (most > 24)
+        blend_steps<4, 2>(cells, m, running, pixels, c);
+    else if (most > 16)
+        blend_steps<3, 2>(cells, m, running, pixels, c);
+    else if (most > 8)
+        blend_steps<2, 2>(cells, m, running, pixels, c);
+    else
+        blend_steps<1, 2>(cells, m, running, pixels, c);
+    first.cover = _mm_cvtsi128_si32(_mm512_castsi512_si128(running[0]));
+    second.cover = _mm_cvtsi128_si32(_mm512_castsi512_si128(running[1]));
+}
+
 #else
 
 int blend_long_cell_row(coverage_cell*, int, int, std::uint8_t*, const block_colour&)
+{
+    std::abort();
+}
+
+void blend_cell_row_pair(cell_run&, cell_run&, const block_colour&)
 {
     std::abort();
 }

@@ -8,7 +8,9 @@
 // at run time) the cells are summed, turned into coverage and blended 32
 // pixels at a time in registers, the run's ends taken by masked loads and
 // stores, so nothing past the run is read or written; a run of a cell or
-// two (the ends of a round cap's rows) goes one pixel at a time. The bytes, the
+// two (the ends of a round cap's rows) goes one pixel at a time. A step's
+// work is one long chain of dependent instructions, so the runs of two
+// rows are best swept side by side (blend_cell_row_pair). The bytes, the
 // running cover and the zeroed cells are those of the two steps apart.
 #pragma once
 
@@ -44,3 +46,17 @@ inline int blend_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* 
     }
     return cover;
 }
+
+// A run for blend_cell_row_pair: cover is the running cover before it, and
+// after.
+struct cell_run {
+    coverage_cell* cells;
+    int n;
+    int cover;
+    std::uint8_t* pixels;
+};
+
+// blend_cell_row on two runs of different rows at once (their cells and
+// pixels apart), each cover replaced by the one after its run. Only where
+// has_cell_row_blend().
+void blend_cell_row_pair(cell_run& first, cell_run& second, const block_colour& colour);

@@ -54,6 +54,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 class coverage_cells {
@@ -132,7 +133,10 @@ public:
     // A row whose emit.takes_cells() is true gets a run's cells instead of
     // its coverage: emit.cells(x, n, cells, cover) must sweep them as
     // sweep_cell_row does from running cover `cover` and return the cover
-    // after them.
+    // after them. Such a row may also take the one run of two rows at
+    // once: emit.cells_pair(x, n, cells, cover, other, x2, n2, cells2,
+    // cover2) sweeps this row's run and that of `other` (an emit of an
+    // earlier row), each cover replaced by the one after its run.
     template <class Row>
     void sweep(Row&& row_of)
     {
@@ -151,13 +155,22 @@ public:
         if (coverage_row_.size() < static_cast<std::size_t>(stride_) + row_padding)
             coverage_row_.resize(static_cast<std::size_t>(stride_) + row_padding);
         std::uint8_t* const coverage = coverage_row_.data();
+        using Emit = decltype(row_of(0));
+        // A row of one run waiting for another to be swept with it.
+        struct waiting_run {
+            Emit emit;
+            int x, n;
+            cell* cells;
+            int cover, last;
+        };
+        std::optional<waiting_run> waiting;
         for (int row = 0; row < rows_; ++row) {
             column_range* const touched = &touched_[2 * static_cast<std::size_t>(row)];
             column_range a = touched[0], b = touched[1];
             if (a.empty() && b.empty())
                 continue;
             touched[0] = touched[1] = column_range{};
-            auto emit = row_of(top_ + row);
+            Emit emit = row_of(top_ + row);
             cell* c = &cells_[static_cast<std::size_t>(row) * stride_];
             int cover = 0;
             if (a.first == 0 || b.first == 0) {  // everything left of the raster
@@ -178,6 +191,24 @@ public:
             // Columns before, between and after the runs are untouched: one
             // coverage each, that of the running cover (column 0 holds only
             // what lies left of the raster).
+            if constexpr (pairs_runs<Emit>) {
+                if (emit.takes_cells() && b.empty() && !a.empty()) {
+                    const unsigned before = coverage_of(cover << (shift + 1));
+                    if (before && a.first > 1)
+                        emit.constant(left_, a.first - 1, before);
+                    const int x = left_ + a.first - 1, n = a.last - a.first + 1;
+                    if (!waiting) {
+                        waiting.emplace(waiting_run{emit, x, n, c + a.first, cover, a.last});
+                        continue;
+                    }
+                    emit.cells_pair(x, n, c + a.first, cover, waiting->emit, waiting->x, waiting->n, waiting->cells,
+                                    waiting->cover);
+                    finish_row(waiting->emit, waiting->last, waiting->cover);
+                    waiting.reset();
+                    finish_row(emit, a.last, cover);
+                    continue;
+                }
+            }
             int last = 0;
             for (const column_range run : {a, b}) {
                 if (run.empty())
@@ -188,10 +219,12 @@ public:
                 cover = sweep_run(c, run, cover, coverage, emit);
                 last = run.last;
             }
-            if (cover != 0) {  // the polygon goes on past the right edge
-                const unsigned tail = coverage_of(cover << (shift + 1));
-                if (tail && left_ + last < width_)
-                    emit.constant(left_ + last, width_ - left_ - last, tail);
+            finish_row(emit, last, cover);
+        }
+        if constexpr (pairs_runs<Emit>) {
+            if (waiting) {
+                waiting->cover = waiting->emit.cells(waiting->x, waiting->n, waiting->cells, waiting->cover);
+                finish_row(waiting->emit, waiting->last, waiting->cover);
             }
         }
         rows_ = 0;
@@ -225,6 +258,22 @@ private:
 
     // Columns a sweep of n columns reads: whole blocks.
     static int blocks_of(int n) { return (n + cell_row_block - 1) / cell_row_block * cell_row_block; }
+
+    // Whether a row's emit takes the runs of two rows at once.
+    template <class Emit>
+    static constexpr bool pairs_runs = requires(Emit& e, int i, cell* p) { e.cells_pair(i, i, p, i, e, i, i, p, i); };
+
+    // A running cover left after a row's last touched column `last`: the
+    // polygon goes on past the right edge.
+    template <class Emit>
+    void finish_row(Emit& emit, int last, int cover)
+    {
+        if (cover != 0) {
+            const unsigned tail = coverage_of(cover << (shift + 1));
+            if (tail && left_ + last < width_)
+                emit.constant(left_ + last, width_ - left_ - last, tail);
+        }
+    }
 
     // Sweeps the columns of `run` (from 1 on) into coverage and hands them
     // to emit.varying; returns the running cover after them.

@@ -159,7 +159,8 @@ void raster_canvas::render()
         {
             blend_coverage_blocks(row + 3 * x, n, width - x, colour, coverage);
         }
-        // With AVX-512 a run's cells are summed and blended in registers.
+        // With AVX-512 a run's cells are summed and blended in registers,
+        // two rows' runs at once where the rows have one run each.
         static bool takes_cells()
         {
             static const bool fused = has_cell_row_blend();
@@ -168,6 +169,15 @@ void raster_canvas::render()
         int cells(int x, int n, coverage_cell* cells, int cover)
         {
             return blend_cell_row(cells, n, cover, row + 3 * x, colour);
+        }
+        void cells_pair(int x, int n, coverage_cell* cells, int& cover, row_blender& other, int other_x, int other_n,
+                        coverage_cell* other_cells, int& other_cover)
+        {
+            cell_run first{cells, n, cover, row + 3 * x};
+            cell_run second{other_cells, other_n, other_cover, other.row + 3 * other_x};
+            blend_cell_row_pair(first, second, colour);
+            cover = first.cover;
+            other_cover = second.cover;
         }
         void constant(int x, int n, unsigned coverage)
         {
