@@ -18,6 +18,12 @@
 //     double d = static_cast<double>(y);
 #pragma once
 
+// <cmath> comes before the class's own fabs, isfinite and isnan: GCC takes
+// a ::fabs(double) declared after a function of that name for an overload,
+// no longer its builtin, and every fabs of a double in the engine would
+// then call the library.
+#include <cmath>
+
 #include <bit>
 #include <concepts>
 #include <cstdint>
