@@ -331,9 +331,9 @@ private:
     // boxed_side columns and rows: every cell of its edges has its place in
     // the table, no edge is long enough for AGG to split it, and every
     // product of the walk fits an int. Its walk (the same steps as walk's)
-    // keeps the table's layout in locals, goes from cell to cell by
-    // pointer, and marks each row's touched columns once per row an edge
-    // crosses.
+    // keeps the table's layout in locals, goes from cell to cell and from
+    // row to row by pointer, and marks each row's touched columns once per
+    // row an edge crosses.
     static constexpr int boxed_side = dx_limit >> shift;
     struct boxed_table {
         cell* cells;  // pixel (x, y) at cells[y * stride + x + offset]
@@ -354,6 +354,27 @@ private:
         {
             c->cover += cover;
             c->area += area;
+        }
+    };
+    // One row of a boxed table as an edge's walk sees it: the row's cells
+    // from table column 0 and the range its side marks.
+    struct boxed_row {
+        cell* cells;
+        column_range* range;
+
+        boxed_row(const boxed_table& table, int side, int y)
+            : cells(table.at(-table.column_offset, y)), range(&table.touched[2 * y + table.touched_offset + side])
+        {
+        }
+        void next(const boxed_table& table, int incr)
+        {
+            cells += incr * table.stride;
+            range += 2 * incr;
+        }
+        void mark(const boxed_table& table, int from, int to) const
+        {
+            range->first = std::min(range->first, from + table.column_offset);
+            range->last = std::max(range->last, to + table.column_offset);
         }
     };
 
@@ -382,7 +403,7 @@ private:
         const int fy1 = y1 & mask;
         const int fy2 = y2 & mask;
         if (ey1 == ey2) {
-            hline_boxed(table, side, ey1, x1, fy1, x2, fy2);
+            hline_boxed(table, boxed_row(table, side, ey1), x1, fy1, x2, fy2);
             return;
         }
         int incr = 1;
@@ -418,19 +439,22 @@ private:
         }
         auto [delta, mod] = floor_divide(p, dy);
         int x_from = x1 + delta;
-        hline_boxed(table, side, ey1, x1, fy1, x_from, first);
+        boxed_row row(table, side, ey1);
+        hline_boxed(table, row, x1, fy1, x_from, first);
         ey1 += incr;
+        row.next(table, incr);
         if (ey1 != ey2) {
             const auto [lift, rem] = floor_divide(scale * dx, dy);
             mod -= dy;
             while (ey1 != ey2) {
                 const int x_to = x_from + next_step(lift, rem, dy, mod);
-                hline_boxed(table, side, ey1, x_from, scale - first, x_to, first);
+                hline_boxed(table, row, x_from, scale - first, x_to, first);
                 x_from = x_to;
                 ey1 += incr;
+                row.next(table, incr);
             }
         }
-        hline_boxed(table, side, ey1, x_from, scale - first, x2, fy2);
+        hline_boxed(table, row, x_from, scale - first, x2, fy2);
     }
 
     // A step of the walk's division of whole rows or columns: lift, or
@@ -448,7 +472,7 @@ private:
 
     // hline's steps in a boxed polygon's table, its divisions (of at most a
     // whole pixel's doubled area) taken by multiplies where they can.
-    __attribute__((always_inline)) static void hline_boxed(const boxed_table& table, int side, int ey, int x1, int y1,
+    __attribute__((always_inline)) static void hline_boxed(const boxed_table& table, const boxed_row& row, int x1, int y1,
                                                            int x2, int y2)
     {
         if (y1 == y2)
@@ -457,9 +481,9 @@ private:
         const int ex2 = x2 >> shift;
         const int fx1 = x1 & mask;
         const int fx2 = x2 & mask;
-        cell* c = table.at(ex1, ey);
+        cell* c = row.cells + (ex1 + table.column_offset);
         if (ex1 == ex2) {
-            table.mark(side, ey, ex1, ex1);
+            row.mark(table, ex1, ex1);
             const int delta = y2 - y1;
             boxed_table::add(c, delta, (fx1 + fx2) * delta);
             return;
@@ -469,13 +493,13 @@ private:
         int incr = 1;
         int dx = x2 - x1;
         if (dx < 0) {
-            table.mark(side, ey, ex2, ex1);
+            row.mark(table, ex2, ex1);
             p = fx1 * (y2 - y1);
             first = 0;
             incr = -1;
             dx = -dx;
         } else {
-            table.mark(side, ey, ex1, ex2);
+            row.mark(table, ex1, ex2);
         }
         auto [delta, mod] = floor_divide_small(p, dx);
         boxed_table::add(c, delta, (fx1 + first) * delta);
