@@ -23,7 +23,6 @@
 
 #include "limits/input_limits.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -116,8 +115,11 @@ private:
             std::memcpy(&word, text.data() + i, 8);
             const std::uint64_t v = word ^ (ones * wanted);  // zero bytes where equal
             // Bit 7 of each byte of (v & low7) + low7 | v is set exactly
-            // when that byte of v is not zero; no carry crosses bytes.
-            count += static_cast<std::size_t>(std::popcount(~(((v & low7) + low7) | v | low7)));
+            // when that byte of v is not zero; no carry crosses bytes. The
+            // bits left, one a byte, are summed into the top byte by a
+            // multiply (a popcount without the instruction is a call).
+            const std::uint64_t equal = ~(((v & low7) + low7) | v | low7) >> 7;
+            count += static_cast<std::size_t>((equal * ones) >> 56);
         }
         for (; i < text.size(); ++i)
             count += static_cast<unsigned char>(text[i]) == wanted;
