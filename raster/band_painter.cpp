@@ -1,10 +1,13 @@
 #include "raster/band_painter.h"
 
+#include "memory/large_block.h"
 #include "raster/paint_record.h"
 #include "raster/parallel_rounds.h"
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 int band_rows_for(int width, int height)
 {
@@ -19,7 +22,15 @@ bool paint_in_bands(genome_record& record, int width, int height, unsigned threa
     if (band_rows <= 0)
         band_rows = band_rows_for(width, height);
     const auto bands = static_cast<std::size_t>((height + band_rows - 1) / band_rows);
-    using band = std::unique_ptr<raster_canvas>;
+    // A band's canvas, painting into rows reused from band to band: fresh
+    // ones would have the kernel fault in and zero every page of them.
+    struct band {
+        std::unique_ptr<large_block> rows;
+        std::unique_ptr<raster_canvas> canvas;
+    };
+    const std::size_t band_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(band_rows) * 3;
+    std::mutex spare_mutex;
+    std::vector<std::unique_ptr<large_block>> spare;
     // One band at a time: the painting step spreads each over the threads,
     // the same helpers for every band.
     band_crew crew;
@@ -27,9 +38,25 @@ bool paint_in_bands(genome_record& record, int width, int height, unsigned threa
         bands, 1, 1,
         [&](std::size_t index) {
             const int top = static_cast<int>(index) * band_rows;
-            auto painted = std::make_unique<raster_canvas>(width, height, top, std::min(band_rows, height - top));
-            paint_record(record, *painted, 255, threads, crew);
+            band painted;
+            {
+                const std::lock_guard<std::mutex> hold(spare_mutex);
+                if (!spare.empty()) {
+                    painted.rows = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            if (!painted.rows)
+                painted.rows = std::make_unique<large_block>(band_bytes);
+            painted.canvas = std::make_unique<raster_canvas>(width, height, top, std::min(band_rows, height - top),
+                                                              painted.rows->bytes());
+            paint_record(record, *painted.canvas, 255, threads, crew);
             return painted;
         },
-        [&](std::size_t, band& painted) { return take_band(*painted); });
+        [&](std::size_t, band& painted) {
+            const bool go_on = take_band(*painted.canvas);
+            const std::lock_guard<std::mutex> hold(spare_mutex);
+            spare.push_back(std::move(painted.rows));
+            return go_on;
+        });
 }

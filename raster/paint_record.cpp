@@ -119,13 +119,36 @@ void draw_shared(const genome_record& record, raster_canvas& canvas, unsigned th
             std::rethrow_exception(failure);
 }
 
-// Clears, makes sure the expanded text is there while `draw` runs, and
-// frees what painting grew. False when `abandon` was set on the way.
-template <class Draw>
-bool paint_with(genome_record& record, raster_canvas& canvas, std::uint8_t background,
-                const std::atomic<bool>* abandon, Draw&& draw)
+// A canvas of more bytes than this is cleared by every thread at once:
+// one thread alone would spend much of a large picture's time there (the
+// kernel zeroing fresh pages as they are first written).
+constexpr std::size_t shared_clear_bytes = std::size_t{16} << 20;
+
+// Clears the canvas to grey `background`, on `threads` threads of the
+// crew when it is that large.
+void clear_canvas(raster_canvas& canvas, std::uint8_t background, unsigned threads, band_crew& crew)
 {
-    canvas.clear(background, background, background);
+    const std::size_t bytes =
+        static_cast<std::size_t>(canvas.raster_width()) * static_cast<std::size_t>(canvas.band_rows()) * 3;
+    if (threads < 2 || bytes < shared_clear_bytes) {
+        canvas.clear(background, background, background);
+        return;
+    }
+    const band_split split(canvas, threads);
+    const auto clear_band = [&](int band) { split.band_of(canvas, band).clear(background, background, background); };
+    const std::function<void(int)> helper_clears = [&](int helper) { clear_band(helper + 1); };
+    const int started = crew.start(split.bands - 1, helper_clears);
+    clear_band(0);
+    for (int band = started + 1; band < split.bands; ++band)
+        clear_band(band);
+    crew.wait();
+}
+
+// Makes sure the expanded text is there while `draw` runs, and frees what
+// painting grew. False when `abandon` was set on the way.
+template <class Draw>
+bool paint_with(genome_record& record, raster_canvas& canvas, const std::atomic<bool>* abandon, Draw&& draw)
+{
     bool complete;
     {
         const held_expansion held(record, abandon);
@@ -141,7 +164,8 @@ bool paint_with(genome_record& record, raster_canvas& canvas, std::uint8_t backg
 
 void paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background)
 {
-    paint_with(record, canvas, background, nullptr, [&] { draw_strokes(record, canvas, canvas); });
+    canvas.clear(background, background, background);
+    paint_with(record, canvas, nullptr, [&] { draw_strokes(record, canvas, canvas); });
 }
 
 bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t background, unsigned threads,
@@ -149,10 +173,12 @@ bool paint_record(genome_record& record, raster_canvas& canvas, std::uint8_t bac
 {
     if (threads == 0)
         threads = all_cores();
-    if (threads == 1 || canvas.band_rows() < 2)
-        return paint_with(record, canvas, background, abandon,
-                          [&] { draw_strokes(record, canvas, canvas, abandon, budget); });
-    return paint_with(record, canvas, background, abandon, [&] {
+    if (threads == 1 || canvas.band_rows() < 2) {
+        canvas.clear(background, background, background);
+        return paint_with(record, canvas, abandon, [&] { draw_strokes(record, canvas, canvas, abandon, budget); });
+    }
+    clear_canvas(canvas, background, threads, crew);
+    return paint_with(record, canvas, abandon, [&] {
         // A short walk is not worth sharing: one thread walks and relays.
         if (record.checkpoints.parts() >= 2)
             draw_shared(record, canvas, threads, crew, abandon, budget);

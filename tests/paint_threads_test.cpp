@@ -142,6 +142,20 @@ TEST(PaintThreads, ReleasedExpansionAndBackground)
     EXPECT_GE(all_cores(), 1u);
 }
 
+// A canvas large enough to be cleared by every thread at once is cleared
+// in every row, as the one-thread step clears it.
+TEST(PaintThreads, LargeCanvasClearedOnEveryThread)
+{
+    genome_record record("*|[*+$R*]*-$G");
+    raster_canvas alone(2400, 2400);
+    paint_record(record, alone, 200);
+    for (const unsigned threads : {3u, 7u}) {
+        raster_canvas shared(2400, 2400);
+        paint_record(record, shared, 200, threads);
+        EXPECT_TRUE(snapshot(shared) == snapshot(alone)) << threads << " threads";
+    }
+}
+
 // Several callers at once, as gallery workers paint their pictures, all
 // reading one record, each with a crew of its own or all taking turns with
 // one crew: every picture comes out whole.
