@@ -96,7 +96,8 @@ bool make_in_rounds(std::size_t count, unsigned threads, std::size_t round_size,
             const std::lock_guard<std::mutex> hold(mutex);
             used = i + 1;
         }
-        freed.notify_all();
+        // One item used makes room for one more.
+        freed.notify_one();
         if (!go_on) {
             stop();
             return false;

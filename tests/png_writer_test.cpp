@@ -27,7 +27,9 @@ std::string image_stream(const std::string& file)
 {
     std::string stream;
     for (std::size_t at = 8; at + 12 <= file.size();) {
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(file[i])); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(file[i]));
+        };
         const std::size_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
         if (file.compare(at + 4, 4, "IDAT") == 0)
             stream += file.substr(at + 8, length);
@@ -38,7 +40,7 @@ std::string image_stream(const std::string& file)
 
 // A picture of several pieces whose rows take every filter: flat runs,
 // gradients and noise, handed over in uneven bands of rows, is written to
-// the same bytes on every thread count; the image stream inflates whole
+// the same bytes on every thread count, either way of deflating; the image stream inflates whole
 // (its checksum checked), libpng reads back every pixel and pngcheck finds
 // the file sound.
 TEST(PngWriter, AnyThreadCountWritesOneSoundFile)
@@ -53,38 +55,41 @@ TEST(PngWriter, AnyThreadCountWritesOneSoundFile)
         pixels[i] = static_cast<std::uint8_t>(y % 3 == 0 ? 255 : y % 3 == 1 ? x * 7 + y : engine());
     }
     const std::string path = scratch_path("png_writer_test.png");
-    std::string serial;
-    for (const unsigned threads : {1u, 2u, 3u, 7u, 0u}) {
-        {
-            png_writer png(path, width, height, carry_genomes({"*+*"}), threads);
-            int written = 0;
-            for (const int band : {1, 50, 333, 7, height}) {
-                const int rows = std::min(band, height - written);
-                ASSERT_TRUE(png.write_rows(pixels.data() + row_bytes * written, rows));
-                written += rows;
+    for (const png_deflate how : {png_deflate::smallest, png_deflate::runs}) {
+        std::string serial;
+        for (const unsigned threads : {1u, 2u, 3u, 7u, 0u}) {
+            {
+                png_writer png(path, width, height, carry_genomes({"*+*"}), threads, how);
+                int written = 0;
+                for (const int band : {1, 50, 333, 7, height}) {
+                    const int rows = std::min(band, height - written);
+                    ASSERT_TRUE(png.write_rows(pixels.data() + row_bytes * written, rows));
+                    written += rows;
+                }
+                ASSERT_TRUE(png.finish()) << threads << " threads";
             }
-            ASSERT_TRUE(png.finish()) << threads << " threads";
+            const std::string file = file_bytes(path);
+            if (threads == 1)
+                serial = file;
+            EXPECT_EQ(file, serial) << threads << " threads";
+            const std::string stream = image_stream(file);
+            std::vector<std::uint8_t> filtered((row_bytes + 1) * height + 1);
+            uLongf inflated = filtered.size();
+            EXPECT_EQ(
+                uncompress(filtered.data(), &inflated, reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
+                Z_OK);
+            EXPECT_EQ(inflated, (row_bytes + 1) * height);
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+            image.format = PNG_FORMAT_RGB;
+            ASSERT_EQ(image.width, static_cast<png_uint_32>(width));
+            ASSERT_EQ(image.height, static_cast<png_uint_32>(height));
+            std::vector<std::uint8_t> read(PNG_IMAGE_SIZE(image));
+            ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr)) << image.message;
+            EXPECT_TRUE(read == pixels) << threads << " threads";
+            EXPECT_EQ(std::system(("pngcheck -q " + path + " >/dev/null").c_str()), 0) << threads << " threads";
         }
-        const std::string file = file_bytes(path);
-        if (threads == 1)
-            serial = file;
-        EXPECT_EQ(file, serial) << threads << " threads";
-        const std::string stream = image_stream(file);
-        std::vector<std::uint8_t> filtered((row_bytes + 1) * height + 1);
-        uLongf inflated = filtered.size();
-        EXPECT_EQ(uncompress(filtered.data(), &inflated, reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
-                  Z_OK);
-        EXPECT_EQ(inflated, (row_bytes + 1) * height);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
-        image.format = PNG_FORMAT_RGB;
-        ASSERT_EQ(image.width, static_cast<png_uint_32>(width));
-        ASSERT_EQ(image.height, static_cast<png_uint_32>(height));
-        std::vector<std::uint8_t> read(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr)) << image.message;
-        EXPECT_TRUE(read == pixels) << threads << " threads";
-        EXPECT_EQ(std::system(("pngcheck -q " + path + " >/dev/null").c_str()), 0) << threads << " threads";
     }
     std::remove(path.c_str());
 }

@@ -171,13 +171,14 @@ struct piece_workspace {
     }
     z_stream z{};
     bool ready = false;
+    int strategy = 0;  // zlib's, once ready
     std::vector<std::uint8_t> filtered, scratch, zero_row, deflated;
 };
 
 }  // namespace
 
 png_piece deflate_png_piece(const std::uint8_t* rows, int count, int width, const std::uint8_t* previous,
-                            bool last)
+                            bool last, png_deflate how)
 {
     thread_local piece_workspace work;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * bytes_per_pixel;
@@ -200,10 +201,16 @@ png_piece deflate_png_piece(const std::uint8_t* rows, int count, int width, cons
     piece.adler = static_cast<std::uint32_t>(adler32_z(1, work.filtered.data(), static_cast<z_size_t>(filtered_bytes)));
 
     z_stream& z = work.z;
+    const int strategy = how == png_deflate::runs ? Z_RLE : Z_FILTERED;
+    if (work.ready && work.strategy != strategy) {
+        deflateEnd(&z);
+        work.ready = false;
+    }
     if (!work.ready) {
-        if (deflateInit2(&z, deflate_level, Z_DEFLATED, -MAX_WBITS, 8, Z_FILTERED) != Z_OK)
+        if (deflateInit2(&z, deflate_level, Z_DEFLATED, -MAX_WBITS, 8, strategy) != Z_OK)
             return piece;
         work.ready = true;
+        work.strategy = strategy;
     } else if (deflateReset(&z) != Z_OK) {
         return piece;
     }

@@ -14,7 +14,7 @@
 // read as signed, have the smallest sum of magnitudes: libpng's choice.
 //
 // Usage:
-//     png_piece piece = deflate_png_piece(rows, count, width, previous, last);
+//     png_piece piece = deflate_png_piece(rows, count, width, previous, last, how);
 //     // ... in row order:
 //     stream.append(piece)            // bytes for IDAT chunks, in order
 #pragma once
@@ -27,6 +27,13 @@
 // at least one. The same for any thread count, so the file is too.
 int png_piece_rows(std::size_t row_bytes);
 
+// How the pieces are deflated: `smallest` (zlib's level 6 for filtered
+// rows: files about as small as libpng's own) or `runs` (runs of repeated
+// bytes only: about twice as fast, files as small where a flat background
+// surrounds the strokes, as on a contact sheet, but up to 1.8 times larger
+// for a picture full of strokes; docs/performance.md).
+enum class png_deflate { smallest, runs };
+
 struct png_piece {
     std::vector<std::uint8_t> deflated;  // raw deflate, ending on a byte boundary
     std::uint32_t adler = 1;             // Adler-32 of the filtered bytes
@@ -38,7 +45,7 @@ struct png_piece {
 // before them at `previous` (nullptr for the picture's first row); `last`
 // ends the stream with this piece.
 png_piece deflate_png_piece(const std::uint8_t* rows, int count, int width, const std::uint8_t* previous,
-                            bool last);
+                            bool last, png_deflate how = png_deflate::smallest);
 
 // The stream's first two bytes (zlib's header for the level used) and
 // its last four (the combined checksum).

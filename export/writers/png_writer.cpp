@@ -1,7 +1,6 @@
 #include "export/writers/png_writer.h"
 
 #include "export/readers/png_genome.h"
-#include "export/writers/png_pieces.h"
 
 #include <png.h>
 
@@ -18,7 +17,7 @@
 // them back by index.
 class png_piece_crew {
 public:
-    png_piece_crew(unsigned threads, int width) : width_(width)
+    png_piece_crew(unsigned threads, int width, png_deflate how) : width_(width), how_(how)
     {
         for (unsigned i = 0; i < threads; ++i)
             workers_.emplace_back([this] { work(); });
@@ -44,6 +43,18 @@ public:
             jobs_.push_back({index, std::move(rows), count, has_previous, last});
         }
         work_ready_.notify_one();
+    }
+
+    // A buffer a piece's rows were deflated from, emptied (none: a new
+    // one), so the writer need not allocate one for every piece.
+    std::vector<std::uint8_t> spare_rows()
+    {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        if (spare_rows_.empty())
+            return {};
+        std::vector<std::uint8_t> rows = std::move(spare_rows_.back());
+        spare_rows_.pop_back();
+        return rows;
     }
 
     // Piece `index` once it is done; nothing when it is not and `wait` is false.
@@ -86,31 +97,35 @@ private:
             try {
                 const std::uint8_t* previous = next.has_previous ? next.rows.data() : nullptr;
                 piece = deflate_png_piece(next.rows.data() + (next.has_previous ? row_bytes : 0), next.count,
-                                          width_, previous, next.last);
+                                          width_, previous, next.last, how_);
             } catch (const std::bad_alloc&) {
                 piece.ok = false;
             }
             {
                 const std::lock_guard<std::mutex> hold(mutex_);
                 done_.emplace(next.index, std::move(piece));
+                next.rows.clear();
+                spare_rows_.push_back(std::move(next.rows));
             }
             piece_done_.notify_all();
         }
     }
 
     int width_;
+    png_deflate how_;
     std::mutex mutex_;
     std::condition_variable work_ready_, piece_done_;
     std::deque<job> jobs_;
     std::map<std::size_t, png_piece> done_;
+    std::vector<std::vector<std::uint8_t>> spare_rows_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
 
 png_writer::png_writer(const std::string& path, int width, int height, const carried_genomes& genomes,
-                       unsigned threads)
+                       unsigned threads, png_deflate how)
     : file_(path), width_(width), height_(height),
-      piece_rows_(png_piece_rows(static_cast<std::size_t>(width) * 3)),
+      piece_rows_(png_piece_rows(static_cast<std::size_t>(width) * 3)), how_(how),
       checksum_(std::make_unique<png_stream_checksum>())
 {
     if (threads == 0)
@@ -119,7 +134,7 @@ png_writer::png_writer(const std::string& path, int width, int height, const car
     if (!file_.stream())
         return;
     if (threads > 1)
-        crew_ = std::make_unique<png_piece_crew>(threads, width);
+        crew_ = std::make_unique<png_piece_crew>(threads, width, how);
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     info_ = png_ ? png_create_info_struct(png_) : nullptr;
     if (!png_ || !info_) {
@@ -170,7 +185,11 @@ bool png_writer::write_rows(const std::uint8_t* pixels, int rows)
 bool png_writer::send_piece(bool last)
 {
     const std::size_t row_bytes = static_cast<std::size_t>(width_) * 3;
-    std::vector<std::uint8_t> next_staged(staged_.end() - static_cast<std::ptrdiff_t>(row_bytes), staged_.end());
+    // The next piece's rows, after the last row of this one, in a buffer
+    // with room for them all.
+    std::vector<std::uint8_t> next_staged = crew_ ? crew_->spare_rows() : std::move(spare_rows_);
+    next_staged.reserve(row_bytes * (static_cast<std::size_t>(piece_rows_) + 1));
+    next_staged.assign(staged_.end() - static_cast<std::ptrdiff_t>(row_bytes), staged_.end());
     const bool has_previous = staged_has_previous_;
     const int count = staged_rows_;
     staged_.swap(next_staged);
@@ -180,8 +199,9 @@ bool png_writer::send_piece(bool last)
     const std::size_t index = pieces_sent_++;
     if (!crew_) {
         const png_piece piece = deflate_png_piece(rows.data() + (has_previous ? row_bytes : 0), count, width_,
-                                                  has_previous ? rows.data() : nullptr, last);
+                                                  has_previous ? rows.data() : nullptr, last, how_);
         ++pieces_written_;
+        spare_rows_ = std::move(rows);
         return write_piece(piece);
     }
     crew_->add(index, std::move(rows), count, has_previous, last);

@@ -19,6 +19,7 @@
 
 #include "export/carried/carried_genomes.h"
 #include "export/files/whole_file.h"
+#include "export/writers/png_pieces.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,6 @@
 
 struct png_struct_def;
 struct png_info_def;
-struct png_piece;
 class png_stream_checksum;
 class png_piece_crew;
 
@@ -39,10 +39,10 @@ class png_writer {
 public:
     // Creates (or overwrites) `path` for a width x height picture (1 to
     // 2^31 - 1 each), carrying `genomes`, deflating on `threads` threads
-    // (0: every core; 1: on the calling thread). A file that cannot be
+    // (0: every core; 1: on the calling thread) as `how` says (png_pieces.h). A file that cannot be
     // created makes every later call fail.
     png_writer(const std::string& path, int width, int height, const carried_genomes& genomes,
-               unsigned threads = 1);
+               unsigned threads = 1, png_deflate how = png_deflate::smallest);
     png_writer(const png_writer&) = delete;
     png_writer& operator=(const png_writer&) = delete;
     ~png_writer();
@@ -73,8 +73,10 @@ private:
     // The rows of the piece being gathered, after a copy of the row above
     // them (none for the picture's first piece).
     std::vector<std::uint8_t> staged_;
+    std::vector<std::uint8_t> spare_rows_;  // a deflated piece's buffer, without a crew
     int staged_rows_ = 0;
     bool staged_has_previous_ = false;
+    png_deflate how_;
     std::unique_ptr<png_piece_crew> crew_;  // none: pieces made on the calling thread
     std::size_t pieces_sent_ = 0;
     std::size_t pieces_written_ = 0;

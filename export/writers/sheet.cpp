@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -112,7 +113,9 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
     if (rows > static_cast<std::size_t>(INT_MAX / row_height))
         return false;
     const int width = columns * cell;
-    png_writer png(output, width, static_cast<int>(rows) * row_height, carry_sheet_genomes(genomes), threads);
+    // A sheet is mostly the cells' flat backgrounds: runs deflate it fast.
+    png_writer png(output, width, static_cast<int>(rows) * row_height, carry_sheet_genomes(genomes), threads,
+                   png_deflate::runs);
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(row_height));
     // Rounds of a few cells per thread, within cells_in_flight_memory for two.
@@ -120,25 +123,45 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
     const std::size_t round = std::clamp<std::size_t>(cells_in_flight_memory / 2 / cell_bytes, 1,
                                                       std::size_t{4} * std::max(threads, 1u));
     using painted_cell = std::unique_ptr<raster_canvas>;
+    // Canvases go back to the makers once copied: a new one for every cell
+    // would fault in fresh pages, and freeing it stall every core.
+    std::mutex spare_mutex;
+    std::vector<painted_cell> spare;
     const bool written = make_in_rounds<painted_cell>(
         count, threads, round,
         [&](std::size_t index) {
             genome_record record = record_of_line(genomes, index);
-            auto canvas = std::make_unique<raster_canvas>(cell, cell);
+            painted_cell canvas;
+            {
+                const std::lock_guard<std::mutex> hold(spare_mutex);
+                if (!spare.empty()) {
+                    canvas = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            if (!canvas)
+                canvas = std::make_unique<raster_canvas>(cell, cell);
             paint_record(record, *canvas);
             return canvas;
         },
         [&](std::size_t index, painted_cell& canvas) {
             const auto column = static_cast<int>(index % static_cast<std::size_t>(columns));
             if (column == 0) {
-                std::fill(band.begin(), band.end(), std::uint8_t{255});
+                // The cells cover the rest, but in a last row short of cells.
+                const std::size_t cells_here = std::min<std::size_t>(static_cast<std::size_t>(columns), count - index);
+                if (cells_here < static_cast<std::size_t>(columns))
+                    std::fill(band.begin(), band.end(), std::uint8_t{255});
                 draw_png_labels(band.data() + row_bytes * static_cast<std::size_t>(cell), width, cell, index,
-                                std::min<std::size_t>(static_cast<std::size_t>(columns), count - index));
+                                cells_here);
             }
             const std::size_t cell_row_bytes = static_cast<std::size_t>(cell) * 3;
             for (int y = 0; y < cell; ++y)
                 std::memcpy(band.data() + row_bytes * static_cast<std::size_t>(y) + cell_row_bytes * column,
                             canvas->pixels() + cell_row_bytes * static_cast<std::size_t>(y), cell_row_bytes);
+            {
+                const std::lock_guard<std::mutex> hold(spare_mutex);
+                spare.push_back(std::move(canvas));
+            }
             if (column != columns - 1 && index != count - 1)
                 return true;
             if (progress)
