@@ -696,6 +696,10 @@ void print_equal_threads(const std::function<figure(const std::string&)>& get)
     std::printf("  (peer: painting alone, best of %d paintings, %d when heavy, PEER_B2D_THREADS = 2 and %u; ours: "
                 "medians)\n",
                 top_peer_repetitions, top_peer_repetitions_heavy, all_cores());
+    // A floor is an instruction count split by stage and a replay of the
+    // stage alone, not a figure this run can take honestly.
+    std::printf("  (each row's floor and what stands between: docs/performance.md, \"Floors, and what stands "
+                "between\")\n");
 }
 
 // Scaling with cores: wall time on each of scaling_threads() and the gain

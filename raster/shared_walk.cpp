@@ -14,7 +14,8 @@ shared_walk::shared_walk(const genome_record& record, const raster_canvas& canva
     : record_(record), width_(canvas.raster_width()), height_(canvas.raster_height()),
       first_row_(canvas.band_top()), end_row_(canvas.band_top() + canvas.band_rows()),
       fit_(fit_picture(record, width_, height_)), abandon_(abandon),
-      slots_(slots_per_band * static_cast<std::size_t>(bands)), next_to_paint_(static_cast<std::size_t>(bands), 0),
+      slots_(std::clamp<std::size_t>(record.checkpoints.parts(), 2, slots_per_band * static_cast<std::size_t>(bands))),
+      next_to_paint_(static_cast<std::size_t>(bands), 0),
       painting_(static_cast<std::size_t>(bands), false),
       end_part_(fit_ ? record.checkpoints.parts() : 0), budget_left_(budget), walked_work_(first_row_, end_row_)
 {
@@ -30,14 +31,14 @@ bool shared_walk::stopping() const
 // Part k's slot last held part k - slots, which every band must have painted.
 bool shared_walk::slot_free_for(std::size_t k) const
 {
-    return k < slots_.size() || *std::min_element(next_to_paint_.begin(), next_to_paint_.end()) > k - slots_.size();
+    return k < slots_.size() || least_painted() > k - slots_.size();
 }
 
 // Once every band has painted part k - 1 its slot may be walked into again,
 // so its edges are read only while some band has not.
-bool shared_walk::rows_ready(std::size_t k, int band) const
+bool shared_walk::rows_ready(std::size_t k, int band, std::size_t least_painted) const
 {
-    if (k == 0 || *std::min_element(next_to_paint_.begin(), next_to_paint_.end()) >= k)
+    if (k == 0 || least_painted >= k)
         return true;
     const std::vector<int>& now = slots_[k % slots_.size()].band_edges;
     const std::vector<int>& before = slots_[(k - 1) % slots_.size()].band_edges;
@@ -48,10 +49,15 @@ bool shared_walk::rows_ready(std::size_t k, int band) const
     return true;
 }
 
-bool shared_walk::band_ready(std::size_t band) const
+bool shared_walk::band_ready(std::size_t band, std::size_t least_painted) const
 {
     const std::size_t k = next_to_paint_[band];
-    return !painting_[band] && k < resolved_ && rows_ready(k, static_cast<int>(band));
+    return !painting_[band] && k < resolved_ && rows_ready(k, static_cast<int>(band), least_painted);
+}
+
+std::size_t shared_walk::least_painted() const
+{
+    return *std::min_element(next_to_paint_.begin(), next_to_paint_.end());
 }
 
 int shared_walk::band_to_paint(int own) const
@@ -61,7 +67,8 @@ int shared_walk::band_to_paint(int own) const
     // not all run out of parts together and then all walk at once.
     if (may_walk && next_to_walk_ < next_to_paint_[static_cast<std::size_t>(own)] + walk_lead)
         return -1;
-    if (band_ready(static_cast<std::size_t>(own)))
+    const std::size_t least = least_painted();
+    if (band_ready(static_cast<std::size_t>(own), least))
         return own;
     if (may_walk)
         return -1;
@@ -69,10 +76,29 @@ int shared_walk::band_to_paint(int own) const
     // holds back nobody.
     int furthest_behind = -1;
     for (std::size_t band = 0; band < next_to_paint_.size(); ++band)
-        if (band_ready(band) && (furthest_behind < 0 ||
+        if (band_ready(band, least) && (furthest_behind < 0 ||
                                  next_to_paint_[band] < next_to_paint_[static_cast<std::size_t>(furthest_behind)]))
             furthest_behind = static_cast<int>(band);
     return furthest_behind;
+}
+
+// Wakes a waiting thread for each job there is now beyond the one this
+// thread takes next, or all of them once nothing is left to do: waking
+// every thread at every step would have most of them wake for nothing.
+void shared_walk::wake_others()
+{
+    if (waiting_ == 0)
+        return;
+    const std::size_t least = least_painted();
+    if (stopping() || least >= end_part_) {
+        wakes_.notify_all();
+        return;
+    }
+    int jobs = next_to_walk_ < end_part_ && slot_free_for(next_to_walk_) ? 1 : 0;
+    for (std::size_t band = 0; band < next_to_paint_.size(); ++band)
+        jobs += band_ready(band, least) ? 1 : 0;
+    for (int woken = 1; woken < jobs && woken <= waiting_; ++woken)
+        wakes_.notify_one();
 }
 
 void shared_walk::work(int own_band, raster_canvas& canvas)
@@ -82,7 +108,7 @@ void shared_walk::work(int own_band, raster_canvas& canvas)
     std::vector<int> likely_edges;
     std::unique_lock lock(mutex_);
     try {
-        while (!stopping() && *std::min_element(next_to_paint_.begin(), next_to_paint_.end()) < end_part_) {
+        while (!stopping() && least_painted() < end_part_) {
             const int band = band_to_paint(own_band);
             if (band >= 0) {
                 const auto b = static_cast<std::size_t>(band);
@@ -97,7 +123,7 @@ void shared_walk::work(int own_band, raster_canvas& canvas)
                 lock.lock();
                 painting_[b] = false;
                 ++next_to_paint_[b];
-                wakes_.notify_all();
+                wake_others();
             } else if (next_to_walk_ < end_part_ && slot_free_for(next_to_walk_)) {
                 const std::size_t k = next_to_walk_++;
                 part& p = slots_[k % slots_.size()];
@@ -113,9 +139,11 @@ void shared_walk::work(int own_band, raster_canvas& canvas)
                 p.walked = true;
                 walked_work_.add(p.work);
                 resolve_budget();
-                wakes_.notify_all();
+                wake_others();
             } else {
+                ++waiting_;
                 wakes_.wait(lock);
+                --waiting_;
             }
         }
     } catch (...) {

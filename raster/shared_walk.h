@@ -26,8 +26,9 @@
 // A band's pixels are those the one-thread painting gives (raster_canvas.h),
 // so the picture is the same byte for byte for any number of threads.
 //
-// Memory is bounded: at most slots_per_band x bands parts are held at once
-// (a part waits for the slowest band before its slot is reused), and a part
+// Memory is bounded: at most slots_per_band x bands parts, and no more
+// than the walk has, are held at once (a part waits for the slowest band
+// before its slot is reused), and a part
 // keeps at most most_part_vertices outline vertices; its strokes past that
 // are kept as placed, and each band they reach traces them itself.
 //
@@ -108,11 +109,14 @@ private:
     void resolve_budget();
     // Whether every band is done with the slot part k would take.
     bool slot_free_for(std::size_t k) const;
+    // The parts every band has painted; under the lock.
+    std::size_t least_painted() const;
     // Whether the bands of part k - 1 that hold band `band`'s rows of
-    // part k are painted; under the lock, part k walked.
-    bool rows_ready(std::size_t k, int band) const;
+    // part k are painted, `least_painted` being least_painted(); under the
+    // lock, part k walked.
+    bool rows_ready(std::size_t k, int band, std::size_t least_painted) const;
     // Whether band `band` of its next part may be painted now; under the lock.
-    bool band_ready(std::size_t band) const;
+    bool band_ready(std::size_t band, std::size_t least_painted) const;
     // The band a thread whose own is `own` paints next, -1 for none: none
     // while the parts walked lead its own band by fewer than walk_lead and
     // there is one to walk; else its own when it is ready, else none while
@@ -120,6 +124,9 @@ private:
     // under the lock.
     int band_to_paint(int own) const;
     int bands() const { return static_cast<int>(next_to_paint_.size()); }
+    // After a step: wakes as many waiting threads as there are jobs ready
+    // besides the caller's next; under the lock.
+    void wake_others();
     bool stopping() const;
 
     const genome_record& record_;
@@ -135,6 +142,7 @@ private:
     std::vector<part> slots_;
     std::vector<std::size_t> next_to_paint_;  // per band: the parts painted
     std::vector<bool> painting_;              // per band: a thread paints it now
+    int waiting_ = 0;                         // threads waiting for a job
     std::size_t next_to_walk_ = 0;
     std::size_t resolved_ = 0;   // parts whose paintable strokes are known
     std::size_t end_part_;       // parts to walk: fewer once the budget is spent
