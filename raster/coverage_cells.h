@@ -81,8 +81,8 @@ public:
         const int bottom = std::min(max_y, end_row_ - 1);
         rows_ = std::max(bottom - top_ + 1, 0);
         rows_cut_ = top_ != min_y || bottom != max_y;
-        boxed_ = !rows_cut_ && left_ == min_x && right_ == max_x && right_ - left_ < boxed_side &&
-                 rows_ <= boxed_side;
+        boxed_ = left_ == min_x && right_ == max_x && right_ - left_ < boxed_side &&
+                 max_y - min_y < boxed_side;
         stride_ = std::max(right_ - left_ + 2, 1) + cell_row_block - 1;
         const auto size = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(rows_);
         if (cells_.size() < size)
@@ -111,8 +111,10 @@ public:
     template <class Vertices>
     void contour(const Vertices& vertices)
     {
-        if (boxed_)
-            walk_boxed_contour(vertices);
+        if (boxed_ && rows_cut_)
+            walk_boxed_contour<true>(vertices);
+        else if (boxed_)
+            walk_boxed_contour<false>(vertices);
         else if (rows_cut_)
             walk_contour<true>(vertices);
         else
@@ -327,10 +329,11 @@ private:
         }
     }
 
-    // A polygon whose box lies inside the table and spans fewer than
-    // boxed_side columns and rows: every cell of its edges has its place in
-    // the table, no edge is long enough for AGG to split it, and every
-    // product of the walk fits an int. Its walk (the same steps as walk's)
+    // A polygon whose box lies inside the table's columns (its rows may
+    // reach past the table's) and spans fewer than boxed_side columns and
+    // rows: every cell of its edges in the table's rows has its place
+    // there, no edge is long enough for AGG to split it, and every product
+    // of the walk fits an int. Its walk (the same steps as walk's)
     // keeps the table's layout in locals, goes from cell to cell and from
     // row to row by pointer, and marks each row's touched columns once per
     // row an edge crosses.
@@ -378,7 +381,7 @@ private:
         }
     };
 
-    template <class Vertices>
+    template <bool cut_rows, class Vertices>
     void walk_boxed_contour(const Vertices& v)
     {
         const boxed_table table{cells_.data(),
@@ -388,11 +391,15 @@ private:
                                 -2 * static_cast<std::ptrdiff_t>(top_),
                                 1 - left_};
         for (std::size_t i = 1; i < v.size(); ++i)
-            walk_boxed(table, v[i - 1].x, v[i - 1].y, v[i].x, v[i].y);
-        walk_boxed(table, v.back().x, v.back().y, v[0].x, v[0].y);
+            walk_boxed<cut_rows>(table, v[i - 1].x, v[i - 1].y, v[i].x, v[i].y);
+        walk_boxed<cut_rows>(table, v.back().x, v.back().y, v[0].x, v[0].y);
     }
 
-    __attribute__((always_inline)) static void walk_boxed(const boxed_table& table, int x1, int y1, int x2, int y2)
+    // With cut_rows (the polygon reaches past the table's rows), the rows
+    // outside are left out as walk leaves them out; a vertical edge that
+    // reaches past them takes walk itself.
+    template <bool cut_rows>
+    __attribute__((always_inline)) void walk_boxed(const boxed_table& table, int x1, int y1, int x2, int y2)
     {
         const int side = y2 < y1 ? 1 : 0;
         const int dx = x2 - x1;
@@ -402,8 +409,22 @@ private:
         const int ey2 = y2 >> shift;
         const int fy1 = y1 & mask;
         const int fy2 = y2 & mask;
+        [[maybe_unused]] const int top_row = top_;
+        [[maybe_unused]] const int bottom_row = top_ + rows_ - 1;
+        if constexpr (cut_rows) {
+            if (std::max(ey1, ey2) < top_row || std::min(ey1, ey2) > bottom_row)
+                return;
+        }
         if (ey1 == ey2) {
             hline_boxed(table, boxed_row(table, side, ey1), x1, fy1, x2, fy2);
+            return;
+        }
+        bool inside = true;
+        if constexpr (cut_rows)
+            inside = std::min(ey1, ey2) >= top_row && std::max(ey1, ey2) <= bottom_row;
+        if (dx == 0 && !inside) {
+            current_x_ = INT_MIN;
+            walk<true>(x1, y1, x2, y2);
             return;
         }
         int incr = 1;
@@ -438,6 +459,8 @@ private:
             dy = -dy;
         }
         auto [delta, mod] = floor_divide(p, dy);
+        if (cut_rows && !inside)
+            return walk_boxed_cut(table, side, x1, y1, x2, y2, p, delta, mod);
         int x_from = x1 + delta;
         boxed_row row(table, side, ey1);
         hline_boxed(table, row, x1, fy1, x_from, first);
@@ -455,6 +478,55 @@ private:
             }
         }
         hline_boxed(table, row, x_from, scale - first, x2, fy2);
+    }
+
+    // walk_boxed's edge that reaches past the table's rows (not
+    // vertical), from its first division on (p, and its quotient and
+    // remainder by |dy|): as walk<true> steps it, its rows outside left
+    // out, its state where it enters computed at once.
+    [[gnu::noinline]] void walk_boxed_cut(const boxed_table& table, int side, int x1, int y1, int x2, int y2, int p,
+                                          int delta, int mod) const
+    {
+        const int top_row = top_;
+        const int bottom_row = top_ + rows_ - 1;
+        int ey1 = y1 >> shift;
+        const int ey2 = y2 >> shift;
+        const int fy1 = y1 & mask;
+        const int fy2 = y2 & mask;
+        const int dx = x2 - x1;
+        const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
+        const int incr = y2 > y1 ? 1 : -1;
+        const int first = y2 > y1 ? scale : 0;
+        int x_from = x1 + delta;
+        if (ey1 >= top_row && ey1 <= bottom_row)
+            hline_boxed(table, boxed_row(table, side, ey1), x1, fy1, x_from, first);
+        ey1 += incr;
+        const bool ends_inside = incr > 0 ? ey2 <= bottom_row : ey2 >= top_row;
+        const int end_row = ends_inside ? ey2 : incr > 0 ? bottom_row + 1 : top_row - 1;
+        if (ey1 != end_row) {
+            const int step = scale * dx;
+            const auto [lift, rem] = floor_divide(step, dy);
+            mod -= dy;
+            const int before = incr > 0 ? top_row - ey1 : ey1 - bottom_row;
+            if (before > 0) {
+                walk_ahead(x1, p, step, dy, before, x_from, mod);
+                ey1 += before * incr;
+            }
+            boxed_row row(table, side, ey1);
+            while (ey1 != end_row) {
+                const int x_to = x_from + next_step(lift, rem, dy, mod);
+                hline_boxed(table, row, x_from, scale - first, x_to, first);
+                x_from = x_to;
+                ey1 += incr;
+                // Not past the table's rows: the row after the last inside.
+                if (ey1 != end_row || ends_inside)
+                    row.next(table, incr);
+            }
+            if (ends_inside)
+                hline_boxed(table, row, x_from, scale - first, x2, fy2);
+        } else if (ends_inside) {
+            hline_boxed(table, boxed_row(table, side, ey1), x_from, scale - first, x2, fy2);
+        }
     }
 
     // A step of the walk's division of whole rows or columns: lift, or
