@@ -55,8 +55,9 @@ class Resize(FloramaTestCase):
 
         # Wider: 40 cells of 75; the one set aside is back, the new ones filled.
         self.resize(800, 300)
-        wait_for(lambda: self.shows(23, genomes[23], 10, 75, x0=25), what="cell 23 back at 75 px")
-        self.assertTrue(self.shows(6, genomes[6], 10, 75, x0=25))
+        # Each cell is painted at its new size in its own time.
+        for i in (23, 6):
+            wait_for(lambda: self.shows(i, genomes[i], 10, 75, x0=25), what="cell %d at 75 px" % i)
         self.assertNotIn(self.copied(self.centre(39, 10, 75, x0=25)), genomes.values())
         self.title_becomes(PAUSED)
 
