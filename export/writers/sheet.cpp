@@ -75,10 +75,12 @@ void use_label_font(cairo_t* context, double size)
 }
 
 // The line numbers of the cells first .. first + count - 1, centred under
-// their cells, into the label rows of an RGB band (width pixels wide).
-void draw_png_labels(std::uint8_t* label_rows, int width, int cell, std::size_t first, std::size_t count)
+// their cells, drawn on `surface` (width x png_label_rows, RGB24, used
+// for every row of cells: one made anew for each would be a fresh mapping
+// of pages each time) and copied into the label rows of an RGB band.
+void draw_png_labels(cairo_surface_t* surface, std::uint8_t* label_rows, int width, int cell, std::size_t first,
+                     std::size_t count)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, png_label_rows);
     cairo_t* context = cairo_create(surface);
     cairo_set_source_rgb(context, 1, 1, 1);
     cairo_paint(context);
@@ -99,7 +101,6 @@ void draw_png_labels(std::uint8_t* label_rows, int width, int cell, std::size_t 
             target[3 * x + 2] = static_cast<std::uint8_t>(source[x]);
         }
     }
-    cairo_surface_destroy(surface);
 }
 
 bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, const std::string& output,
@@ -118,6 +119,8 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
                    png_deflate::runs);
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(row_height));
+    const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> labels(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, png_label_rows), cairo_surface_destroy);
     // Rounds of a few cells per thread, within cells_in_flight_memory for two.
     const std::size_t cell_bytes = static_cast<std::size_t>(cell) * static_cast<std::size_t>(cell) * 3;
     const std::size_t round = std::clamp<std::size_t>(cells_in_flight_memory / 2 / cell_bytes, 1,
@@ -151,8 +154,8 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
                 const std::size_t cells_here = std::min<std::size_t>(static_cast<std::size_t>(columns), count - index);
                 if (cells_here < static_cast<std::size_t>(columns))
                     std::fill(band.begin(), band.end(), std::uint8_t{255});
-                draw_png_labels(band.data() + row_bytes * static_cast<std::size_t>(cell), width, cell, index,
-                                cells_here);
+                draw_png_labels(labels.get(), band.data() + row_bytes * static_cast<std::size_t>(cell), width, cell,
+                                index, cells_here);
             }
             const std::size_t cell_row_bytes = static_cast<std::size_t>(cell) * 3;
             for (int y = 0; y < cell; ++y)
