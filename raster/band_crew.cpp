@@ -15,6 +15,24 @@ band_crew::~band_crew()
         helper.join();
 }
 
+void band_crew::add_helpers(int count)
+{
+    while (helpers_.size() < static_cast<std::size_t>(count)) {
+        try {
+            // A new helper takes part from the next run.
+            helpers_.emplace_back(&band_crew::serve, this, static_cast<int>(helpers_.size()), run_);
+        } catch (const std::system_error&) {
+            return;
+        }
+    }
+}
+
+void band_crew::start_helpers(int count)
+{
+    const std::lock_guard lock(mutex_);
+    add_helpers(count);
+}
+
 int band_crew::start(int count, const std::function<void(int)>& job)
 {
     int started;
@@ -22,14 +40,7 @@ int band_crew::start(int count, const std::function<void(int)>& job)
         std::unique_lock lock(mutex_);
         caller_wakes_.wait(lock, [&] { return !taken_; });
         taken_ = true;
-        while (helpers_.size() < static_cast<std::size_t>(count)) {
-            try {
-                // A new helper takes part from the run about to begin.
-                helpers_.emplace_back(&band_crew::serve, this, static_cast<int>(helpers_.size()), run_);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
+        add_helpers(count);
         job_ = &job;
         started = std::min(count, static_cast<int>(helpers_.size()));
         jobs_ = started;

@@ -49,6 +49,10 @@ public:
     // Returns once every job of the caller's run has returned, and gives
     // the crew's turn on.
     void wait();
+    // Starts helpers up to `count` now (fewer when one cannot be started),
+    // so that the first run need not wait for them to start; any thread,
+    // even during a run (the new ones then take part from the next run).
+    void start_helpers(int count);
     // The helper threads started so far.
     int helpers();
 
@@ -56,6 +60,8 @@ private:
     // Helper `helper`'s loop: the job of every run after `last_run` it takes
     // part in, until the crew ends.
     void serve(int helper, std::uint64_t last_run);
+    // Starts helpers up to `count`; under the lock.
+    void add_helpers(int count);
 
     std::mutex mutex_;
     std::condition_variable helpers_wake_;

@@ -38,6 +38,18 @@ TEST(BandCrew, EveryJobOfEveryRunHasAThreadOfItsOwn)
         EXPECT_EQ(run_together(crew, count), std::vector<int>(static_cast<std::size_t>(count), 1)) << count;
 }
 
+// Helpers started ahead, from another thread, serve the first run as
+// helpers started by it would.
+TEST(BandCrew, HelpersStartedAheadServeTheFirstRun)
+{
+    band_crew crew;
+    std::thread([&] { crew.start_helpers(4); }).join();
+    EXPECT_EQ(crew.helpers(), 4);
+    EXPECT_EQ(run_together(crew, 4), std::vector<int>(4, 1));
+    EXPECT_EQ(run_together(crew, 6), std::vector<int>(6, 1));
+    EXPECT_EQ(crew.helpers(), 6);
+}
+
 TEST(BandCrew, CallersSharingACrewTakeTurns)
 {
     band_crew crew;

@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -512,14 +513,22 @@ int run_render(arguments& args)
     const unsigned painting = one_a_core ? 1 : threads_of(args);
     return write_genomes(args, set, names, one_a_core ? threads_of(args) : 1, "render", same_name,
                          [&](const batch_genome& genome, const std::string& name) -> std::optional<std::string> {
+        // The painting threads start while the genome is expanded and
+        // measured, not after: started after, they shared the first core
+        // for a while (two threads: zoom 53 -> 43 ms, whole run).
+        band_crew crew;
+        std::optional<std::jthread> starter;
+        if (ppm && painting > 1)
+            starter.emplace([&] { crew.start_helpers(static_cast<int>(painting) - 1); });
         genome_record record(genome.genome);
+        starter.reset();
         tell_if_blank(record, set, genome.line);
         errno = 0;
         std::error_code why;
         bool written;
         if (ppm) {
             raster_canvas canvas(args.width, args.height);
-            paint_record(record, canvas, 255, painting);
+            paint_record(record, canvas, 255, painting, crew);
             written = write_ppm_file(canvas, name, &why);
         } else {
             std::optional<progress_bar> bar;
