@@ -41,13 +41,19 @@ void measure_picture(genome_record& record)
     branch_stack<turtle_state> stack(text);
     walk_checkpoints& marks = record.checkpoints;
     marks.start(stack);
+    // The first parts are short and each next one twice as long, up to the
+    // usual length: nothing is painted before the first part is walked.
     std::size_t strokes_noted = 0;
-    for (std::size_t begin = 0; begin < text.size(); begin += walk_checkpoints::piece_symbols) {
-        if (strokes - strokes_noted >= walk_checkpoints::piece_strokes) {
+    std::size_t piece_symbols = walk_checkpoints::first_piece_symbols;
+    std::size_t piece_strokes = walk_checkpoints::first_piece_strokes;
+    for (std::size_t begin = 0; begin < text.size(); begin += piece_symbols) {
+        if (strokes - strokes_noted >= piece_strokes) {
             marks.note(begin, at, stack);
             strokes_noted = strokes;
+            piece_symbols = std::min(2 * piece_symbols, walk_checkpoints::piece_symbols);
+            piece_strokes = std::min(2 * piece_strokes, walk_checkpoints::piece_strokes);
         }
-        const std::size_t end = std::min(text.size(), begin + walk_checkpoints::piece_symbols);
+        const std::size_t end = std::min(text.size(), begin + piece_symbols);
         walk_turtle_part(text, begin, end, at, stack, on_stroke, direction);
     }
     marks.finish(stack);

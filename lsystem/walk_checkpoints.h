@@ -3,7 +3,8 @@
 // Each stroke of a walk depends on every byte before it, so a drawing walk
 // cannot simply be cut into pieces for several threads. The measuring walk
 // walks the same text the same way first; every piece_strokes strokes or
-// so (looking every piece_symbols bytes) it notes where it stands: its
+// so (looking every piece_symbols bytes; an eighth of that at first,
+// doubling, so the first parts are short) it notes where it stands: its
 // position (turtle_walk.h), its place on the branch stack, and the saved
 // states the walk from there pops from under that place, handed over by
 // the stack as that walk pops them (branch_stack.h). Part k of the drawing
@@ -35,6 +36,9 @@ class walk_checkpoints {
 public:
     static constexpr std::size_t piece_symbols = 2048;
     static constexpr std::size_t piece_strokes = 512;
+    // The first piece, each next one twice as long up to the above.
+    static constexpr std::size_t first_piece_symbols = piece_symbols / 8;
+    static constexpr std::size_t first_piece_strokes = piece_strokes / 8;
     static constexpr std::size_t kept_pops_limit = std::size_t{1} << 16;
 
     // Forgets every checkpoint and frees their memory.
