@@ -41,8 +41,9 @@ inline int blend_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* 
         cover += cells[i].cover;
         const unsigned k = coverage_of_area((cover << cell_area_shift) - cells[i].area);
         cells[i] = coverage_cell{};
-        if (k != 0)
-            blend_pixel(pixels + 3 * i, colour.colour, k);
+        // Coverage 0 gives the old bytes back, and a branch on it is hard
+        // to predict at a stroke's edges.
+        blend_pixel(pixels + 3 * i, colour.colour, k);
     }
     return cover;
 }
