@@ -23,7 +23,11 @@
 //   dropped, and an edge's walk skips them (its state where it enters the
 //   rows computed at once);
 // - after the last touched column of a row, a non-zero running cover still
-//   fills the rest of the row (the polygon's right edge lies outside).
+//   fills the rest of the row (the polygon's right edge lies outside);
+// - an edge 16384 pixels wide or wider AGG walks twice (in halves, then
+//   whole), so its rows' covers need not sum to zero, and AGG's sweep ends
+//   each row at its last cell: a contour with such an edge has each row's
+//   cover taken back out just after its last cell.
 // Each row remembers its touched columns in two ranges, those of edges
 // going down and those of edges going up (for a convex outline, its two
 // sides), so a sweep reads only those, gives the untouched columns between
@@ -83,6 +87,7 @@ public:
         rows_cut_ = top_ != min_y || bottom != max_y;
         boxed_ = left_ == min_x && right_ == max_x && right_ - left_ < boxed_side &&
                  max_y - min_y < boxed_side;
+        wide_ = max_x - min_x >= boxed_side;
         stride_ = std::max(right_ - left_ + 2, 1) + cell_row_block - 1;
         const auto size = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(rows_);
         if (cells_.size() < size)
@@ -115,10 +120,12 @@ public:
             walk_boxed_contour<true>(vertices);
         else if (boxed_)
             walk_boxed_contour<false>(vertices);
+        else if (wide_ && has_long_edge(vertices))
+            walk_long_contour(vertices);
         else if (rows_cut_)
-            walk_contour<true>(vertices);
+            walk_contour<true, false>(vertices);
         else
-            walk_contour<false>(vertices);
+            walk_contour<false, false>(vertices);
     }
 
     // Zero coverage bytes that follow the n of every varying run, so a
@@ -239,6 +246,7 @@ public:
         std::vector<cell>().swap(cells_);
         std::vector<column_range>().swap(touched_);
         std::vector<std::uint8_t>().swap(coverage_row_);
+        std::vector<row_end>().swap(row_ends_);
     }
 
 private:
@@ -266,14 +274,16 @@ private:
     static constexpr bool pairs_runs = requires(Emit& e, int i, cell* p) { e.cells_pair(i, i, p, i, e, i, i, p, i); };
 
     // A running cover left after a row's last touched column `last`: the
-    // polygon goes on past the right edge.
+    // polygon goes on past the right edge (up to the table's last column,
+    // past which only a contour that AGG walks partly twice leaves cover,
+    // and AGG's sweep drops it).
     template <class Emit>
     void finish_row(Emit& emit, int last, int cover)
     {
         if (cover != 0) {
             const unsigned tail = coverage_of(cover << (shift + 1));
-            if (tail && left_ + last < width_)
-                emit.constant(left_ + last, width_ - left_ - last, tail);
+            if (tail && left_ + last <= right_)
+                emit.constant(left_ + last, right_ + 1 - left_ - last, tail);
         }
     }
 
@@ -303,10 +313,13 @@ private:
     // The cell that the next add() goes to; nullptr when it lies outside
     // the table (above, below or right of the raster). Each edge starts in
     // the cell where the one before it ended, which is kept as it is.
+    template <bool long_edges>
     void set_cell(int x, int y)
     {
         if (x == current_x_ && y == current_y_)
             return;
+        if constexpr (long_edges)
+            end_run();
         current_x_ = x;
         current_y_ = y;
         const int row = y - top_;
@@ -321,8 +334,13 @@ private:
         touched.last = std::max(touched.last, column);
     }
 
+    template <bool long_edges>
     void add(int cover, int area)
     {
+        if constexpr (long_edges) {
+            run_.cover += cover;
+            run_.area += area;
+        }
         if (current_) {
             current_->cover += cover;
             current_->area += area;
@@ -593,14 +611,71 @@ private:
         boxed_table::add(c, delta, (fx2 + scale - first) * delta);
     }
 
+    // Whether an edge of the closed contour is long enough for AGG to walk
+    // it twice (see walk).
+    template <class Vertices>
+    static bool has_long_edge(const Vertices& v)
+    {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const auto& from = v[i == 0 ? v.size() - 1 : i - 1];
+            const long long dx = static_cast<long long>(v[i].x) - static_cast<long long>(from.x);
+            if (dx >= dx_limit || dx <= -dx_limit)
+                return true;
+        }
+        return false;
+    }
+
+    // A contour with such an edge. Its rows' covers need not sum to zero
+    // (the long edges count twice), and AGG's sweep ends each row at its
+    // last stored cell, dropping the running cover after it. AGG stores a
+    // cell for each run of adds to one cell that leaves cover or area
+    // non-zero; the walk notes, for each row of the table, the last such
+    // cell and the covers of all of them, and where that cell lies left
+    // of the table's last column (past which the sweep stops anyway), a
+    // cell just after it takes the row's cover back out, so that the
+    // sweep's running cover ends there too.
+    template <class Vertices>
+    void walk_long_contour(const Vertices& v)
+    {
+        row_ends_.assign(static_cast<std::size_t>(rows_), row_end{});
+        run_ = {};
+        if (rows_cut_)
+            walk_contour<true, true>(v);
+        else
+            walk_contour<false, true>(v);
+        end_run();
+        for (int row = 0; row < rows_; ++row) {
+            const row_end end = row_ends_[static_cast<std::size_t>(row)];
+            if (end.cover == 0 || end.last_x >= right_)
+                continue;
+            const int x = end.last_x + 1;
+            const int column = x < left_ ? 0 : x - left_ + 1;
+            cells_[static_cast<std::size_t>(row) * stride_ + column].cover -= end.cover;
+            column_range& touched = touched_[2 * static_cast<std::size_t>(row)];
+            touched.first = std::min(touched.first, column);
+            touched.last = std::max(touched.last, column);
+        }
+    }
+
+    // Closes the run of adds to the current cell, as AGG stores it.
+    void end_run()
+    {
+        if ((run_.cover | run_.area) != 0 && current_y_ >= top_ && current_y_ < top_ + rows_) {
+            row_end& end = row_ends_[static_cast<std::size_t>(current_y_ - top_)];
+            end.last_x = std::max(end.last_x, current_x_);
+            end.cover += run_.cover;
+        }
+        run_ = {};
+    }
+
     // Every edge of a closed contour; the choice of walk is made once for
     // the polygon.
-    template <bool cut_rows, class Vertices>
+    template <bool cut_rows, bool long_edges, class Vertices>
     void walk_contour(const Vertices& v)
     {
         for (std::size_t i = 1; i < v.size(); ++i)
-            walk<cut_rows>(v[i - 1].x, v[i - 1].y, v[i].x, v[i].y);
-        walk<cut_rows>(v.back().x, v.back().y, v[0].x, v[0].y);
+            walk<cut_rows, long_edges>(v[i - 1].x, v[i - 1].y, v[i].x, v[i].y);
+        walk<cut_rows, long_edges>(v.back().x, v.back().y, v[0].x, v[0].y);
     }
 
     // One edge, as AGG walks it. With cut_rows (the polygon reaches past
@@ -610,7 +685,7 @@ private:
     // not walked at all, and one that enters late starts at its first row
     // inside (the walk's state there computed at once) and stops past its
     // last.
-    template <bool cut_rows>
+    template <bool cut_rows, bool long_edges = false>
     void walk(int x1, int y1, int x2, int y2)
     {
         side_ = y2 < y1 ? 1 : 0;
@@ -620,8 +695,8 @@ private:
             // whole edge as well; so do we.
             const int cx = static_cast<int>((static_cast<long long>(x1) + static_cast<long long>(x2)) >> 1);
             const int cy = static_cast<int>((static_cast<long long>(y1) + static_cast<long long>(y2)) >> 1);
-            walk<cut_rows>(x1, y1, cx, cy);
-            walk<cut_rows>(cx, cy, x2, y2);
+            walk<cut_rows, long_edges>(x1, y1, cx, cy);
+            walk<cut_rows, long_edges>(cx, cy, x2, y2);
         }
         long long dy = static_cast<long long>(y2) - static_cast<long long>(y1);
         const int ex1 = x1 >> shift;
@@ -630,9 +705,9 @@ private:
         const int fy1 = y1 & mask;
         const int fy2 = y2 & mask;
 
-        set_cell(ex1, ey1);
+        set_cell<long_edges>(ex1, ey1);
         if (ey1 == ey2) {
-            hline(ey1, x1, fy1, x2, fy2);
+            hline<long_edges>(ey1, x1, fy1, x2, fy2);
             return;
         }
         [[maybe_unused]] const int top_row = top_;
@@ -651,7 +726,7 @@ private:
                 incr = -1;
             }
             int delta = first - fy1;
-            add(delta, two_fx * delta);
+            add<long_edges>(delta, two_fx * delta);
             delta = first + first - scale;
             const int area = two_fx * delta;
             if constexpr (cut_rows) {
@@ -667,24 +742,24 @@ private:
                 }
                 if ((to - from) * incr >= 0) {
                     for (int row = from;; row += incr) {
-                        set_cell(ex, row);
-                        add(delta, area);
+                        set_cell<long_edges>(ex, row);
+                        add<long_edges>(delta, area);
                         if (row == to)
                             break;
                     }
                 }
-                set_cell(ex, ey2);
+                set_cell<long_edges>(ex, ey2);
             } else {
                 ey1 += incr;
-                set_cell(ex, ey1);
+                set_cell<long_edges>(ex, ey1);
                 while (ey1 != ey2) {
-                    add(delta, area);
+                    add<long_edges>(delta, area);
                     ey1 += incr;
-                    set_cell(ex, ey1);
+                    set_cell<long_edges>(ex, ey1);
                 }
             }
             delta = fy2 - scale + first;
-            add(delta, two_fx * delta);
+            add<long_edges>(delta, two_fx * delta);
             return;
         }
 
@@ -699,7 +774,7 @@ private:
         [[maybe_unused]] const long long p_first = p;
         auto [delta, mod] = floor_divide(p, dy);
         int x_from = x1 + delta;
-        hline(ey1, x1, fy1, x_from, first);
+        hline<long_edges>(ey1, x1, fy1, x_from, first);
         ey1 += incr;
         // The walk stops at ey2, or with cut_rows at the first row past the
         // table when ey2 lies beyond it.
@@ -723,7 +798,7 @@ private:
                     ey1 += before * incr;
                 }
             }
-            set_cell(x_from >> shift, ey1);
+            set_cell<long_edges>(x_from >> shift, ey1);
             while (ey1 != end_row) {
                 delta = lift;
                 mod += rem;
@@ -732,16 +807,16 @@ private:
                     ++delta;
                 }
                 const int x_to = x_from + delta;
-                hline(ey1, x_from, scale - first, x_to, first);
+                hline<long_edges>(ey1, x_from, scale - first, x_to, first);
                 x_from = x_to;
                 ey1 += incr;
-                set_cell(x_from >> shift, ey1);
+                set_cell<long_edges>(x_from >> shift, ey1);
             }
         } else {
-            set_cell(x_from >> shift, ey1);
+            set_cell<long_edges>(x_from >> shift, ey1);
         }
         if (ends_inside)
-            hline(ey1, x_from, scale - first, x2, fy2);
+            hline<long_edges>(ey1, x_from, scale - first, x2, fy2);
     }
 
     // The walk's x_from and mod after `rows` rows of its loop: x1 +
@@ -758,6 +833,7 @@ private:
     }
 
     // Inlined: it runs once per row an edge crosses.
+    template <bool long_edges>
     __attribute__((always_inline)) void hline(int ey, int x1, int y1, int x2, int y2)
     {
         int ex1 = x1 >> shift;
@@ -765,12 +841,12 @@ private:
         const int fx1 = x1 & mask;
         const int fx2 = x2 & mask;
         if (y1 == y2) {
-            set_cell(ex2, ey);
+            set_cell<long_edges>(ex2, ey);
             return;
         }
         if (ex1 == ex2) {
             const int delta = y2 - y1;
-            add(delta, (fx1 + fx2) * delta);
+            add<long_edges>(delta, (fx1 + fx2) * delta);
             return;
         }
         int p = (scale - fx1) * (y2 - y1);
@@ -784,9 +860,9 @@ private:
             dx = -dx;
         }
         auto [delta, mod] = floor_divide(static_cast<long long>(p), dx);
-        add(delta, (fx1 + first) * delta);
+        add<long_edges>(delta, (fx1 + first) * delta);
         ex1 += incr;
-        set_cell(ex1, ey);
+        set_cell<long_edges>(ex1, ey);
         y1 += delta;
         if (ex1 != ex2) {
             p = scale * (y2 - y1 + delta);
@@ -799,14 +875,14 @@ private:
                     mod -= static_cast<int>(dx);
                     ++delta;
                 }
-                add(delta, scale * delta);
+                add<long_edges>(delta, scale * delta);
                 y1 += delta;
                 ex1 += incr;
-                set_cell(ex1, ey);
+                set_cell<long_edges>(ex1, ey);
             }
         }
         delta = y2 - y1;
-        add(delta, (fx2 + scale - first) * delta);
+        add<long_edges>(delta, (fx2 + scale - first) * delta);
     }
 
     int width_;
@@ -824,6 +900,8 @@ private:
     bool rows_cut_ = false;
     // Whether it is walked as a boxed polygon (walk_boxed_contour).
     bool boxed_ = false;
+    // Whether its box is wide enough for an edge that AGG walks twice.
+    bool wide_ = false;
     int stride_ = 1;
     std::vector<cell> cells_;
     // Touched columns of each row, two ranges a row: those of edges going
@@ -839,5 +917,17 @@ private:
         int x, y, area;
     };
     one_cell_sum one_cell_{0, 0, 0};
+    // For a contour with an edge AGG walks twice (walk_long_contour): the
+    // current cell's run of adds, and each table row's last stored cell
+    // and the sum of its stored cells' covers.
+    struct add_run {
+        int cover = 0, area = 0;
+    };
+    add_run run_;
+    struct row_end {
+        int last_x = INT_MIN;
+        int cover = 0;
+    };
+    std::vector<row_end> row_ends_;
     bool has_one_cell_ = false;
 };

@@ -314,6 +314,57 @@ TEST(RasterCanvasDifferential, EdgesNearTheLongestWalkedWhole)
     EXPECT_EQ(largest_difference(fast, plain), 0);
 }
 
+// Strokes with an edge of 16384 pixels or more, which AGG walks in halves and
+// then whole as well, so the edge counts twice and a row's cover does not sum
+// to zero: AGG's sweep ends each row at its last cell. Some start or end
+// inside the raster, reach past any side of it or beyond the outline's clip
+// frame; on the whole raster and in bands of three rows.
+TEST(RasterCanvasDifferential, EdgesWalkedTwice)
+{
+    struct stroke {
+        long double x0, y0, x1, y1, thickness;
+        bool round;
+        int alpha;
+    };
+    const stroke strokes[] = {
+        {3.3L, 1.5L, 16387.37L, 3.9L, 1.2L, false, 200},
+        {5.1L, 2.6L, 16389.2L, 6.3L, 1.7L, true, 140},
+        {-5000, 2.2L, 16390, 5.1L, 2.5L, true, 255},
+        {20, 6.5L, 20000, 0.7L, 0.9L, false, 120},
+        {16395, 4.2L, 5, 1.1L, 4.5L, false, 90},
+        {100, 7.9L, 16490, 7.6L, 0.6L, false, 230},
+        {10, -100, 16398, 108, 2, true, 170},
+        {-30000, -3, 30000, 11, 3.1L, true, 60},
+    };
+    const int width = 16400, height = 8;
+    reference_canvas plain(width, height);
+    raster_canvas fast(width, height);
+    raster_canvas bands[] = {{width, height, 0, 3}, {width, height, 3, 3}, {width, height, 6, 2}};
+    plain.clear(20, 90, 200);
+    fast.clear(20, 90, 200);
+    for (raster_canvas& band : bands)
+        band.clear(20, 90, 200);
+    int n = 0;
+    for (const stroke& s : strokes) {
+        const int r = n * 83 % 256, g = 255 - n * 41 % 256, b = 60;
+        ++n;
+        plain.set_color(r, g, b, s.alpha);
+        plain.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
+        fast.set_color(r, g, b, s.alpha);
+        fast.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
+        for (raster_canvas& band : bands) {
+            band.set_color(r, g, b, s.alpha);
+            band.stroke_segment(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
+        }
+    }
+    EXPECT_EQ(largest_difference(fast, plain), 0);
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+    for (const raster_canvas& band : bands)
+        EXPECT_TRUE(std::equal(band.pixels(), band.pixels() + row_bytes * band.band_rows(),
+                               plain.pixels() + row_bytes * band.band_top()))
+            << "band from row " << band.band_top();
+}
+
 // Whole pictures, as the gallery and the zoom window paint them.
 TEST(RasterCanvasDifferential, BredPictures)
 {
