@@ -630,10 +630,10 @@ private:
     // last stored cell, dropping the running cover after it. AGG stores a
     // cell for each run of adds to one cell that leaves cover or area
     // non-zero; the walk notes, for each row of the table, the last such
-    // cell and the covers of all of them, and where that cell lies left
-    // of the table's last column (past which the sweep stops anyway), a
-    // cell just after it takes the row's cover back out, so that the
-    // sweep's running cover ends there too.
+    // cell and the covers of all of them; a cell just after it (or at it,
+    // where its area is zero) takes the row's cover back out, so that the
+    // sweep's running cover ends there too, unless that lies past the
+    // table's last column, where the sweep stops anyway.
     template <class Vertices>
     void walk_long_contour(const Vertices& v)
     {
@@ -646,11 +646,17 @@ private:
         end_run();
         for (int row = 0; row < rows_; ++row) {
             const row_end end = row_ends_[static_cast<std::size_t>(row)];
-            if (end.cover == 0 || end.last_x >= right_)
+            if (end.cover == 0 || end.last_x > right_)
                 continue;
-            const int x = end.last_x + 1;
+            cell* const cells = &cells_[static_cast<std::size_t>(row) * stride_];
+            // AGG gives the last cell its own coverage only where its area
+            // is not zero.
+            const bool last_inside = end.last_x >= left_;
+            const int x = last_inside && cells[end.last_x - left_ + 1].area == 0 ? end.last_x : end.last_x + 1;
+            if (x > right_)
+                continue;
             const int column = x < left_ ? 0 : x - left_ + 1;
-            cells_[static_cast<std::size_t>(row) * stride_ + column].cover -= end.cover;
+            cells[column].cover -= end.cover;
             column_range& touched = touched_[2 * static_cast<std::size_t>(row)];
             touched.first = std::min(touched.first, column);
             touched.last = std::max(touched.last, column);

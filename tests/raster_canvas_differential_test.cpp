@@ -335,6 +335,9 @@ TEST(RasterCanvasDifferential, EdgesWalkedTwice)
         {100, 7.9L, 16490, 7.6L, 0.6L, false, 230},
         {10, -100, 16398, 108, 2, true, 170},
         {-30000, -3, 30000, 11, 3.1L, true, 60},
+        // Long sides crossing one 1/256 row and a flat end on a pixel's
+        // left edge: its cells have cover but no area, and end the rows.
+        {3.25L, 2.5L - 5e-13L, 16391, 2.5L + 5e-13L, 4, false, 255},
     };
     const int width = 16400, height = 8;
     reference_canvas plain(width, height);
