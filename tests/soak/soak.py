@@ -8,7 +8,7 @@ Xvfb (florama_e2e from tests/e2e), with its breeding journal on and as many
 painting threads as the machine has cores, and, for N seconds, does what a
 restless person would: clicks cells, opens and closes the zoom, presses the
 cell keys and random others, types in the genome editor (Return on the
-zoom) and applies or cancels its text, and pastes clipboards of every kind: genomes,
+zoom) and applies or cancels its text, cancels any dialog that opens with its button, and pastes clipboards of every kind: genomes,
 garbage with NUL bytes, raw texts, 1.5 to 8 MB that come in increments and
 that the program must refuse, paths of picture files and lists of file URIs
 naming them. The pictures are made at the start with FLORAMA_TOOL (by
@@ -36,7 +36,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from florama_e2e import GALLERY_TITLE, ZOOM_TITLE, Florama, XServer, wait_for  # noqa: E402
+from florama_e2e import GALLERY_TITLE, KEYS_TITLE, ZOOM_TITLE, Florama, XServer, wait_for  # noqa: E402
 
 import florama_e2e  # noqa: E402
 
@@ -55,6 +55,10 @@ PICTURE_SIZE = "96x96"
 RENDERED = ("png", "svg", "pdf")
 ANIMATED = ("webp", "gif")
 EDITOR_TITLE = "Florama - Edit genome"
+# The middle of a toolkit dialog's rightmost button (90 x 23, 10 pixels in
+# from the dialog's right and bottom edges), from those edges.
+DIALOG_BUTTON_FROM_RIGHT = 55
+DIALOG_BUTTON_FROM_BOTTOM = 21
 # The text editor's own keys.
 EDITOR_KEYS = ["BackSpace", "Delete", "Left", "Right", "Up", "Down", "Home", "End", "Return", "shift+Left",
                "ctrl+a", "ctrl+z", "ctrl+c", "ctrl+x", "ctrl+v"]
@@ -138,6 +142,18 @@ class Soak:
     def zoom_point(self):
         return self.point_in(ZOOM_TITLE)
 
+    def dialog_point(self):
+        """The rightmost button of a toolkit dialog (Cancel of a file name
+        prompt, Close of an alert) when one is shown; None when not. Text
+        typed for the editor reaches the zoom when the editor has just
+        closed, and the zoom's I asks for a file name. (Escape does not
+        always reach the dialog: the toolkit offers it to the window shown
+        last first, which may be the zoom.)"""
+        for title, (x, y, width, height) in self.server.windows().items():
+            if not title.startswith((GALLERY_TITLE, ZOOM_TITLE, EDITOR_TITLE, KEYS_TITLE)):
+                return x + width - DIALOG_BUTTON_FROM_RIGHT, y + height - DIALOG_BUTTON_FROM_BOTTOM
+        return None
+
     def edit(self, point):
         """One action in the genome editor: typing, its keys, or leaving it."""
         roll = self.rng.randrange(100)
@@ -181,9 +197,12 @@ class Soak:
         """One random action; the genome editor, when shown, takes the
         input, else the zoom window when shown."""
         roll = self.rng.randrange(100)
+        dialog = self.dialog_point()
         editor = self.point_in(EDITOR_TITLE)
         zoom = self.zoom_point()
-        if editor is not None:
+        if dialog is not None:
+            self.server.click(*dialog)  # a dialog takes all input until it is answered
+        elif editor is not None:
             self.edit(editor)
         elif zoom is not None:
             if roll < 60:
@@ -212,16 +231,32 @@ class Soak:
             self.server.xdotool("mousemove", *self.gallery_point())
         self.actions += 1
 
+    def front_window(self):
+        """The window over the gallery that takes the input first, as
+        (name, point): a dialog, the editor or the zoom; None when none is
+        shown."""
+        for name, find in (("dialog", self.dialog_point), ("editor", lambda: self.point_in(EDITOR_TITLE)),
+                           ("zoom", self.zoom_point)):
+            point = find()
+            if point is not None:
+                return name, point
+        return None
+
+    def close_windows(self):
+        """Closes the dialogs, the editor and the zoom until none is shown:
+        keys typed for the editor may still open a dialog over the zoom
+        while it closes."""
+        while (front := self.front_window()) is not None:
+            name, point = front
+            if name == "editor":
+                self.server.key(*point, "Escape")
+            else:
+                self.server.click(*point)
+            wait_for(lambda: (self.front_window() or (None,))[0] != name, timeout=600, what="the %s to close" % name)
+
     def answers(self):
         """True when a copy command still reaches the clipboard."""
-        editor = self.point_in(EDITOR_TITLE)
-        if editor is not None:
-            self.server.key(*editor, "Escape")
-            wait_for(lambda: self.point_in(EDITOR_TITLE) is None, timeout=600, what="the editor to close")
-        zoom = self.zoom_point()
-        if zoom is not None:
-            self.server.click(*zoom)
-            wait_for(lambda: self.zoom_point() is None, timeout=600, what="the zoom to close")
+        self.close_windows()
         self.server.set_clipboard(b"not a genome")
         self.server.key(*self.gallery_point(), "c")
         try:
