@@ -8,8 +8,8 @@ Xvfb (florama_e2e from tests/e2e), with its breeding journal on and as many
 painting threads as the machine has cores, and, for N seconds, does what a
 restless person would: clicks cells, opens and closes the zoom, presses the
 cell keys and random others, types in the genome editor (Return on the
-zoom) and applies or cancels its text, cancels any dialog that opens with its button, and pastes clipboards of every kind: genomes,
-garbage with NUL bytes, raw texts, 1.5 to 8 MB that come in increments and
+zoom) and applies or cancels its text, cancels any dialog that opens with
+its button, and pastes clipboards of every kind: genomes, garbage with NUL bytes, raw texts, 1.5 to 8 MB that come in increments and
 that the program must refuse, paths of picture files and lists of file URIs
 naming them. The pictures are made at the start with FLORAMA_TOOL (by
 default the one beside FLORAMA): every format that carries genomes, a
@@ -194,8 +194,8 @@ class Soak:
         return b"@" + b"4" * self.rng.randrange(3 * MB // 2, 8 * MB)
 
     def act(self):
-        """One random action; the genome editor, when shown, takes the
-        input, else the zoom window when shown."""
+        """One random action; a dialog, when shown, takes the input, else
+        the genome editor when shown, else the zoom window when shown."""
         roll = self.rng.randrange(100)
         dialog = self.dialog_point()
         editor = self.point_in(EDITOR_TITLE)
