@@ -9,9 +9,10 @@ painting threads as the machine has cores, and, for N seconds, does what a
 restless person would: clicks cells, opens and closes the zoom, presses the
 cell keys and random others, types in the genome editor (Return on the
 zoom) and applies or cancels its text, cancels any dialog that opens with
-its button, and pastes clipboards of every kind: genomes, garbage with NUL bytes, raw texts, 1.5 to 8 MB that come in increments and
-that the program must refuse, paths of picture files and lists of file URIs
-naming them. The pictures are made at the start with FLORAMA_TOOL (by
+its button, and pastes clipboards of every kind: genomes, garbage with
+NUL bytes, raw texts, 1.5 to 8 MB that come in increments and that the
+program must refuse, paths of picture files and lists of file URIs naming
+them. The pictures are made at the start with FLORAMA_TOOL (by
 default the one beside FLORAMA): every format that carries genomes, a
 contact sheet, and damaged ones (cut short, empty, a folder, a missing
 file). Resident memory is sampled all along.
