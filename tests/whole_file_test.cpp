@@ -58,6 +58,14 @@ TEST_F(WholeFile, ReplacesTheTargetOnlyWhenCommitted)
     expect_only_target("new bytes");
 }
 
+TEST_F(WholeFile, ReservedRoomKeepsTheLengthWritten)
+{
+    whole_file file(target);
+    file.reserve(1 << 20);
+    ASSERT_TRUE(file.write("short", 5) && file.commit());
+    expect_only_target("short");
+}
+
 TEST_F(WholeFile, FailureLeavesNothingAndTellsWhy)
 {
     whole_file failed(target);

@@ -64,6 +64,14 @@ whole_file::~whole_file()
         fail();
 }
 
+void whole_file::reserve(std::size_t size)
+{
+    const int kept = errno;
+    if (file_)
+        static_cast<void>(fallocate(fileno(file_), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)));
+    errno = kept;
+}
+
 bool whole_file::write(const void* data, std::size_t size)
 {
     if (!file_)

@@ -10,8 +10,15 @@
 // and leaves the target as it was. The first failure's reason is kept for
 // the caller to tell.
 //
+// A writer that knows the file's size beforehand reserves it: the file
+// system then places the blocks at once instead of as the bytes are
+// written back. On ext4 that also spares the rename over an existing
+// target, which would otherwise allocate the delayed blocks and start
+// writing them out on the spot (about 1 ms for a 2.7 MB picture).
+//
 // Usage:
 //     whole_file file(path);
+//     file.reserve(size);                 // when the size is known
 //     file.write(bytes, size); ...        // or hand file.stream() to a library
 //     if (!file.commit()) ... file.why()  // nothing written
 #pragma once
@@ -34,6 +41,10 @@ public:
     // The open temporary, for libraries that write through stdio; nullptr
     // once the file has failed or ended.
     std::FILE* stream() const { return file_; }
+    // Reserves room for `size` bytes where the file system can; the file's
+    // length stays what is written. Nothing fails here: a file system that
+    // cannot reserve allocates as the bytes come.
+    void reserve(std::size_t size);
     // Appends `size` bytes; false once anything failed.
     bool write(const void* data, std::size_t size);
     // Gives the file up for a failure found by the caller (a library's
