@@ -1,5 +1,6 @@
 #include "numeric/correctly_rounded.h"
 
+#include "numeric/correctly_rounded_tables.h"
 #include "numeric/pi.h"
 
 #include <mpfr.h>
@@ -8,9 +9,10 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
-#include <span>
 
 // The double tiers need doubles rounded once per operation, as SSE2 and
 // every 64-bit processor does; x87 double rounding would break their bounds.
@@ -84,7 +86,7 @@ struct dd {
 
 // v = high + low exactly, high of 53 - s bits (|v| < 2^995).
 template <int s = 27>
-[[gnu::always_inline]] inline dd split(double v)
+[[gnu::always_inline]] constexpr dd split(double v)
 {
     const double t = (0x1p0 * (std::uint64_t{1} << s) + 1) * v;
     const double high = t - (t - v);
@@ -132,94 +134,58 @@ dd polynomial(const std::array<dd, N>& c, dd z)
     return p;
 }
 
-// ---- constants, computed once by MPFR so no digits are copied by hand ----
+// ---- constants, computed by MPFR when the program is built (correctly_rounded_tables.cpp) ----
+
+template <std::size_t N>
+constexpr std::array<dd, N> double_doubles(const double (&values)[N][2])
+{
+    std::array<dd, N> table{};
+    for (std::size_t i = 0; i < N; ++i)
+        table[i] = {values[i][0], values[i][1]};
+    return table;
+}
+
+// Their high parts split: top (27 bits) + middle.
+template <std::size_t N>
+constexpr std::array<dd, N> high_parts_split(const std::array<dd, N>& values)
+{
+    std::array<dd, N> table{};
+    for (std::size_t i = 0; i < N; ++i)
+        table[i] = split<26>(values[i].hi);
+    return table;
+}
 
 struct constants {
     // The bits of 2/pi, 64 to a word, the first bit highest: word 0 holds
     // the 64 bits before the point (zeros), words 1 to 21 those after it.
-    std::array<std::uint64_t, 22> two_over_pi{};
-    dd half_pi{}, pi{};
+    std::array<std::uint64_t, std::size(correctly_rounded_tables::two_over_pi)> two_over_pi =
+        std::to_array(correctly_rounded_tables::two_over_pi);
+    dd half_pi{correctly_rounded_tables::half_pi[0], correctly_rounded_tables::half_pi[1]};
+    dd pi{correctly_rounded_tables::pi[0], correctly_rounded_tables::pi[1]};
     // pi/2 in three pieces, the first two of 30 bits (so k times each is
     // exact for k < 2^23), the third the rest rounded.
-    std::array<double, 3> half_pi_pieces{};
+    std::array<double, 3> half_pi_pieces = std::to_array(correctly_rounded_tables::half_pi_pieces);
     // sin, cos and atan of j/64.
-    std::array<dd, 52> sine{}, cosine{};
-    // Their high parts split: top (27 bits) + middle.
-    std::array<dd, 52> sine_split{}, cosine_split{};
-    std::array<dd, 65> arc_tangent{};
+    std::array<dd, std::size(correctly_rounded_tables::sine)> sine = double_doubles(correctly_rounded_tables::sine);
+    std::array<dd, std::size(correctly_rounded_tables::cosine)> cosine =
+        double_doubles(correctly_rounded_tables::cosine);
+    std::array<dd, std::size(correctly_rounded_tables::sine)> sine_split = high_parts_split(sine);
+    std::array<dd, std::size(correctly_rounded_tables::cosine)> cosine_split = high_parts_split(cosine);
+    std::array<dd, std::size(correctly_rounded_tables::arc_tangent)> arc_tangent =
+        double_doubles(correctly_rounded_tables::arc_tangent);
     // Taylor coefficients of sin b / b and cos b in b^2, and of atan u / u in u^2.
-    std::array<dd, 6> sine_series{};
-    std::array<dd, 7> cosine_series{};
-    std::array<dd, 8> arc_tangent_series{};
-
-    constants()
-    {
-        static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
-        free_mpfr_caches_at_thread_exit();
-        mpfr_t v, w, d;
-        mpfr_inits2(1500, v, w, d, static_cast<mpfr_ptr>(nullptr));
-        const auto as_dd = [&](mpfr_srcptr value) {
-            const double hi = mpfr_get_d(value, MPFR_RNDN);
-            mpfr_sub_d(w, value, hi, MPFR_RNDN);
-            return dd{hi, mpfr_get_d(w, MPFR_RNDN)};
-        };
-        mpfr_const_pi(v, MPFR_RNDN);
-        pi = as_dd(v);
-        mpfr_div_2ui(v, v, 1, MPFR_RNDN);
-        half_pi = as_dd(v);
-        mpfr_set(d, v, MPFR_RNDN);
-        for (std::size_t i = 0; i < half_pi_pieces.size(); ++i) {
-            mpfr_set_prec(w, i + 1 < half_pi_pieces.size() ? 30 : 53);
-            mpfr_set(w, d, MPFR_RNDN);
-            half_pi_pieces[i] = mpfr_get_d(w, MPFR_RNDN);
-            mpfr_sub_d(d, d, half_pi_pieces[i], MPFR_RNDN);
-        }
-        mpfr_set_prec(w, 1500);
-        mpfr_ui_div(v, 1, v, MPFR_RNDN);  // 2/pi
-        for (std::uint64_t& word : std::span(two_over_pi).subspan(1)) {
-            mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
-            mpfr_floor(d, v);
-            word = mpfr_get_ui(d, MPFR_RNDZ);
-            mpfr_sub(v, v, d, MPFR_RNDN);
-        }
-        // The rest needs far fewer bits (and costs far less) than 2/pi.
-        for (mpfr_ptr variable : {v, w, d})
-            mpfr_set_prec(variable, 200);
-        for (std::size_t j = 0; j < arc_tangent.size(); ++j) {
-            mpfr_set_ui(d, static_cast<unsigned long>(j), MPFR_RNDN);
-            mpfr_div_2ui(d, d, 6, MPFR_RNDN);
-            if (j < sine.size()) {
-                mpfr_sin(v, d, MPFR_RNDN);
-                sine[j] = as_dd(v);
-                mpfr_cos(v, d, MPFR_RNDN);
-                cosine[j] = as_dd(v);
-                sine_split[j] = split<26>(sine[j].hi);
-                cosine_split[j] = split<26>(cosine[j].hi);
-            }
-            mpfr_atan(v, d, MPFR_RNDN);
-            arc_tangent[j] = as_dd(v);
-        }
-        // (-1)^i / (2i + 1)!, (-1)^i / (2i)!, (-1)^i / (2i + 1).
-        const auto fill = [&](auto& series, auto set_denominator) {
-            for (std::size_t i = 0; i < series.size(); ++i) {
-                set_denominator(static_cast<unsigned long>(i));
-                mpfr_si_div(v, i % 2 ? -1 : 1, d, MPFR_RNDN);
-                series[i] = as_dd(v);
-            }
-        };
-        fill(sine_series, [&](unsigned long i) { mpfr_fac_ui(d, 2 * i + 1, MPFR_RNDN); });
-        fill(cosine_series, [&](unsigned long i) { mpfr_fac_ui(d, 2 * i, MPFR_RNDN); });
-        fill(arc_tangent_series, [&](unsigned long i) { mpfr_set_ui(d, 2 * i + 1, MPFR_RNDN); });
-        mpfr_clears(v, w, d, static_cast<mpfr_ptr>(nullptr));
-    }
+    std::array<dd, std::size(correctly_rounded_tables::sine_series)> sine_series =
+        double_doubles(correctly_rounded_tables::sine_series);
+    std::array<dd, std::size(correctly_rounded_tables::cosine_series)> cosine_series =
+        double_doubles(correctly_rounded_tables::cosine_series);
+    std::array<dd, std::size(correctly_rounded_tables::arc_tangent_series)> arc_tangent_series =
+        double_doubles(correctly_rounded_tables::arc_tangent_series);
 };
 
-// Built at the first call; each function fetches them once and hands them on.
-[[gnu::always_inline]] inline const constants& numbers()
-{
-    static const constants c;
-    return c;
-}
+constexpr constants tables{};
+
+// Each function fetches them once and hands them on.
+[[gnu::always_inline]] inline const constants& numbers() { return tables; }
 
 [[gnu::always_inline]] inline double power_of_two(int exponent)
 {
