@@ -75,9 +75,10 @@ inline __m128i colour_from(const std::uint8_t* pattern, int first)
 }
 
 // Every channel of `pixels` pixels at full coverage and opacity:
-// whole 16-byte steps, then the run's last 16 bytes, computed from their
-// old values before any step wrote over them (a channel blended twice
-// would move twice). Fewer than 16 bytes go one by one.
+// whole 16-byte steps, then the run's last 16 bytes (from its third
+// channel on, the run being whole pixels), computed from their old values
+// before any step wrote over them (a channel blended twice would move
+// twice). Fewer than 16 bytes go one by one.
 void opaque_sse2(std::uint8_t* row, int pixels, const block_colour& colour)
 {
     const std::uint8_t* const pattern = colour.bytes;
@@ -88,7 +89,7 @@ void opaque_sse2(std::uint8_t* row, int pixels, const block_colour& colour)
     }
     const int last = n - 16;
     __m128i* const last_at = reinterpret_cast<__m128i*>(row + last);
-    const __m128i last_new = full_blend_16(_mm_loadu_si128(last_at), colour_from(pattern, last));
+    const __m128i last_new = full_blend_16(_mm_loadu_si128(last_at), colour_from(pattern, 2));
     // A step of 16 bytes moves the colour's phase by one channel.
     const __m128i phase[3] = {colour_from(pattern, 0), colour_from(pattern, 1),
                               colour_from(pattern, 2)};
@@ -265,7 +266,16 @@ __attribute__((target("avx2"))) inline __m256i full_blend_32(__m256i o, __m256i 
     return _mm256_add_epi8(_mm256_sub_epi8(_mm256_sub_epi8(c, _mm256_min_epu8(up, one)), far_up), far_down);
 }
 
-// As opaque_sse2, in 32-byte steps; runs under 32 bytes take that.
+// The 32 bytes at p blended in place by full_blend_32.
+__attribute__((target("avx2"))) inline void full_blend_32_at(std::uint8_t* p, __m256i c)
+{
+    __m256i* const at = reinterpret_cast<__m256i*>(p);
+    _mm256_storeu_si256(at, full_blend_32(_mm256_loadu_si256(at), c));
+}
+
+// As opaque_sse2, in 32-byte steps; runs under 32 bytes take that. A run
+// is whole pixels, so its last 32 bytes start at its second channel, and
+// at most three steps are left after the 96-byte ones.
 __attribute__((target("avx2"))) void opaque_avx2(std::uint8_t* row, int pixels, const block_colour& colour)
 {
     const std::uint8_t* const pattern = colour.bytes;
@@ -276,21 +286,23 @@ __attribute__((target("avx2"))) void opaque_avx2(std::uint8_t* row, int pixels, 
     }
     const int last = n - 32;
     __m256i* const last_at = reinterpret_cast<__m256i*>(row + last);
-    const __m256i last_new = full_blend_32(_mm256_loadu_si256(last_at), colour_from_32(pattern, last));
+    const __m256i last_new = full_blend_32(_mm256_loadu_si256(last_at), colour_from_32(pattern, 1));
     // A step of 32 bytes moves the colour's phase by two channels.
     const __m256i phase[3] = {colour_from_32(pattern, 0), colour_from_32(pattern, 2),
                               colour_from_32(pattern, 1)};
     int i = 0;
     for (; i + 96 <= last; i += 96) {
-#pragma GCC unroll 3
-        for (int b = 0; b < 3; ++b) {
-            __m256i* at = reinterpret_cast<__m256i*>(row + i + 32 * b);
-            _mm256_storeu_si256(at, full_blend_32(_mm256_loadu_si256(at), phase[b]));
-        }
+        full_blend_32_at(row + i, phase[0]);
+        full_blend_32_at(row + i + 32, phase[1]);
+        full_blend_32_at(row + i + 64, phase[2]);
     }
-    for (int step = 0; i < last; i += 32, ++step) {
-        __m256i* at = reinterpret_cast<__m256i*>(row + i);
-        _mm256_storeu_si256(at, full_blend_32(_mm256_loadu_si256(at), phase[step]));
+    if (i < last) {
+        full_blend_32_at(row + i, phase[0]);
+        if (i + 32 < last) {
+            full_blend_32_at(row + i + 32, phase[1]);
+            if (i + 64 < last)
+                full_blend_32_at(row + i + 64, phase[2]);
+        }
     }
     _mm256_storeu_si256(last_at, last_new);
 }
@@ -327,6 +339,13 @@ const path_functions* functions_of(blend_path path)
 #endif
 }
 
+// The functions of the path chosen for this processor, found once.
+const path_functions& chosen_functions()
+{
+    static const path_functions* const chosen = functions_of(chosen_blend_path());
+    return *chosen;
+}
+
 static_assert(coverage_block == 16, "the SIMD paths blend 16 pixels at a time");
 
 // Runs shorter than one SIMD block go through the plain loop.
@@ -343,17 +362,14 @@ blend_path chosen_blend_path()
 #endif
 }
 
-void blend_span(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k)
+void blend_partial_span(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k)
 {
-    static const path_functions* const chosen = functions_of(chosen_blend_path());
-    if (k == 255 && colour.colour.alpha == 255)
-        chosen->opaque(row, pixels, colour);
-    else
-        (pixels >= shortest_vector_run ? chosen->span : blend_plain)(row, pixels, colour, k);
+    (pixels >= shortest_vector_run ? chosen_functions().span : blend_plain)(row, pixels, colour, k);
 }
 
 block_colour::block_colour(blend_colour c) : colour(c)
 {
+    full_run = c.alpha == 255 ? chosen_functions().opaque : nullptr;
     for (int i = 0; i < 96; i += 3) {
         bytes[i] = c.r;
         bytes[i + 1] = c.g;
@@ -366,8 +382,7 @@ block_colour::block_colour(blend_colour c) : colour(c)
 void blend_coverage_blocks(std::uint8_t* row, int pixels, int room, const block_colour& colour,
                            const std::uint8_t* coverage)
 {
-    static const path_functions* const chosen = functions_of(chosen_blend_path());
-    chosen->coverage_blocks(row, pixels, room, colour, coverage);
+    chosen_functions().coverage_blocks(row, pixels, room, colour, coverage);
 }
 
 bool blend_span_on(blend_path path, std::uint8_t* row, int pixels, const block_colour& colour, unsigned k)

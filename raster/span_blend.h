@@ -23,13 +23,26 @@ inline constexpr int coverage_block = 16;
 struct block_colour {
     explicit block_colour(blend_colour c);
     blend_colour colour;
+    // Full coverage of this colour over a run, on this processor's path;
+    // null unless the colour is opaque.
+    void (*full_run)(std::uint8_t* row, int pixels, const block_colour& colour);
     alignas(32) std::uint8_t bytes[96];      // the colour's bytes over 32 pixels
     alignas(32) std::uint16_t channels[48];  // and widened, over 16 pixels
 };
 
+// blend_span below, for runs of a coverage or colour short of full.
+void blend_partial_span(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k);
+
 // Blends `colour` with coverage k (0..255) over the `pixels` pixels at
-// `row` (3 bytes each, red first). pixels >= 0.
-void blend_span(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k);
+// `row` (3 bytes each, red first). pixels >= 0. Inline, as a stroke's
+// opaque interior is a call of this on every row.
+inline void blend_span(std::uint8_t* row, int pixels, const block_colour& colour, unsigned k)
+{
+    if (k == 255 && colour.full_run)
+        colour.full_run(row, pixels, colour);
+    else
+        blend_partial_span(row, pixels, colour, k);
+}
 
 // Blends the colour over the `pixels` pixels at `row`, pixel i taking
 // coverage[i] (0..255; 0 leaves it as it is), in whole blocks of

@@ -63,7 +63,9 @@ TEST(SpanBlend, EveryPathFollowsTheRule)
 
 // At full coverage and opacity the byte formula is the rule, for every
 // colour byte and old byte; and each path's opaque run gives it, over runs
-// of every old byte for every colour (red, green and blue apart).
+// of every old byte for every colour (red, green and blue apart), the runs
+// of every length up to 100 pixels (every way a run ends after whole SIMD
+// steps), leaving the pixels either side as they were.
 TEST(SpanBlend, FullCoverageOfAnOpaqueColourIsTheByteFormula)
 {
     for (int c = 0; c < 256; ++c)
@@ -71,20 +73,23 @@ TEST(SpanBlend, FullCoverageOfAnOpaqueColourIsTheByteFormula)
             ASSERT_EQ(full_blend_channel(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(o)),
                       rule(c, o, 255, 255))
                 << "colour " << c << " old " << o;
-    constexpr int pixels = 256;
-    std::vector<std::uint8_t> row(3 * pixels);
+    constexpr int most_pixels = 256, guard = 1;
+    std::vector<std::uint8_t> row(3 * (most_pixels + 2 * guard));
+    const auto old_byte = [](int i) { return static_cast<std::uint8_t>(i / 3 + i % 3 * 85); };
     for (blend_path path : {blend_path::plain, blend_path::sse2, blend_path::avx2})
         for (int c = 0; c < 256; ++c) {
             const blend_colour colour{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c),
                                       static_cast<std::uint8_t>(c * 97 % 256), 255};
-            for (int i = 0; i < 3 * pixels; ++i)
-                row[i] = static_cast<std::uint8_t>(i / 3 + i % 3 * 85);
-            if (!blend_span_on(path, row.data(), pixels, block_colour(colour), 255))
+            const int pixels = c < 200 ? c % 101 : most_pixels;
+            for (int i = 0; i < static_cast<int>(row.size()); ++i)
+                row[i] = old_byte(i);
+            if (!blend_span_on(path, row.data() + 3 * guard, pixels, block_colour(colour), 255))
                 break;
-            for (int i = 0; i < 3 * pixels; ++i) {
+            for (int i = 0; i < static_cast<int>(row.size()); ++i) {
                 const int channel = i % 3 == 0 ? colour.r : i % 3 == 1 ? colour.g : colour.b;
-                ASSERT_EQ(row[i], rule(channel, static_cast<std::uint8_t>(i / 3 + i % 3 * 85), 255, 255))
-                    << "path " << static_cast<int>(path) << " colour " << c << " byte " << i;
+                const bool inside = i >= 3 * guard && i < 3 * (guard + pixels);
+                ASSERT_EQ(row[i], inside ? rule(channel, old_byte(i), 255, 255) : old_byte(i))
+                    << "path " << static_cast<int>(path) << " colour " << c << ", " << pixels << " pixels, byte " << i;
             }
         }
 }
