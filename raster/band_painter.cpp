@@ -19,6 +19,13 @@ int band_rows_for(int width, int height)
 bool paint_in_bands(genome_record& record, int width, int height, unsigned threads,
                     const std::function<bool(const raster_canvas& band)>& take_band, int band_rows)
 {
+    band_crew crew;
+    return paint_in_bands(record, width, height, threads, crew, take_band, band_rows);
+}
+
+bool paint_in_bands(genome_record& record, int width, int height, unsigned threads, band_crew& crew,
+                    const std::function<bool(const raster_canvas& band)>& take_band, int band_rows)
+{
     if (band_rows <= 0)
         band_rows = band_rows_for(width, height);
     const auto bands = static_cast<std::size_t>((height + band_rows - 1) / band_rows);
@@ -33,7 +40,6 @@ bool paint_in_bands(genome_record& record, int width, int height, unsigned threa
     std::vector<std::unique_ptr<large_block>> spare;
     // One band at a time: the painting step spreads each over the threads,
     // the same helpers for every band.
-    band_crew crew;
     return make_in_rounds<band>(
         bands, 1, 1,
         [&](std::size_t index) {

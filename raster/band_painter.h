@@ -12,6 +12,7 @@
 #pragma once
 
 #include "lsystem/genome_record.h"
+#include "raster/band_crew.h"
 #include "raster/raster_canvas.h"
 
 #include <cstddef>
@@ -30,4 +31,8 @@ int band_rows_for(int width, int height);
 // first, or each band expands it again. Throws std::bad_alloc when a band
 // cannot be allocated.
 bool paint_in_bands(genome_record& record, int width, int height, unsigned threads,
+                    const std::function<bool(const raster_canvas& band)>& take_band, int band_rows = 0);
+// The same with the helpers of `crew` (band_crew.h), which its owner may
+// have started already.
+bool paint_in_bands(genome_record& record, int width, int height, unsigned threads, band_crew& crew,
                     const std::function<bool(const raster_canvas& band)>& take_band, int band_rows = 0);

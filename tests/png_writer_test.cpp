@@ -1,6 +1,8 @@
 // PNG files deflated in pieces on several threads (png_writer.h).
 #include "export/writers/png_pieces.h"
+#include "export/writers/picture_file.h"
 #include "export/writers/png_writer.h"
+#include "raster/paint_record.h"
 #include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,36 @@ TEST(PngWriter, AnyThreadCountWritesOneSoundFile)
             EXPECT_TRUE(read == pixels) << threads << " threads";
             EXPECT_EQ(std::system(("pngcheck -q " + path + " >/dev/null").c_str()), 0) << threads << " threads";
         }
+    }
+    std::remove(path.c_str());
+}
+
+// A picture file of a record whose expansion was released: the helpers of
+// the caller's crew start while it is expanded again, and the file holds
+// the record's painting, for a crew started afresh and for one kept.
+TEST(PngWriter, PictureOfAReleasedRecordIsItsPainting)
+{
+    constexpr int width = 120, height = 90;
+    std::string genome = "*|";
+    for (int i = 0; i < 40; ++i)
+        genome += "*+$R";
+    genome_record record(genome);
+    raster_canvas painted(width, height);
+    paint_record(record, painted);
+    const std::vector<std::uint8_t> expected(painted.pixels(), painted.pixels() + width * height * 3);
+    const std::string path = scratch_path("png_writer_released.png");
+    band_crew crew;
+    for (const unsigned threads : {3u, 0u}) {
+        record.release_expansion();
+        ASSERT_TRUE(write_picture_file(record, width, height, path, picture_format::png, threads, crew));
+        EXPECT_TRUE(record.expansion_released);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<std::uint8_t> read(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr)) << image.message;
+        EXPECT_TRUE(read == expected) << threads << " threads";
     }
     std::remove(path.c_str());
 }

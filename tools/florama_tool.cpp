@@ -484,6 +484,16 @@ void tell_if_blank(const genome_record& record, const genomes_to_write& set, std
 
 std::string same_name(const batch_genome&, const std::string& name) { return name; }
 
+// The painting helpers of the whole run, kept from picture to picture. Never
+// destroyed: they sleep until the process ends, which ends them all at
+// once; woken and joined one by one they held the exit up (0.4 ms on
+// fifteen threads).
+band_crew& run_crew()
+{
+    static band_crew* const crew = new band_crew;
+    return *crew;
+}
+
 int run_render(arguments& args)
 {
     if (!args.output)
@@ -516,9 +526,9 @@ int run_render(arguments& args)
         // The painting threads start while the genome is expanded and
         // measured, not after: started after, they shared the first core
         // for a while (two threads: zoom 53 -> 43 ms, whole run).
-        band_crew crew;
+        band_crew& crew = run_crew();
         std::optional<std::jthread> starter;
-        if (ppm && painting > 1)
+        if (row_of(*format).shape == format_shape::raster && painting > 1)
             starter.emplace([&] { crew.start_helpers(static_cast<int>(painting) - 1); });
         genome_record record(genome.genome);
         starter.reset();
@@ -534,7 +544,7 @@ int run_render(arguments& args)
             std::optional<progress_bar> bar;
             if (!set.each)
                 bar.emplace("render");
-            written = write_picture_file(record, args.width, args.height, name, *format, painting,
+            written = write_picture_file(record, args.width, args.height, name, *format, painting, crew,
                                          [&](double done) {
                                              if (bar)
                                                  bar->show(done);

@@ -3,9 +3,11 @@
 #include "export/writers/png_writer.h"
 #include "export/writers/vector_picture.h"
 #include "raster/band_painter.h"
+#include "raster/paint_record.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 
 std::optional<picture_format> picture_format_of(std::string_view name)
 {
@@ -18,10 +20,10 @@ std::optional<picture_format> picture_format_of(std::string_view name)
 namespace {
 
 bool write_png_picture(genome_record& record, int width, int height, const std::string& path, unsigned threads,
-                       const progress_report& progress, std::error_code& why)
+                       band_crew& crew, const progress_report& progress, std::error_code& why)
 {
     png_writer png(path, width, height, carry_genomes({record.genome}), threads);
-    const bool painted = paint_in_bands(record, width, height, threads, [&](const raster_canvas& band) {
+    const bool painted = paint_in_bands(record, width, height, threads, crew, [&](const raster_canvas& band) {
         if (!png.write_rows(band.pixels(), band.band_rows()))
             return false;
         if (progress)
@@ -61,11 +63,24 @@ bool write_vector_picture(const genome_record& record, int width, int height, co
 bool write_picture_file(genome_record& record, int width, int height, const std::string& path, picture_format format,
                         unsigned threads, const progress_report& progress, std::error_code* why)
 {
+    band_crew crew;
+    return write_picture_file(record, width, height, path, format, threads, crew, progress, why);
+}
+
+bool write_picture_file(genome_record& record, int width, int height, const std::string& path, picture_format format,
+                        unsigned threads, band_crew& crew, const progress_report& progress, std::error_code* why)
+{
+    if (threads == 0)
+        threads = all_cores();
+    std::optional<std::jthread> starter;
+    if (format == picture_format::png && threads > 1 && record.expansion_released)
+        starter.emplace([&] { crew.start_helpers(static_cast<int>(threads) - 1); });
     // The expanded text is needed for the whole file, not once per band.
     const held_expansion held(record);
+    starter.reset();
     std::error_code reason;
     const bool written = format == picture_format::png
-                             ? write_png_picture(record, width, height, path, threads, progress, reason)
+                             ? write_png_picture(record, width, height, path, threads, crew, progress, reason)
                              : write_vector_picture(record, width, height, path,
                                                     format == picture_format::svg ? vector_kind::svg : vector_kind::pdf,
                                                     progress, reason);

@@ -17,6 +17,7 @@
 #include "export/formats/file_formats.h"
 #include "limits/input_limits.h"
 #include "lsystem/genome_record.h"
+#include "raster/band_crew.h"
 
 #include <functional>
 #include <optional>
@@ -40,3 +41,10 @@ using progress_report = std::function<void(double done)>;
 // either).
 bool write_picture_file(genome_record& record, int width, int height, const std::string& path, picture_format format,
                         unsigned threads, const progress_report& progress = {}, std::error_code* why = nullptr);
+// The same with the painting helpers of `crew` (band_crew.h), which its
+// owner keeps and may have started already. For a PNG of a record whose
+// expansion was released, the helpers are started while it is expanded
+// again, so that they are ready when the painting starts.
+bool write_picture_file(genome_record& record, int width, int height, const std::string& path, picture_format format,
+                        unsigned threads, band_crew& crew, const progress_report& progress = {},
+                        std::error_code* why = nullptr);
