@@ -1,11 +1,12 @@
 #include "geometry/cap_enclosure.h"
 
 #include "numeric/correctly_rounded.h"
+#include "numeric/pi.h"
 
 #include <algorithm>
 #include <cmath>
 
-void cap_enclosure::set_direction(double dx, double dy, extended a, extended step)
+void cap_enclosure::set_direction(double dx, double dy, extended step)
 {
     if (!(steps_[0].step == step)) {
         std::size_t found = 1;
@@ -18,12 +19,13 @@ void cap_enclosure::set_direction(double dx, double dy, extended a, extended ste
             oldest.strokes = 0;
             oldest.start.clear();
             oldest.end.clear();
+            oldest.start_sum = half_pi;
+            oldest.end_sum = three_half_pi;
         }
         std::rotate(steps_, steps_ + found, steps_ + found + 1);
     }
     if (steps_[0].strokes < 2)
         ++steps_[0].strokes;
-    a_ = a;
     // Within these bounds the squares neither overflow nor lose their sum
     // to underflow, so dx / |d| errs by a few units in the last place.
     // Outside them, and for a step's first stroke, angles have no
@@ -37,15 +39,19 @@ void cap_enclosure::set_direction(double dx, double dy, extended a, extended ste
     }
 }
 
-bool cap_enclosure::enclose_first_time(double angle, bool end_cap, std::size_t index, double& cos, double& sin)
+// The k-th offset is double(s_k), s_0 = pi/2 (3 pi/2 for the end cap) and
+// s_k = s_(k-1) + step in extended precision: the stroke's own sums, from
+// a = 0.
+void cap_enclosure::add_references(bool end_cap, std::size_t count)
 {
-    std::vector<reference>& references = end_cap ? steps_[0].end : steps_[0].start;
-    if (index > references.size())
-        return false;
-    const double first = static_cast<double>(static_cast<extended>(angle) - a_);
-    const sine_and_cosine both = correctly_rounded_sin_cos(first);
-    references.push_back({first, both.cos, both.sin});
-    return enclose(angle, end_cap, index, cos, sin);
+    step_references& kept = steps_[0];
+    std::vector<reference>& references = end_cap ? kept.end : kept.start;
+    extended& sum = end_cap ? kept.end_sum : kept.start_sum;
+    while (references.size() < count) {
+        sum = sum + kept.step;
+        const sine_and_cosine both = correctly_rounded_sin_cos(static_cast<double>(sum));
+        references.push_back({both.cos, both.sin});
+    }
 }
 
 // The sine within enclosed_sin_error; the cosine as the sine of

@@ -3,29 +3,34 @@
 // few operations a vertex instead of a correctly rounded evaluation.
 //
 // A stroke's cap angles are double(t) for t = a + pi/2 + k step (start cap)
-// and t = a + 3 pi/2 + k step (end cap), summed in extended precision, where
-// a is the correctly rounded atan2 of the stroke's direction (dy, dx). Each
-// angle is a plus an offset that, for one step, is nearly the same for every
-// stroke. So:
+// and t = a + 3 pi/2 + k step (end cap), k = 1, 2, ..., summed in extended
+// precision, where a is the correctly rounded atan2 of the stroke's
+// direction (dy, dx). Each angle is a plus an offset that, for one step, is
+// the same for every stroke but for the roundings of the sums. So:
 // - cos a and sin a come from the direction itself, dx / |d| and dy / |d|
 //   in double (|d| by a double square root);
-// - the cosine and sine of each offset come from a reference offset of the
-//   same cap and index, made at a step's second stroke, whose correctly
-//   rounded cosine and sine are kept for the last few steps met (a
-//   picture's strokes come in a few thicknesses, often alternating), moved
-//   to this stroke's offset by its first-order term (the offsets differ by
-//   a few units in the last place);
-// - the angle's cosine and sine follow by the angle-sum formulas.
-// An angle with no such enclosure (a step's first stroke, a direction too
-// small or large to normalise) is enclosed by enclose_alone: two polynomial
-// sines, still far cheaper than rounding correctly.
+// - the k-th offset of each cap is taken as the one the extended sums give
+//   from a = 0, pi/2 + k step (3 pi/2 + k step), rounded to double; its
+//   correctly rounded cosine and sine are kept for the last few steps met
+//   (a picture's strokes come in a few thicknesses, often alternating),
+//   made from a step's second stroke on;
+// - the angle's cosine and sine follow by the angle-sum formulas. The
+//   stroke's own angle differs from a plus that offset by the roundings of
+//   both sums alone (under 2^-46 over the at most 16,386 angles of a cap),
+//   which the error bound takes in.
+// So an angle's enclosure needs only its cap and index, not the angle. A
+// stroke with no such enclosures (a step's first stroke, a direction too
+// small or large to normalise) encloses each angle by enclose_alone: two
+// polynomial sines, still far cheaper than rounding correctly.
 // The error budget (docs/portable-arithmetic.md, "Round caps and colours
-// decided on their grids") sums to under 2.5e-15; `error` allows ten times
-// that.
+// decided on their grids") sums to under 1.5e-14; `error` (2.8e-14) allows
+// for it.
 //
 // Usage, per stroke:
-//     enclosure.set_direction(dx, dy, a, step);
-//     if (!enclosure.enclose(double(t), false, k, cos, sin))
+//     enclosure.set_direction(dx, dy, step);
+//     if (enclosure.enclosing())
+//         enclosure.cap(false, n).at(k - 1, cos, sin);  // start cap, k-th angle of n
+//     else
 //         cap_enclosure::enclose_alone(double(t), cos, sin);
 #pragma once
 
@@ -37,63 +42,71 @@
 #include <vector>
 
 class cap_enclosure {
+    // The correctly rounded cosine and sine of one cap offset.
+    struct reference {
+        double cos, sin;
+    };
+
 public:
     // Bound on |enclosed value - correctly rounded value|, for cosines and
     // sines alike.
     static constexpr double error = 0x1p-45;
 
-    // The stroke's direction as doubles, a = correctly_rounded_atan2(dy, dx),
-    // and its cap angle step (what trace uses).
-    void set_direction(double dx, double dy, extended a, extended step);
-    // The cosine and sine of `angle`, the index-th angle (0 the first) of
-    // the start cap or of the end cap, within `error`; false when this
-    // angle has no enclosure (the step is new, its offset is not near the
-    // reference one, or the direction is too small or large to normalise in
-    // double).
-    // Inline: it runs once per cap vertex.
-    bool enclose(double angle, bool end_cap, std::size_t index, double& cos, double& sin)
+    // The stroke's direction as doubles, and its cap angle step (what
+    // trace uses).
+    void set_direction(double dx, double dy, extended step);
+    // Whether this stroke's angles have enclosures here: false for a step's
+    // first stroke and for directions too small or large to normalise in
+    // double.
+    bool enclosing() const { return enclosing_; }
+    // The cosines and sines of one cap's angles: a reference's, turned by
+    // the stroke's direction.
+    class directions {
+    public:
+        // The index-th angle's (0 the first), within `error`.
+        void at(std::size_t index, double& cos, double& sin) const
+        {
+            const reference& offset = offsets_[index];
+            cos = cos_a_ * offset.cos - sin_a_ * offset.sin;
+            sin = sin_a_ * offset.cos + cos_a_ * offset.sin;
+        }
+
+    private:
+        friend cap_enclosure;
+        const reference* offsets_;
+        double cos_a_, sin_a_;
+    };
+    // The first `count` angles of the start cap or of the end cap; only
+    // while enclosing().
+    directions cap(bool end_cap, std::size_t count)
     {
-        if (!enclosing_)
-            return false;
-        const std::vector<reference>& references = end_cap ? steps_[0].end : steps_[0].start;
-        if (index >= references.size()) [[unlikely]]
-            return enclose_first_time(angle, end_cap, index, cos, sin);
-        // Exact but for the extended rounding of the difference of two
-        // doubles.
-        const extended offset = static_cast<extended>(angle) - a_;
-        const reference& near = references[index];
-        const double delta = static_cast<double>(offset - near.offset);
-        // Offsets of one index differ by roundings, far below this; the
-        // bound keeps the dropped second-order terms below 2^-61.
-        if (!(std::fabs(delta) <= 0x1p-30))
-            return false;
-        const double cos_offset = near.cos - near.sin * delta;
-        const double sin_offset = near.sin + near.cos * delta;
-        cos = cos_a_ * cos_offset - sin_a_ * sin_offset;
-        sin = sin_a_ * cos_offset + cos_a_ * sin_offset;
-        return true;
+        std::vector<reference>& references = end_cap ? steps_[0].end : steps_[0].start;
+        if (count > references.size()) [[unlikely]]
+            add_references(end_cap, count);
+        directions d;
+        d.offsets_ = references.data();
+        d.cos_a_ = cos_a_;
+        d.sin_a_ = sin_a_;
+        return d;
     }
     // The cosine and sine of any cap angle (|angle| <= 16) within `error`,
     // from enclosed_sin alone.
     static void enclose_alone(double angle, double& cos, double& sin);
 
 private:
-    // A cap angle's offset from a, and its correctly rounded cosine and sine.
-    struct reference {
-        double offset;
-        double cos, sin;
-    };
     struct step_references {
         extended step = std::numeric_limits<extended>::quiet_NaN();
         // Strokes seen with this step; the references, which are rounded
         // correctly, are made from the second on, so a step met once costs
         // no correctly rounded angle.
         unsigned strokes = 0;
+        // Each cap's offsets, and the extended sum that the next one comes
+        // from.
         std::vector<reference> start, end;
+        extended start_sum = 0, end_sum = 0;
     };
-    // enclose for an index without a reference: makes the next one (the
-    // angle's offset, rounded correctly), if it is next, and encloses by it.
-    bool enclose_first_time(double angle, bool end_cap, std::size_t index, double& cos, double& sin);
+    // Makes the references of one cap's first `count` angles.
+    void add_references(bool end_cap, std::size_t count);
     // How many steps keep their references, the one in use first and the
     // least recently used last.
     static constexpr std::size_t steps_kept = 8;
@@ -101,6 +114,5 @@ private:
     // Whether this stroke's angles get enclosures.
     bool enclosing_ = false;
     double cos_a_ = 0, sin_a_ = 0;
-    extended a_ = 0;
     step_references steps_[steps_kept];
 };

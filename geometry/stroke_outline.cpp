@@ -41,11 +41,11 @@ public:
         slack_ = subpixel_scale * ((farthest + std::fabs(r_)) * 0x1p-50 + std::fabs(r_) * (2 * cap_enclosure::error));
     }
 
-    // Whether p + r c truncates to a 1/256 value that c' decides; if so, it
-    // goes to `out`.
-    bool decides(extended p, double c, int& out) const
+    // Whether p + r c truncates to a 1/256 value that c' decides, p_double
+    // being p rounded to double; if so, it goes to `out`.
+    bool decides(double p_double, double c, int& out) const
     {
-        const double scaled = (static_cast<double>(p) + r_ * c) * subpixel_scale;
+        const double scaled = (p_double + r_ * c) * subpixel_scale;
         // The nearest integer, |scaled| being far below 2^51.
         const double nearest = (scaled + 0x1.8p52) - 0x1.8p52;
         if (!(std::fabs(scaled - nearest) > slack_))
@@ -113,79 +113,97 @@ bool stroke_outline::on_one_subpixel_line(extended a0, extended a1, extended rea
     return to_subpixel(std::min(a0, a1) - reach) == to_subpixel(std::max(a0, a1) + reach);
 }
 
-void stroke_outline::cap_angles::direction::make_exact()
-{
-    if (exact)
-        return;
-    const sine_and_cosine both = correctly_rounded_sin_cos(angle);
-    cos = both.cos;
-    sin = both.sin;
-    exact = true;
-}
-
-// Strokes of a turtle picture mostly repeat the direction and thickness of
-// the one before, and with them every cap angle: the cosines and sines of
-// the last set of angles are kept and reused while (a, step) stays the same.
-template <class Vertex, class Corner, class Cap>
-void stroke_outline::trace_vertices(extended x0, extended y0, extended x1, extended y1,
-                                    extended thickness, bool circular_caps, extended ox, extended oy,
-                                    extended dx, extended dy, cap_angles& caps, std::vector<Vertex>& out,
-                                    Corner&& corner, Cap&& cap)
+template <class Vertex, class Corner>
+void stroke_outline::trace_corners(extended x0, extended y0, extended x1, extended y1, extended ox, extended oy,
+                                   std::vector<Vertex>& out, Corner&& corner)
 {
     // Room for the clipping stages too, which add a vertex each at most.
     constexpr std::size_t clip_room = 4;
-    if (!circular_caps) {
-        out.reserve(4 + clip_room);
-        out.push_back(corner(x0 - ox, y0 + oy));
-        out.push_back(corner(x0 + ox, y0 - oy));
-        out.push_back(corner(x1 + ox, y1 - oy));
-        out.push_back(corner(x1 - ox, y1 + oy));
-        return;
-    }
-    // The direction comes from the correctly rounded double atan2; the cap
-    // angles are summed and compared in extended precision.
+    out.reserve(4 + clip_room);
+    out.push_back(corner(x0 - ox, y0 + oy));
+    out.push_back(corner(x0 + ox, y0 - oy));
+    out.push_back(corner(x1 + ox, y1 - oy));
+    out.push_back(corner(x1 - ox, y1 + oy));
+}
+
+// The direction comes from the correctly rounded double atan2; the cap
+// angles are summed and compared in extended precision.
+void stroke_outline::sum_cap_angles(double dx, double dy, extended step, cap_angles& caps)
+{
+    const extended a = correctly_rounded_atan2(dy, dx);
+    // Each cap has about pi / step angles; growing to them step by step
+    // would copy a huge cap's many times.
+    const auto most_angles = static_cast<std::size_t>(static_cast<double>(pi / step)) + 2;
+    const auto add_angles = [&](cap_angles::cap& angles, extended from, extended end) {
+        if (angles.room.size() < most_angles)
+            angles.room.resize(most_angles);
+        std::size_t count = 0;
+        // In a loop without calls, so that the extended sum stays in a
+        // register.
+        for (extended t = from; t < end; t = t + step) {
+            if (count == angles.room.size()) [[unlikely]]
+                angles.room.resize(2 * count + 1);
+            angles.room.data()[count++] = static_cast<double>(t);
+        }
+        angles.count = count;
+    };
+    const extended e1 = a + three_half_pi;
+    add_angles(caps.start, a + half_pi + step, e1);
+    add_angles(caps.end, e1 + step, a + five_half_pi);
+}
+
+void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0, extended y0, extended x1,
+                                           extended y1, extended thickness, extended ox, extended oy, extended dx,
+                                           extended dy)
+{
+    cap_angles& caps = storage.caps;
     const double dx_double = static_cast<double>(dx);
     const double dy_double = static_cast<double>(dy);
-    const extended a = correctly_rounded_atan2(dy_double, dx_double);
     const extended step = cap_step(thickness);
-    if (!(a == caps.a && step == caps.step)) {
-        caps.start.clear();
-        caps.end.clear();
-        caps.enclosure.set_direction(dx_double, dy_double, a, step);
-        // Each cap has about pi / step angles; growing to them step by step
-        // would copy a huge cap's many times.
-        const auto most_angles = static_cast<std::size_t>(static_cast<double>(pi / step)) + 2;
-        caps.start.reserve(most_angles);
-        caps.end.reserve(most_angles);
-        // The angles first, in a loop without calls, so that the extended
-        // sum stays in a register; then their enclosures.
-        const auto add_angles = [&](std::vector<cap_angles::direction>& angles, bool end_cap, extended from,
-                                    extended end) {
-            for (extended t = from; t < end; t = t + step) {
-                if (angles.size() == angles.capacity()) [[unlikely]]
-                    angles.reserve(2 * angles.size() + 1);
-                // Within the capacity: no call that would spill the sum.
-                angles.emplace_back(static_cast<double>(t), 0, 0, false);
+    sum_cap_angles(dx_double, dy_double, step, caps);
+    caps.enclosure.set_direction(dx_double, dy_double, step);
+    const bool enclosing = caps.enclosure.enclosing();
+
+    const extended r = thickness * 0.5;
+    const grid_estimate estimate(x0, y0, x1, y1, r);
+    std::vector<subpixel>& contour = storage.contour;
+    contour.resize(caps.start.count + caps.end.count + 2);
+    subpixel* out = contour.data();
+    const auto on_grid = [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; };
+    // A vertex the estimate cannot decide, from the correctly rounded
+    // cosine and sine.
+    const auto exact_vertex = [&](extended x, extended y, double angle) {
+        const sine_and_cosine exact = correctly_rounded_sin_cos(angle);
+        return on_grid(x + r * exact.cos, y + r * exact.sin);
+    };
+    const auto add_cap = [&](extended x, extended y, const cap_angles::cap& cap, bool end_cap) {
+        const double* const angles = cap.room.data();
+        const std::size_t count = cap.count;
+        const double x_double = static_cast<double>(x);
+        const double y_double = static_cast<double>(y);
+        subpixel* vertex = out;
+        if (enclosing) {
+            const cap_enclosure::directions directions = caps.enclosure.cap(end_cap, count);
+            for (std::size_t i = 0; i < count; ++i, ++vertex) {
+                double c, s;
+                directions.at(i, c, s);
+                if (!(estimate.decides(x_double, c, vertex->x) && estimate.decides(y_double, s, vertex->y))) [[unlikely]]
+                    *vertex = exact_vertex(x, y, angles[i]);
             }
-            for (std::size_t i = 0; i < angles.size(); ++i) {
-                cap_angles::direction& d = angles[i];
-                if (!caps.enclosure.enclose(d.angle, end_cap, i, d.cos, d.sin))
-                    cap_enclosure::enclose_alone(d.angle, d.cos, d.sin);
+        } else {
+            for (std::size_t i = 0; i < count; ++i, ++vertex) {
+                double c, s;
+                cap_enclosure::enclose_alone(angles[i], c, s);
+                if (!(estimate.decides(x_double, c, vertex->x) && estimate.decides(y_double, s, vertex->y)))
+                    *vertex = exact_vertex(x, y, angles[i]);
             }
-        };
-        const extended e1 = a + three_half_pi;
-        add_angles(caps.start, false, a + half_pi + step, e1);
-        add_angles(caps.end, true, e1 + step, a + five_half_pi);
-        caps.a = a;
-        caps.step = step;
-    }
-    out.reserve(caps.start.size() + caps.end.size() + 2 + clip_room);
-    out.push_back(corner(x0 - ox, y0 + oy));
-    for (cap_angles::direction& d : caps.start)
-        out.push_back(cap(x0, y0, d));
-    out.push_back(corner(x1 + ox, y1 - oy));
-    for (cap_angles::direction& d : caps.end)
-        out.push_back(cap(x1, y1, d));
+        }
+        out = vertex;
+    };
+    *out++ = on_grid(x0 - ox, y0 + oy);
+    add_cap(x0, y0, caps.start, false);
+    *out++ = on_grid(x1 + ox, y1 - oy);
+    add_cap(x1, y1, caps.end, true);
 }
 
 const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, extended x1, extended y1,
@@ -213,25 +231,17 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
     const extended ox = dy * r / len;
     const extended oy = dx * r / len;
     if (near) {
-        const auto on_grid = [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; };
-        const grid_estimate estimate(x0, y0, x1, y1, r);
-        const auto cap_on_grid = [&](extended x, extended y, cap_angles::direction& d) {
-            subpixel v;
-            if (estimate.decides(x, d.cos, v.x) && estimate.decides(y, d.sin, v.y))
-                return v;
-            d.make_exact();
-            return on_grid(x + r * d.cos, y + r * d.sin);
-        };
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, contour, on_grid,
-                       cap_on_grid);
+        if (circular_caps)
+            trace_near_round_caps(storage, x0, y0, x1, y1, thickness, ox, oy, dx, dy);
+        else
+            trace_corners(x0, y0, x1, y1, ox, oy, contour,
+                          [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; });
     } else if (circular_caps) {
         if (trace_far_round_caps(storage, x0, y0, x1, y1, thickness, ox, oy, dx, dy))
             clip_outline_to_contour(storage);
     } else {
         storage.outline.clear();
-        trace_vertices(x0, y0, x1, y1, thickness, circular_caps, ox, oy, dx, dy, storage.caps, storage.outline,
-                       [](extended x, extended y) { return point{x, y}; },
-                       [](extended x, extended y, const cap_angles::direction&) { return point{x, y}; });
+        trace_corners(x0, y0, x1, y1, ox, oy, storage.outline, [](extended x, extended y) { return point{x, y}; });
         clip_outline_to_contour(storage);
     }
     if (contour.size() < 2)

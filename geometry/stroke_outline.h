@@ -22,10 +22,10 @@
 //   the frame) keeps its enclosure when that decides its 1/256 values;
 //   every other one is rounded correctly, since the clip's crossings are
 //   computed from it.
-// The working storage (vertex lists, the last cap angles) belongs to the
-// calling thread and serves every outline traced on it, so outlines made and
-// dropped one after another (a band's, a small picture's) start with what
-// the thread already grew.
+// The working storage (vertex lists, cap angles and their enclosures)
+// belongs to the calling thread and serves every outline traced on it, so
+// outlines made and dropped one after another (a band's, a small picture's)
+// start with what the thread already grew.
 //
 // Every output that draws strokes (the raster canvas, vector files) takes
 // its polygons from here, so they all fill exactly the same points:
@@ -80,20 +80,15 @@ private:
     struct point {
         extended x, y;
     };
-    // The cosines and sines of the last cap angles, and what they came from.
+    // A stroke's cap angles, and their enclosures.
     struct cap_angles {
-        struct direction {
-            double angle;
-            // Correctly rounded when `exact`, else within cap_enclosure::error.
-            double cos, sin;
-            bool exact;
-            // Makes cos and sin the correctly rounded ones.
-            void make_exact();
+        // The first `count` of `room`, which keeps its size from stroke to
+        // stroke.
+        struct cap {
+            std::vector<double> room;
+            std::size_t count = 0;
         };
-        extended a = std::numeric_limits<extended>::quiet_NaN();
-        extended step = std::numeric_limits<extended>::quiet_NaN();
-        std::vector<direction> start;
-        std::vector<direction> end;
+        cap start, end;
         cap_enclosure enclosure;
     };
     // A vertex of an outline to be clipped, as first traced: a corner
@@ -123,13 +118,18 @@ private:
         cap_angles caps;
     };
     static working_storage& this_threads_storage();
-    // Appends the outline's vertices to `out`: a side corner as
-    // corner(x, y), a cap vertex as cap(x, y, d) for the point (x, y) + r d.
-    // New cap directions are enclosed, not yet rounded correctly.
-    template <class Vertex, class Corner, class Cap>
-    static void trace_vertices(extended x0, extended y0, extended x1, extended y1, extended thickness,
-                               bool circular_caps, extended ox, extended oy, extended dx, extended dy,
-                               cap_angles& caps, std::vector<Vertex>& out, Corner&& corner, Cap&& cap);
+    // The four corners of a square-capped outline, each as corner(x, y),
+    // into `out`.
+    template <class Vertex, class Corner>
+    static void trace_corners(extended x0, extended y0, extended x1, extended y1, extended ox, extended oy,
+                              std::vector<Vertex>& out, Corner&& corner);
+    // The angles of both round caps of a stroke with direction (dx, dy),
+    // into caps.start and caps.end.
+    static void sum_cap_angles(double dx, double dy, extended step, cap_angles& caps);
+    // storage.contour for a round-capped stroke whose outline lies inside
+    // the clip frame.
+    static void trace_near_round_caps(working_storage& storage, extended x0, extended y0, extended x1, extended y1,
+                                      extended thickness, extended ox, extended oy, extended dx, extended dy);
     // Whether every vertex of an outline whose end points have the
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.
