@@ -7,6 +7,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // static_cast<int>(v * subpixel_scale), without the x87 rounding-mode
@@ -31,6 +35,22 @@ int to_subpixel(extended v)
 // for the conversions and roundings, |r| times the enclosure's error, both
 // doubled against the roundings of the bound itself). When no multiple of
 // 1/256 lies that close, both truncate alike.
+// Two doubles, or two ints, added and compared side by side (the vector
+// types of GCC and Clang), and what comparing two doubles gives.
+using double_pair = double __attribute__((vector_size(16)));
+using int_pair = int __attribute__((vector_size(8)));
+using mask_pair = long long __attribute__((vector_size(16)));
+
+// Whether both lanes of a comparison hold.
+inline bool both(mask_pair m)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_pd(reinterpret_cast<__m128d>(m)) == 3;
+#else
+    return (m[0] & m[1]) != 0;
+#endif
+}
+
 class grid_estimate {
 public:
     grid_estimate(extended x0, extended y0, extended x1, extended y1, extended r)
@@ -41,17 +61,32 @@ public:
         slack_ = subpixel_scale * ((farthest + std::fabs(r_)) * 0x1p-50 + std::fabs(r_) * (2 * cap_enclosure::error));
     }
 
-    // Whether p + r c truncates to a 1/256 value that c' decides, p_double
-    // being p rounded to double; if so, it goes to `out`.
-    bool decides(double p_double, double c, int& out) const
+    // Cap vertices p + r (c, s), from index i on, into out[i], ..., for as
+    // long as the estimate decides both coordinates: the index of the first
+    // it cannot, or `count`. directions.at(i, c, s) gives (c', s').
+    template <class Directions>
+    std::size_t decided(const Directions& directions, double_pair p, subpixel* out, std::size_t i,
+                        std::size_t count) const
     {
-        const double scaled = (p_double + r_ * c) * subpixel_scale;
-        // The nearest integer, |scaled| being far below 2^51.
-        const double nearest = (scaled + 0x1.8p52) - 0x1.8p52;
-        if (!(std::fabs(scaled - nearest) > slack_))
-            return false;
-        out = static_cast<int>(scaled);
-        return true;
+        // Locals, which no store to `out` can change, so they stay in
+        // registers.
+        const double_pair r = {r_, r_};
+        const double_pair slack = {slack_, slack_};
+        // All bits but the sign's.
+        const mask_pair magnitude = {0x7fffffffffffffff, 0x7fffffffffffffff};
+        for (; i < count; ++i) {
+            double c, s;
+            directions.at(i, c, s);
+            const double_pair scaled = (p + r * double_pair{c, s}) * subpixel_scale;
+            // The nearest integers, |scaled| being far below 2^51.
+            const double_pair nearest = (scaled + 0x1.8p52) - 0x1.8p52;
+            const auto off = reinterpret_cast<double_pair>(reinterpret_cast<mask_pair>(scaled - nearest) & magnitude);
+            if (!both(off > slack)) [[unlikely]]
+                break;
+            const int_pair truncated = __builtin_convertvector(scaled, int_pair);
+            out[i] = {truncated[0], truncated[1]};
+        }
+        return i;
     }
 
 private:
@@ -152,6 +187,32 @@ void stroke_outline::sum_cap_angles(double dx, double dy, extended step, cap_ang
     add_angles(caps.end, e1 + step, a + five_half_pi);
 }
 
+// A cap's k-th angle sum is a + pi/2 + k step (start cap; a + 3 pi/2 +
+// k step for the end cap) but for the k + 1 extended roundings that made it,
+// each at most 2^-61 (every sum stays below 16), and its bound, a + 3 pi/2
+// (a + 5 pi/2), is rounded once. The sums grow with k, so a cap has the
+// angles k = 1 .. n, n + 1 the first k whose sum reaches the bound: k <
+// q + e, q = (3 pi/2 - pi/2) / step (the doubles of pi.h; (5 pi/2 -
+// 3 pi/2) / step for the end cap), |e| at most (k + 2) 2^-61 / step. With q
+// and so k at most max_cap_vertices + 1 and step at least pi /
+// max_cap_vertices, |e| stays under 2^-34, and the quotient in extended
+// precision errs by under 2^-50. So n = floor(q) whenever q lies farther
+// than 2^-20 from an integer.
+bool stroke_outline::cap_counts(extended step, std::size_t& start, std::size_t& end)
+{
+    constexpr extended margin = 0x1p-20;
+    const auto count = [&](extended span, std::size_t& angles) {
+        const extended q = span / step;
+        const extended whole = exact_floor(q);
+        if (!(q - whole > margin && whole + 1 - q > margin))
+            return false;
+        angles = whole_to_integer(whole);
+        return true;
+    };
+    return count(static_cast<extended>(three_half_pi) - half_pi, start) &&
+           count(static_cast<extended>(five_half_pi) - three_half_pi, end);
+}
+
 void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0, extended y0, extended x1,
                                            extended y1, extended thickness, extended ox, extended oy, extended dx,
                                            extended dy)
@@ -160,9 +221,13 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
     const double dx_double = static_cast<double>(dx);
     const double dy_double = static_cast<double>(dy);
     const extended step = cap_step(thickness);
-    sum_cap_angles(dx_double, dy_double, step, caps);
     caps.enclosure.set_direction(dx_double, dy_double, step);
     const bool enclosing = caps.enclosure.enclosing();
+    // The angles themselves are needed only where the enclosures are not,
+    // or cannot tell a vertex, or the counts depend on the sums' roundings.
+    bool summed = !enclosing || !cap_counts(step, caps.start.count, caps.end.count);
+    if (summed)
+        sum_cap_angles(dx_double, dy_double, step, caps);
 
     const extended r = thickness * 0.5;
     const grid_estimate estimate(x0, y0, x1, y1, r);
@@ -172,33 +237,34 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
     const auto on_grid = [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; };
     // A vertex the estimate cannot decide, from the correctly rounded
     // cosine and sine.
-    const auto exact_vertex = [&](extended x, extended y, double angle) {
-        const sine_and_cosine exact = correctly_rounded_sin_cos(angle);
+    const auto exact_vertex = [&](extended x, extended y, const cap_angles::cap& cap, std::size_t index) {
+        if (!summed) {
+            sum_cap_angles(dx_double, dy_double, step, caps);
+            summed = true;
+        }
+        const sine_and_cosine exact = correctly_rounded_sin_cos(cap.room[index]);
         return on_grid(x + r * exact.cos, y + r * exact.sin);
     };
     const auto add_cap = [&](extended x, extended y, const cap_angles::cap& cap, bool end_cap) {
-        const double* const angles = cap.room.data();
         const std::size_t count = cap.count;
-        const double x_double = static_cast<double>(x);
-        const double y_double = static_cast<double>(y);
-        subpixel* vertex = out;
+        const double_pair p = {static_cast<double>(x), static_cast<double>(y)};
+        subpixel* const vertex = out;
         if (enclosing) {
             const cap_enclosure::directions directions = caps.enclosure.cap(end_cap, count);
-            for (std::size_t i = 0; i < count; ++i, ++vertex) {
-                double c, s;
-                directions.at(i, c, s);
-                if (!(estimate.decides(x_double, c, vertex->x) && estimate.decides(y_double, s, vertex->y))) [[unlikely]]
-                    *vertex = exact_vertex(x, y, angles[i]);
-            }
+            for (std::size_t i = estimate.decided(directions, p, vertex, 0, count); i < count;
+                 i = estimate.decided(directions, p, vertex, i + 1, count))
+                vertex[i] = exact_vertex(x, y, cap, i);
         } else {
-            for (std::size_t i = 0; i < count; ++i, ++vertex) {
-                double c, s;
-                cap_enclosure::enclose_alone(angles[i], c, s);
-                if (!(estimate.decides(x_double, c, vertex->x) && estimate.decides(y_double, s, vertex->y)))
-                    *vertex = exact_vertex(x, y, angles[i]);
-            }
+            struct alone {
+                const double* angles;
+                void at(std::size_t i, double& c, double& s) const { cap_enclosure::enclose_alone(angles[i], c, s); }
+            };
+            const alone directions{cap.room.data()};
+            for (std::size_t i = estimate.decided(directions, p, vertex, 0, count); i < count;
+                 i = estimate.decided(directions, p, vertex, i + 1, count))
+                vertex[i] = exact_vertex(x, y, cap, i);
         }
-        out = vertex;
+        out += count;
     };
     *out++ = on_grid(x0 - ox, y0 + oy);
     add_cap(x0, y0, caps.start, false);

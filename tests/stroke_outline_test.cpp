@@ -279,6 +279,35 @@ TEST(StrokeOutline, RoundCapsAsIfCorrectlyRounded)
     }
     expect_correctly_rounded_caps("crossings on grid lines", crossings_on_lines, true);
 
+    // A few thicknesses, each met many times, so that the enclosures of
+    // kept steps serve them (the steps' cap angle counts also come from the
+    // step alone): thin, wide, as wide as an outline inside the frame gets,
+    // and thicknesses whose caps' angle counts sit on the rounding edge
+    // (pi / step an integer: only the extended sums tell). Each stroke
+    // has one cap vertex, of either cap, on a 1/256 line or within a
+    // rounding of one.
+    const long double kept_thicknesses[] = {5.5L, 17.25L, 66.226L, 123.7L, 16, 24, 3, 1000.5L, 7999.25L};
+    std::vector<stroke> kept_on_lines;
+    for (int i = 0; i < 3000; ++i) {
+        const extended thickness = kept_thicknesses[i % std::size(kept_thicknesses)];
+        // Directions and places of few bits, so that moving a stroke moves
+        // its vertices exactly.
+        const extended dx = std::round(uniform(-10, 10) * 0x1p20L) * 0x1p-20L;
+        const extended dy = std::round(uniform(-10, 10) * 0x1p20L) * 0x1p-20L;
+        const std::vector<point> vertices = correctly_rounded_vertices(0, 0, dx, dy, thickness);
+        // Either cap's vertices (the caps' counts differ by one at most).
+        const std::size_t cap = vertices.size() / 2 - 1;
+        const std::size_t nth = std::uniform_int_distribution<std::size_t>(0, cap - 1)(engine);
+        const point& v = vertices[i % 2 == 0 ? 1 + nth : vertices.size() - 1 - nth];
+        const bool on_x = i % 4 < 2;
+        const extended line = std::floor(uniform(100, 300) * 256) / 256;
+        const extended on_line = line - (on_x ? v.x : v.y) + (i % 3 - 1) * 0x1p-55L;
+        const extended across = std::round(uniform(100, 300) * 0x1p20L) * 0x1p-20L;
+        const extended x0 = on_x ? on_line : across, y0 = on_x ? across : on_line;
+        kept_on_lines.push_back({x0, y0, x0 + dx, y0 + dy, thickness});
+    }
+    expect_correctly_rounded_caps("cap vertices of kept steps on grid lines", kept_on_lines);
+
     // Directions too small to normalise in double.
     std::vector<stroke> tiny;
     for (int i = 0; i < 200; ++i)
