@@ -1,4 +1,5 @@
 #include "journal/sql_statement.h"
+#include "journal/sqlite_library.h"
 
 #include "limits/input_limits.h"
 
@@ -57,6 +58,8 @@ std::string one_line(std::string_view found)
 
 sqlite3* open_journal_connection(const std::string& path, journal_access access)
 {
+    if (!sqlite_ready())
+        throw journal_error("cannot open it: " + sqlite_missing());
     sqlite3* db = nullptr;
     const int flags = access == journal_access::write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     const int rc = sqlite3_open_v2(uri_of(path, access).c_str(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,

@@ -1,4 +1,5 @@
 #include "journal/sql_statement.h"
+#include "journal/sqlite_library.h"
 
 #include <algorithm>
 #include <iterator>
@@ -136,6 +137,8 @@ std::vector<std::string> schema_objects(sqlite3* db)
 // empty database, each as SQLite keeps it (an upgraded table's text too).
 std::vector<std::string> objects_of_version(std::int64_t version)
 {
+    if (!sqlite_ready())
+        throw journal_error("cannot make the journal's tables in memory: " + sqlite_missing());
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);

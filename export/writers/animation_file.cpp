@@ -2,6 +2,8 @@
 
 #include "export/files/name_template.h"
 #include "export/files/whole_file.h"
+#include "export/libraries/gif_library.h"
+#include "export/libraries/webp_library.h"
 #include "export/writers/gif_animation.h"
 #include "export/writers/png_writer.h"
 #include "export/writers/video_file.h"
@@ -10,6 +12,7 @@
 #include "raster/paint_record.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -89,6 +92,11 @@ std::optional<animation_format> animation_format_of(std::string_view name)
 
 std::optional<std::string> animation_refusal(animation_format format, const animation_settings& settings)
 {
+    const std::string cannot_write = ", so this Florama cannot write " + std::string(row_of(format).name);
+    if (format == file_format::webp && !webp_ready())
+        return webp_missing() + cannot_write;
+    if (format == file_format::gif && !gif_ready())
+        return gif_missing() + cannot_write;
     if (row_of(format).writer != format_writer::video)
         return std::nullopt;
     return video_size_refusal(format, settings.width, settings.height);
@@ -120,6 +128,8 @@ bool write_animation_file(genome_record& record, const animation_settings& setti
     bool written = false;
     if (!file.stream()) {
         // The temporary could not be made: nothing is painted.
+    } else if ((format == file_format::webp && !webp_ready()) || (format == file_format::gif && !gif_ready())) {
+        file.fail(ELIBACC);
     } else if (format == file_format::webp) {
         webp_animation_writer writer(settings.width, settings.height);
         written = paint_growth(record, settings, threads, progress,
