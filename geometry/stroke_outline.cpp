@@ -64,9 +64,11 @@ public:
     // Cap vertices p + r (c, s), from index i on, into out[i], ..., for as
     // long as the estimate decides both coordinates: the index of the first
     // it cannot, or `count`. directions.at(i, c, s) gives (c', s').
+    // low and high take in each such vertex's p + r (c', s') on the 1/256
+    // grid, which truncates as the vertex does.
     template <class Directions>
     std::size_t decided(const Directions& directions, double_pair p, subpixel* out, std::size_t i,
-                        std::size_t count) const
+                        std::size_t count, double_pair& low, double_pair& high) const
     {
         // Locals, which no store to `out` can change, so they stay in
         // registers.
@@ -74,6 +76,7 @@ public:
         const double_pair slack = {slack_, slack_};
         // All bits but the sign's.
         const mask_pair magnitude = {0x7fffffffffffffff, 0x7fffffffffffffff};
+        double_pair lowest = low, highest = high;
         for (; i < count; ++i) {
             double c, s;
             directions.at(i, c, s);
@@ -85,7 +88,11 @@ public:
                 break;
             const int_pair truncated = __builtin_convertvector(scaled, int_pair);
             out[i] = {truncated[0], truncated[1]};
+            lowest = scaled < lowest ? scaled : lowest;
+            highest = scaled > highest ? scaled : highest;
         }
+        low = lowest;
+        high = highest;
         return i;
     }
 
@@ -215,7 +222,7 @@ bool stroke_outline::cap_counts(extended step, std::size_t& start, std::size_t& 
 
 void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0, extended y0, extended x1,
                                            extended y1, extended thickness, extended ox, extended oy, extended dx,
-                                           extended dy)
+                                           extended dy, subpixel_box& box)
 {
     cap_angles& caps = storage.caps;
     const double dx_double = static_cast<double>(dx);
@@ -245,39 +252,62 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
         const sine_and_cosine exact = correctly_rounded_sin_cos(cap.room[index]);
         return on_grid(x + r * exact.cos, y + r * exact.sin);
     };
-    const auto add_cap = [&](extended x, extended y, const cap_angles::cap& cap, bool end_cap) {
+    // The box's corners so far, as doubles on the 1/256 grid.
+    double_pair low, high;
+    const auto take = [&](subpixel v) {
+        const double_pair grid = {static_cast<double>(v.x), static_cast<double>(v.y)};
+        low = grid < low ? grid : low;
+        high = grid > high ? grid : high;
+    };
+    const auto add_cap = [&](extended x, extended y, const cap_angles::cap& cap, const auto& directions) {
         const std::size_t count = cap.count;
         const double_pair p = {static_cast<double>(x), static_cast<double>(y)};
         subpixel* const vertex = out;
-        if (enclosing) {
-            const cap_enclosure::directions directions = caps.enclosure.cap(end_cap, count);
-            for (std::size_t i = estimate.decided(directions, p, vertex, 0, count); i < count;
-                 i = estimate.decided(directions, p, vertex, i + 1, count))
-                vertex[i] = exact_vertex(x, y, cap, i);
-        } else {
-            struct alone {
-                const double* angles;
-                void at(std::size_t i, double& c, double& s) const { cap_enclosure::enclose_alone(angles[i], c, s); }
-            };
-            const alone directions{cap.room.data()};
-            for (std::size_t i = estimate.decided(directions, p, vertex, 0, count); i < count;
-                 i = estimate.decided(directions, p, vertex, i + 1, count))
-                vertex[i] = exact_vertex(x, y, cap, i);
+        for (std::size_t i = estimate.decided(directions, p, vertex, 0, count, low, high); i < count;
+             i = estimate.decided(directions, p, vertex, i + 1, count, low, high)) {
+            vertex[i] = exact_vertex(x, y, cap, i);
+            take(vertex[i]);
         }
         out += count;
     };
-    *out++ = on_grid(x0 - ox, y0 + oy);
-    add_cap(x0, y0, caps.start, false);
-    *out++ = on_grid(x1 + ox, y1 - oy);
-    add_cap(x1, y1, caps.end, true);
+    // Each angle enclosed alone, where the step keeps no enclosures.
+    struct alone {
+        const double* angles;
+        void at(std::size_t i, double& c, double& s) const { cap_enclosure::enclose_alone(angles[i], c, s); }
+    };
+    const subpixel first = on_grid(x0 - ox, y0 + oy);
+    *out++ = first;
+    low = high = double_pair{static_cast<double>(first.x), static_cast<double>(first.y)};
+    if (enclosing)
+        add_cap(x0, y0, caps.start, caps.enclosure.cap(false, caps.start.count));
+    else
+        add_cap(x0, y0, caps.start, alone{caps.start.room.data()});
+    *out = on_grid(x1 + ox, y1 - oy);
+    take(*out++);
+    if (enclosing)
+        add_cap(x1, y1, caps.end, caps.enclosure.cap(true, caps.end.count));
+    else
+        add_cap(x1, y1, caps.end, alone{caps.end.room.data()});
+    // Truncation keeps the order of the values it truncates.
+    const int_pair box_low = __builtin_convertvector(low, int_pair);
+    const int_pair box_high = __builtin_convertvector(high, int_pair);
+    box = {box_low[0], box_low[1], box_high[0], box_high[1]};
 }
 
 const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, extended x1, extended y1,
                                                    extended thickness, bool circular_caps)
 {
+    subpixel_box box;
+    return trace(x0, y0, x1, y1, thickness, circular_caps, box);
+}
+
+const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, extended x1, extended y1,
+                                                   extended thickness, bool circular_caps, subpixel_box& box)
+{
     working_storage& storage = this_threads_storage();
+    // Each way of tracing sizes the contour; a round-capped outline inside
+    // the frame writes over what the last one left, not cleared first.
     std::vector<subpixel>& contour = storage.contour;
-    contour.clear();
     const extended r = thickness * 0.5;
     // Every vertex lies within |r| (and rounding) of an end point. When that
     // keeps the whole outline finite and inside the clip frame, which is
@@ -287,8 +317,10 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
                       extended_isfinite(reach) && std::min(x0, x1) - reach >= -clip_margin &&
                       std::max(x0, x1) + reach <= width_ + clip_margin && std::min(y0, y1) - reach >= -clip_margin &&
                       std::max(y0, y1) + reach <= height_ + clip_margin;
-    if (near && (on_one_subpixel_line(x0, x1, 2 * extended_fabs(r)) || on_one_subpixel_line(y0, y1, 2 * extended_fabs(r))))
+    if (near && (on_one_subpixel_line(x0, x1, 2 * extended_fabs(r)) || on_one_subpixel_line(y0, y1, 2 * extended_fabs(r)))) {
+        contour.clear();
         return contour;
+    }
     const extended dx = x1 - x0;
     const extended dy = y1 - y0;
     double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
@@ -296,12 +328,14 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
         len = 1e-100;
     const extended ox = dy * r / len;
     const extended oy = dx * r / len;
+    if (near && circular_caps) {
+        trace_near_round_caps(storage, x0, y0, x1, y1, thickness, ox, oy, dx, dy, box);
+        return contour;
+    }
+    contour.clear();
     if (near) {
-        if (circular_caps)
-            trace_near_round_caps(storage, x0, y0, x1, y1, thickness, ox, oy, dx, dy);
-        else
-            trace_corners(x0, y0, x1, y1, ox, oy, contour,
-                          [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; });
+        trace_corners(x0, y0, x1, y1, ox, oy, contour,
+                      [](extended x, extended y) { return subpixel{to_subpixel(x), to_subpixel(y)}; });
     } else if (circular_caps) {
         if (trace_far_round_caps(storage, x0, y0, x1, y1, thickness, ox, oy, dx, dy))
             clip_outline_to_contour(storage);
@@ -312,6 +346,8 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
     }
     if (contour.size() < 2)
         contour.clear();
+    if (!contour.empty())
+        box = box_of(contour);
     return contour;
 }
 

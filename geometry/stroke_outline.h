@@ -62,6 +62,10 @@ public:
     // trace.
     const std::vector<subpixel>& trace(extended x0, extended y0, extended x1, extended y1,
                                        extended thickness, bool circular_caps);
+    // The same, with the contour's box (subpixel.h) into `box` when the
+    // contour is not empty.
+    const std::vector<subpixel>& trace(extended x0, extended y0, extended x1, extended y1,
+                                       extended thickness, bool circular_caps, subpixel_box& box);
     // Frees the calling thread's working storage; tracing goes on as
     // before, growing it again.
     static void release();
@@ -129,10 +133,11 @@ private:
     // How many angles each round cap of this step has, into start and end,
     // when the sums' roundings cannot change it; false when they might.
     static bool cap_counts(extended step, std::size_t& start, std::size_t& end);
-    // storage.contour for a round-capped stroke whose outline lies inside
-    // the clip frame.
+    // storage.contour and its box for a round-capped stroke whose outline
+    // lies inside the clip frame.
     static void trace_near_round_caps(working_storage& storage, extended x0, extended y0, extended x1, extended y1,
-                                      extended thickness, extended ox, extended oy, extended dx, extended dy);
+                                      extended thickness, extended ox, extended oy, extended dx, extended dy,
+                                      subpixel_box& box);
     // Whether every vertex of an outline whose end points have the
     // coordinates a0, a1 on one axis, and that reaches no farther than
     // `reach` from them, truncates to one 1/256 value on that axis.

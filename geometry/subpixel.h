@@ -10,7 +10,12 @@
 // Usage:
 //     const subpixel v{static_cast<int>(x * subpixel_scale), ...};
 //     const int column = v.x >> subpixel_shift;
+//     const subpixel_box box = box_of(contour);
 #pragma once
+
+#include <algorithm>
+#include <climits>
+#include <span>
 
 inline constexpr int subpixel_shift = 8;
 inline constexpr int subpixel_scale = 1 << subpixel_shift;
@@ -20,3 +25,21 @@ inline constexpr int subpixel_mask = subpixel_scale - 1;
 struct subpixel {
     int x, y;
 };
+
+// The smallest box holding some vertices, in 1/256 pixel.
+struct subpixel_box {
+    int min_x, min_y, max_x, max_y;
+};
+
+// The box of `vertices` (at least one).
+inline subpixel_box box_of(std::span<const subpixel> vertices)
+{
+    subpixel_box box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const subpixel& v : vertices) {
+        box.min_x = std::min(box.min_x, v.x);
+        box.min_y = std::min(box.min_y, v.y);
+        box.max_x = std::max(box.max_x, v.x);
+        box.max_y = std::max(box.max_y, v.y);
+    }
+    return box;
+}

@@ -5,7 +5,6 @@
 #include "raster/span_blend.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -67,10 +66,11 @@ void raster_canvas::stroke_segment(extended x0, extended y0, extended x1, extend
         return;
     if (misses_band(y0, y1, extended_fabs(thickness) * 0.5 + 1))
         return;
-    const std::vector<subpixel>& contour = outline_.trace(x0, y0, x1, y1, thickness, circular_caps);
+    subpixel_box box;
+    const std::vector<subpixel>& contour = outline_.trace(x0, y0, x1, y1, thickness, circular_caps, box);
     if (contour.empty())
         return;
-    add_contour_to_path(contour);
+    add_contour_to_path(contour, box);
     render();
 }
 
@@ -78,7 +78,7 @@ void raster_canvas::fill_outline(std::span<const subpixel> contour)
 {
     if (fill_color_.a == 0)
         return;
-    add_contour_to_path(contour);
+    add_contour_to_path(contour, box_of(contour));
     render();
 }
 
@@ -97,15 +97,9 @@ void raster_canvas::release_scratch()
     stroke_outline::release();
 }
 
-void raster_canvas::add_contour_to_path(std::span<const subpixel> contour)
+void raster_canvas::add_contour_to_path(std::span<const subpixel> contour, const subpixel_box& box)
 {
-    int min_x = INT_MAX, min_y = INT_MAX, max_x = INT_MIN, max_y = INT_MIN;
-    for (const subpixel& v : contour) {
-        min_x = std::min(min_x, v.x);
-        min_y = std::min(min_y, v.y);
-        max_x = std::max(max_x, v.x);
-        max_y = std::max(max_y, v.y);
-    }
+    const int min_x = box.min_x, min_y = box.min_y, max_x = box.max_x, max_y = box.max_y;
     const int left = min_x >> subpixel_shift, top = min_y >> subpixel_shift;
     const int right = max_x >> subpixel_shift, bottom = max_y >> subpixel_shift;
     // Inside one pixel a contour's cell is a plain sum over its edges; a

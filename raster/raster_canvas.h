@@ -88,8 +88,9 @@ public:
     void release_scratch();
 
 private:
-    // A closed contour of 1/256 vertices into the cells.
-    void add_contour_to_path(std::span<const subpixel> contour);
+    // A closed contour of 1/256 vertices, whose box is `box`, into the
+    // cells.
+    void add_contour_to_path(std::span<const subpixel> contour, const subpixel_box& box);
     void prefetch_pixels(int min_x, int min_y, int max_x, int max_y) const;
     // Whether a stroke reaching `reach` pixels beyond its end points' rows
     // misses every row of the band.

@@ -1,7 +1,7 @@
 // Round caps decided on the 1/256 grid from enclosures of their cosines and
 // sines, and clipped outlines that leave out or keep loose the cap vertices
 // the clip cannot see, must give exactly the vertices of correctly rounded
-// ones.
+// ones, and the box of those vertices.
 #include "geometry/stroke_outline.h"
 #include "numeric/correctly_rounded.h"
 
@@ -118,7 +118,8 @@ void expect_correctly_rounded_caps(const char* family, const std::vector<stroke>
     stroke_outline outline(picture_size, picture_size);
     int compared = 0;
     for (const stroke& s : strokes) {
-        const std::vector<subpixel>& traced = outline.trace(s.x0, s.y0, s.x1, s.y1, s.thickness, true);
+        subpixel_box box;
+        const std::vector<subpixel>& traced = outline.trace(s.x0, s.y0, s.x1, s.y1, s.thickness, true, box);
         const std::vector<subpixel> expected = correctly_rounded_outline(s.x0, s.y0, s.x1, s.y1, s.thickness);
         if (traced.empty() && !far) {
             EXPECT_TRUE(on_one_line(expected)) << family;
@@ -128,6 +129,13 @@ void expect_correctly_rounded_caps(const char* family, const std::vector<stroke>
         for (std::size_t i = 0; i < traced.size(); ++i) {
             EXPECT_EQ(traced[i].x, expected[i].x) << family << " vertex " << i;
             EXPECT_EQ(traced[i].y, expected[i].y) << family << " vertex " << i;
+        }
+        if (!traced.empty()) {
+            const subpixel_box expected_box = box_of(expected);
+            EXPECT_EQ(box.min_x, expected_box.min_x) << family;
+            EXPECT_EQ(box.min_y, expected_box.min_y) << family;
+            EXPECT_EQ(box.max_x, expected_box.max_x) << family;
+            EXPECT_EQ(box.max_y, expected_box.max_y) << family;
         }
         ++compared;
     }
