@@ -1,5 +1,6 @@
 #include "geometry/cap_enclosure.h"
 
+#include "geometry/exact_floor.h"
 #include "numeric/correctly_rounded.h"
 #include "numeric/pi.h"
 
@@ -21,6 +22,7 @@ void cap_enclosure::set_direction(double dx, double dy, extended step)
             oldest.end.clear();
             oldest.start_sum = half_pi;
             oldest.end_sum = three_half_pi;
+            oldest.counted = cap_counts(step, oldest.start_count, oldest.end_count);
         }
         std::rotate(steps_, steps_ + found, steps_ + found + 1);
     }
@@ -38,6 +40,33 @@ void cap_enclosure::set_direction(double dx, double dy, extended step)
         sin_a_ = dy / length;
     }
 }
+
+// A cap's k-th angle sum is a + pi/2 + k step (start cap; a + 3 pi/2 +
+// k step for the end cap) but for the k + 1 extended roundings that made it,
+// each at most 2^-61 (every sum stays below 16), and its bound, a + 3 pi/2
+// (a + 5 pi/2), is rounded once. The sums grow with k, so a cap has the
+// angles k = 1 .. n, n + 1 the first k whose sum reaches the bound: k <
+// q + e, q = (3 pi/2 - pi/2) / step (the doubles of pi.h; (5 pi/2 -
+// 3 pi/2) / step for the end cap), |e| at most (k + 2) 2^-61 / step. With q
+// and so k at most max_cap_vertices + 1 and step at least pi /
+// max_cap_vertices, |e| stays under 2^-34, and the quotient in extended
+// precision errs by under 2^-50. So n = floor(q) whenever q lies farther
+// than 2^-20 from an integer.
+bool cap_enclosure::cap_counts(extended step, std::size_t& start, std::size_t& end)
+{
+    constexpr extended margin = 0x1p-20;
+    const auto count = [&](extended span, std::size_t& angles) {
+        const extended q = span / step;
+        const extended whole = exact_floor(q);
+        if (!(q - whole > margin && whole + 1 - q > margin))
+            return false;
+        angles = whole_to_integer(whole);
+        return true;
+    };
+    return count(static_cast<extended>(three_half_pi) - half_pi, start) &&
+           count(static_cast<extended>(five_half_pi) - three_half_pi, end);
+}
+
 
 // The k-th offset is double(s_k), s_0 = pi/2 (3 pi/2 for the end cap) and
 // s_k = s_(k-1) + step in extended precision: the stroke's own sums, from

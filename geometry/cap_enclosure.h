@@ -18,7 +18,9 @@
 //   stroke's own angle differs from a plus that offset by the roundings of
 //   both sums alone (under 2^-46 over the at most 16,386 angles of a cap),
 //   which the error bound takes in.
-// So an angle's enclosure needs only its cap and index, not the angle. A
+// So an angle's enclosure needs only its cap and index, not the angle; and
+// for most steps each cap's count of angles follows from the step alone, so
+// a stroke needs its angles only where a vertex is rounded correctly. A
 // stroke with no such enclosures (a step's first stroke, a direction too
 // small or large to normalise) encloses each angle by enclose_alone: two
 // polynomial sines, still far cheaper than rounding correctly.
@@ -28,7 +30,7 @@
 //
 // Usage, per stroke:
 //     enclosure.set_direction(dx, dy, step);
-//     if (enclosure.enclosing())
+//     if (enclosure.enclosing() && enclosure.counts(n, m))  // else sum the angles to count them
 //         enclosure.cap(false, n).at(k - 1, cos, sin);  // start cap, k-th angle of n
 //     else
 //         cap_enclosure::enclose_alone(double(t), cos, sin);
@@ -59,6 +61,15 @@ public:
     // first stroke and for directions too small or large to normalise in
     // double.
     bool enclosing() const { return enclosing_; }
+    // How many angles each cap of this step has, into start and end, when
+    // the roundings of the angle sums cannot change it; false when they
+    // might (then only the sums tell).
+    bool counts(std::size_t& start, std::size_t& end) const
+    {
+        start = steps_[0].start_count;
+        end = steps_[0].end_count;
+        return steps_[0].counted;
+    }
     // The cosines and sines of one cap's angles: a reference's, turned by
     // the stroke's direction.
     class directions {
@@ -104,7 +115,13 @@ private:
         // from.
         std::vector<reference> start, end;
         extended start_sum = 0, end_sum = 0;
+        // Each cap's angle count, when the step alone decides it.
+        bool counted = false;
+        std::size_t start_count = 0, end_count = 0;
     };
+    // How many angles each cap of this step has, when the step alone
+    // decides it.
+    static bool cap_counts(extended step, std::size_t& start, std::size_t& end);
     // Makes the references of one cap's first `count` angles.
     void add_references(bool end_cap, std::size_t count);
     // How many steps keep their references, the one in use first and the

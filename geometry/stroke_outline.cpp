@@ -194,32 +194,6 @@ void stroke_outline::sum_cap_angles(double dx, double dy, extended step, cap_ang
     add_angles(caps.end, e1 + step, a + five_half_pi);
 }
 
-// A cap's k-th angle sum is a + pi/2 + k step (start cap; a + 3 pi/2 +
-// k step for the end cap) but for the k + 1 extended roundings that made it,
-// each at most 2^-61 (every sum stays below 16), and its bound, a + 3 pi/2
-// (a + 5 pi/2), is rounded once. The sums grow with k, so a cap has the
-// angles k = 1 .. n, n + 1 the first k whose sum reaches the bound: k <
-// q + e, q = (3 pi/2 - pi/2) / step (the doubles of pi.h; (5 pi/2 -
-// 3 pi/2) / step for the end cap), |e| at most (k + 2) 2^-61 / step. With q
-// and so k at most max_cap_vertices + 1 and step at least pi /
-// max_cap_vertices, |e| stays under 2^-34, and the quotient in extended
-// precision errs by under 2^-50. So n = floor(q) whenever q lies farther
-// than 2^-20 from an integer.
-bool stroke_outline::cap_counts(extended step, std::size_t& start, std::size_t& end)
-{
-    constexpr extended margin = 0x1p-20;
-    const auto count = [&](extended span, std::size_t& angles) {
-        const extended q = span / step;
-        const extended whole = exact_floor(q);
-        if (!(q - whole > margin && whole + 1 - q > margin))
-            return false;
-        angles = whole_to_integer(whole);
-        return true;
-    };
-    return count(static_cast<extended>(three_half_pi) - half_pi, start) &&
-           count(static_cast<extended>(five_half_pi) - three_half_pi, end);
-}
-
 void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0, extended y0, extended x1,
                                            extended y1, extended thickness, extended ox, extended oy, extended dx,
                                            extended dy, subpixel_box& box)
@@ -227,12 +201,16 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
     cap_angles& caps = storage.caps;
     const double dx_double = static_cast<double>(dx);
     const double dy_double = static_cast<double>(dy);
-    const extended step = cap_step(thickness);
+    if (!(thickness == caps.thickness)) {
+        caps.thickness = thickness;
+        caps.step = cap_step(thickness);
+    }
+    const extended step = caps.step;
     caps.enclosure.set_direction(dx_double, dy_double, step);
     const bool enclosing = caps.enclosure.enclosing();
     // The angles themselves are needed only where the enclosures are not,
     // or cannot tell a vertex, or the counts depend on the sums' roundings.
-    bool summed = !enclosing || !cap_counts(step, caps.start.count, caps.end.count);
+    bool summed = !enclosing || !caps.enclosure.counts(caps.start.count, caps.end.count);
     if (summed)
         sum_cap_angles(dx_double, dy_double, step, caps);
 
@@ -317,7 +295,11 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
                       extended_isfinite(reach) && std::min(x0, x1) - reach >= -clip_margin &&
                       std::max(x0, x1) + reach <= width_ + clip_margin && std::min(y0, y1) - reach >= -clip_margin &&
                       std::max(y0, y1) + reach <= height_ + clip_margin;
-    if (near && (on_one_subpixel_line(x0, x1, 2 * extended_fabs(r)) || on_one_subpixel_line(y0, y1, 2 * extended_fabs(r)))) {
+    // At least 1/256 pixel apart, the outline's farthest vertices on either
+    // axis always truncate to different 1/256 values.
+    constexpr extended subpixel_width = 1.0 / subpixel_scale;
+    if (near && extended_fabs(r) < subpixel_width &&
+        (on_one_subpixel_line(x0, x1, 2 * extended_fabs(r)) || on_one_subpixel_line(y0, y1, 2 * extended_fabs(r)))) {
         contour.clear();
         return contour;
     }

@@ -94,6 +94,9 @@ private:
         };
         cap start, end;
         cap_enclosure enclosure;
+        // The last thickness and its step.
+        extended thickness = std::numeric_limits<extended>::quiet_NaN();
+        extended step = 0;
     };
     // A vertex of an outline to be clipped, as first traced: a corner
     // (centre -1, -2 for the first and second) or a cap vertex of the start
@@ -130,9 +133,6 @@ private:
     // The angles of both round caps of a stroke with direction (dx, dy),
     // into caps.start and caps.end.
     static void sum_cap_angles(double dx, double dy, extended step, cap_angles& caps);
-    // How many angles each round cap of this step has, into start and end,
-    // when the sums' roundings cannot change it; false when they might.
-    static bool cap_counts(extended step, std::size_t& start, std::size_t& end);
     // storage.contour and its box for a round-capped stroke whose outline
     // lies inside the clip frame.
     static void trace_near_round_caps(working_storage& storage, extended x0, extended y0, extended x1, extended y1,
