@@ -1,6 +1,6 @@
 #include "journal/sqlite_library.h"
 
-#include "export/libraries/library_on_demand.h"
+#include "libraries/library_on_demand.h"
 
 #include <sqlite3.h>
 

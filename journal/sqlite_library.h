@@ -4,7 +4,7 @@
 // open one, and a program linked against libsqlite3 loads it at every
 // start (about 0.2 ms). So nothing links it: sqlite_library.cpp defines the
 // SQLite functions the journal calls as forwarders to libsqlite3.so.0,
-// opened on first use (export/libraries/library_on_demand.h).
+// opened on first use (libraries/library_on_demand.h).
 //
 // Every place that opens a database asks sqlite_ready() first and fails as
 // for any journal that cannot be opened, with sqlite_missing()'s reason,

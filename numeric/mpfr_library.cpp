@@ -5,9 +5,9 @@
 // measured needs one), yet a program linked against MPFR and GMP would load
 // them at every start. So nothing links them: the MPFR functions the engine
 // calls are defined here as forwarders to libmpfr.so.6, opened on first use
-// (library_on_demand.h). A value cannot fail to be computed, so a process
+// (libraries/library_on_demand.h). A value cannot fail to be computed, so a process
 // that cannot load MPFR when it needs it stops with the reason.
-#include "export/libraries/library_on_demand.h"
+#include "libraries/library_on_demand.h"
 
 #include <mpfr.h>
 

@@ -16,6 +16,7 @@ import unittest
 
 # Lower layers first; folders of one layer may not include each other.
 LAYERS = [
+    ["libraries"],
     ["limits", "numeric", "memory"],
     ["genome", "geometry"],
     ["lsystem", "variation"],

@@ -1,6 +1,6 @@
 #include "export/libraries/gif_library.h"
 
-#include "export/libraries/library_on_demand.h"
+#include "libraries/library_on_demand.h"
 
 #include <gif_lib.h>
 

@@ -3,7 +3,7 @@
 // Most runs never write one, and a program linked against giflib loads it
 // at every start. So nothing links it: gif_library.cpp defines the giflib
 // functions the GIF writer calls as forwarders to libgif.so.7, opened on
-// first use (library_on_demand.h).
+// first use (libraries/library_on_demand.h).
 //
 // An animated GIF is refused with gif_missing()'s reason, before anything
 // is painted, when gif_ready() is false.

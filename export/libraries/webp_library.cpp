@@ -1,6 +1,6 @@
 #include "export/libraries/webp_library.h"
 
-#include "export/libraries/library_on_demand.h"
+#include "libraries/library_on_demand.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

@@ -5,7 +5,7 @@
 // libraries loads them at every start. So nothing links them:
 // webp_library.cpp defines the WebP functions the animation writer calls
 // as forwarders to libwebp.so.7 and libwebpmux.so.3, opened on first use
-// (library_on_demand.h).
+// (libraries/library_on_demand.h).
 //
 // An animated WebP is refused with webp_missing()'s reason, before anything
 // is painted, when webp_ready() is false.
