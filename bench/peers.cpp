@@ -11,12 +11,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <span>
 
 band_painter::band_painter(int width, int height, unsigned threads)
-    : canvas_(width, height), threads_(threads), work_(0, height), traced_(threads)
+    : canvas_(width, height), threads_(threads), work_(0, height)
 {
 }
 
@@ -24,37 +25,45 @@ void band_painter::paint(const stroke_list& list)
 {
     const int width = canvas_.raster_width(), height = canvas_.raster_height();
     const auto bands = static_cast<int>(threads_);
-    // Every outline traced once, a run of strokes on each thread, as the
-    // threaded painting step traces them while it walks.
+    // Every outline traced once, as the threaded painting step traces them
+    // while it walks: the strokes in runs of traced_run_strokes, each taken
+    // by whichever thread is free next (outlines differ in cost, and an
+    // even share of the strokes left one thread tracing a third longer).
     const std::size_t strokes = list.strokes.size();
-    const auto trace_run = [&](int run) {
-        traced_run& into = traced_[static_cast<std::size_t>(run)];
-        into.vertices.clear();
-        into.outlines.clear();
+    const std::size_t runs = (strokes + traced_run_strokes - 1) / traced_run_strokes;
+    if (traced_.size() < runs)
+        traced_.resize(runs);
+    std::atomic<std::size_t> next_run{0};
+    const auto trace_runs = [&](int) {
         stroke_outline outline(width, height);
-        const std::size_t first = strokes * static_cast<std::size_t>(run) / threads_;
-        const std::size_t end = strokes * (static_cast<std::size_t>(run) + 1) / threads_;
-        for (std::size_t i = first; i < end; ++i) {
-            const bench_stroke& s = list.strokes[i];
-            if (s.a == 0)
-                continue;
-            const std::vector<subpixel>& contour = outline.trace(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
-            if (contour.empty())
-                continue;
-            int top = INT_MAX, bottom = INT_MIN;
-            for (const subpixel& v : contour) {
-                top = std::min(top, v.y);
-                bottom = std::max(bottom, v.y);
+        for (std::size_t run = next_run++; run < runs; run = next_run++) {
+            traced_run& into = traced_[run];
+            into.vertices.clear();
+            into.outlines.clear();
+            const std::size_t end = std::min(strokes, (run + 1) * traced_run_strokes);
+            for (std::size_t i = run * traced_run_strokes; i < end; ++i) {
+                const bench_stroke& s = list.strokes[i];
+                if (s.a == 0)
+                    continue;
+                const std::vector<subpixel>& contour = outline.trace(s.x0, s.y0, s.x1, s.y1, s.thickness, s.round);
+                if (contour.empty())
+                    continue;
+                int top = INT_MAX, bottom = INT_MIN;
+                for (const subpixel& v : contour) {
+                    top = std::min(top, v.y);
+                    bottom = std::max(bottom, v.y);
+                }
+                into.outlines.push_back({i, into.vertices.size(), contour.size(), top >> subpixel_shift,
+                                         bottom >> subpixel_shift});
+                into.vertices.insert(into.vertices.end(), contour.begin(), contour.end());
             }
-            into.outlines.push_back({i, into.vertices.size(), contour.size(), top >> subpixel_shift,
-                                     bottom >> subpixel_shift});
-            into.vertices.insert(into.vertices.end(), contour.begin(), contour.end());
         }
     };
-    run_on_every_thread(trace_run);
+    run_on_every_thread(trace_runs);
     // The rows cut into bands of about equal work, as the threaded painting
     // step cuts them.
-    for (const traced_run& run : traced_)
+    const std::span<const traced_run> traced(traced_.data(), runs);
+    for (const traced_run& run : traced)
         for (const traced_outline& o : run.outlines) {
             const bench_stroke& s = list.strokes[o.stroke];
             work_.add(o.top, o.bottom, band_balance::stroke_pixels(s.x1 - s.x0, s.y1 - s.y0, s.thickness, s.round));
@@ -65,7 +74,7 @@ void band_painter::paint(const stroke_list& list)
         const int top = edges_[static_cast<std::size_t>(band)], end = edges_[static_cast<std::size_t>(band) + 1];
         raster_canvas rows(width, height, top, end - top, canvas_.row_pixels(top));
         rows.clear(255, 255, 255);
-        for (const traced_run& run : traced_)
+        for (const traced_run& run : traced)
             for (const traced_outline& o : run.outlines) {
                 if (o.bottom < top || o.top >= end)
                     continue;

@@ -4,9 +4,10 @@
 // stroke list into it:
 // - florama_painter: raster_canvas, the program's own canvas, on one thread;
 // - band_painter: the same raster painted by several threads as the
-//   threaded painting step paints it: each outline traced once, then each
-//   thread through a band canvas over its own rows, the rows cut by the
-//   strokes' work, on helpers kept from painting to painting;
+//   threaded painting step paints it: each outline traced once (runs of
+//   strokes shared out as threads come free), then each thread through a
+//   band canvas over its own rows, the rows cut by the strokes' work, on
+//   helpers kept from painting to painting;
 // - reference_painter: reference_canvas, the plain canvas it must match;
 // - cairo_painter: a Cairo image surface filling the same outline polygons
 //   with the same colours (non-zero winding, default antialiasing);
@@ -68,12 +69,14 @@ private:
     };
     void run_on_every_thread(const std::function<void(int)>& job);
 
+    static constexpr std::size_t traced_run_strokes = 64;
+
     raster_canvas canvas_;
     unsigned threads_;
     band_crew crew_;
     band_balance work_;
     std::vector<int> edges_;
-    std::vector<traced_run> traced_;  // one run of strokes a thread
+    std::vector<traced_run> traced_;  // the strokes' runs, in order
 };
 
 class cairo_painter {
