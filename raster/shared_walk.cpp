@@ -63,12 +63,22 @@ std::size_t shared_walk::least_painted() const
 int shared_walk::band_to_paint(int own) const
 {
     const bool may_walk = next_to_walk_ < end_part_ && slot_free_for(next_to_walk_);
+    const std::size_t least = least_painted();
+    const auto own_band = static_cast<std::size_t>(own);
+    // A thread whose band is behind another's (counting a part being
+    // painted as painted) paints it first: the threads ahead walk, so that
+    // the walking does not pile up on one band's thread and leave it last
+    // to finish.
+    bool behind = false;
+    for (std::size_t band = 0; band < next_to_paint_.size(); ++band)
+        behind = behind || next_to_paint_[band] + (painting_[band] ? 1 : 0) > next_to_paint_[own_band];
+    if (behind && band_ready(own_band, least))
+        return own;
     // Parts are walked a little ahead of painting, so that the threads do
     // not all run out of parts together and then all walk at once.
-    if (may_walk && next_to_walk_ < next_to_paint_[static_cast<std::size_t>(own)] + walk_lead)
+    if (may_walk && next_to_walk_ < next_to_paint_[own_band] + walk_lead)
         return -1;
-    const std::size_t least = least_painted();
-    if (band_ready(static_cast<std::size_t>(own), least))
+    if (band_ready(own_band, least))
         return own;
     if (may_walk)
         return -1;

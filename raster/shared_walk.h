@@ -4,7 +4,7 @@
 // The drawing walk is cut into parts at the record's checkpoints
 // (walk_checkpoints.h), and each part's rows into bands, one per thread.
 // Every thread taking part does whichever of two jobs is ready, painting
-// first:
+// first (the threads whose bands are ahead do the walking):
 // - paint its own band of the next part already walked: every stroke that
 //   reaches the band's rows, filled from the outline traced for it;
 // - walk the next part nobody has taken: place its strokes
@@ -117,11 +117,12 @@ private:
     bool rows_ready(std::size_t k, int band, std::size_t least_painted) const;
     // Whether band `band` of its next part may be painted now; under the lock.
     bool band_ready(std::size_t band, std::size_t least_painted) const;
-    // The band a thread whose own is `own` paints next, -1 for none: none
-    // while the parts walked lead its own band by fewer than walk_lead and
-    // there is one to walk; else its own when it is ready, else none while
-    // there is a part to walk, else the one furthest behind of those ready;
-    // under the lock.
+    // The band a thread whose own is `own` paints next, -1 for none: its
+    // own when it is ready and behind another band; else none while the
+    // parts walked lead its own band by fewer than walk_lead and there is
+    // one to walk; else its own when it is ready, else none while there is
+    // a part to walk, else the one furthest behind of those ready; under
+    // the lock.
     int band_to_paint(int own) const;
     int bands() const { return static_cast<int>(next_to_paint_.size()); }
     // After a step: wakes as many waiting threads as there are jobs ready
