@@ -13,60 +13,54 @@ namespace {
 // Whether the eight cells from `c` hold nothing.
 bool all_empty(const coverage_cell* c)
 {
-    std::uint64_t words[8];
+    std::uint64_t words[4];
     static_assert(sizeof words == 8 * sizeof(coverage_cell));
     std::memcpy(words, c, sizeof words);
-    return (words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) == 0;
+    return (words[0] | words[1] | words[2] | words[3]) == 0;
 }
 
-int sweep_plain(coverage_cell* cells, int n, int cover, std::uint8_t* coverage)
+int sweep_plain(coverage_cell* cells, int n, int sum, std::uint8_t* coverage)
 {
     for (int i = 0; i < n;) {
         // Inside a wide polygon most cells are empty: eight at a time, the
-        // running cover alone gives their coverage.
+        // running sum alone gives their coverage.
         if (i + 8 <= n && all_empty(cells + i)) {
-            std::memset(coverage + i, static_cast<int>(coverage_of_area(cover << cell_area_shift)), 8);
+            std::memset(coverage + i, static_cast<int>(coverage_of_area(sum)), 8);
             i += 8;
             continue;
         }
-        cover += cells[i].cover;
-        coverage[i] = static_cast<std::uint8_t>(coverage_of_area((cover << cell_area_shift) - cells[i].area));
+        sum += cells[i].sum;
+        coverage[i] = static_cast<std::uint8_t>(coverage_of_area(sum));
         cells[i] = coverage_cell{};
         ++i;
     }
-    return cover;
+    return sum;
 }
 
 #if defined(__x86_64__)
 
-// The sums are those of the plain loop: 32-bit lanes wrap as int does in
-// C++20, the shifts are the same arithmetic shifts, and two saturating packs
-// of values 0 .. 2^31 give min(value, 255).
-__attribute__((target("avx2"))) int sweep_avx2(coverage_cell* cells, int n, int cover, std::uint8_t* coverage)
+// The sums are those of the plain loop (which fit an int, so the 32-bit
+// lanes never wrap), the shift is the same arithmetic shift, and two
+// saturating packs of values 0 .. 2^31 give min(value, 255).
+__attribute__((target("avx2"))) int sweep_avx2(coverage_cell* cells, int n, int sum, std::uint8_t* coverage)
 {
-    static_assert(sizeof(coverage_cell) == 8 && cell_row_block == 8);
-    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    static_assert(sizeof(coverage_cell) == 4 && cell_row_block == 8);
     const __m256i last_lane = _mm256_set1_epi32(7);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i gather_bytes = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
-    __m256i running = _mm256_set1_epi32(cover);
+    __m256i running = _mm256_set1_epi32(sum);
     for (int i = 0; i < n; i += 8) {
         __m256i* at = reinterpret_cast<__m256i*>(cells + i);
-        const __m256i first = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(at), split);
-        const __m256i second = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(at + 1), split);
+        __m256i sums = _mm256_loadu_si256(at);
         _mm256_storeu_si256(at, zero);
-        _mm256_storeu_si256(at + 1, zero);
-        __m256i covers = _mm256_permute2x128_si256(first, second, 0x20);
-        const __m256i areas = _mm256_permute2x128_si256(first, second, 0x31);
-        // Prefix sums of the eight covers, then the running cover added.
-        covers = _mm256_add_epi32(covers, _mm256_slli_si256(covers, 4));
-        covers = _mm256_add_epi32(covers, _mm256_slli_si256(covers, 8));
-        const __m256i low_total = _mm256_shuffle_epi32(covers, _MM_SHUFFLE(3, 3, 3, 3));
-        covers = _mm256_add_epi32(covers, _mm256_permute2x128_si256(zero, low_total, 0x20));
-        covers = _mm256_add_epi32(covers, running);
-        running = _mm256_permutevar8x32_epi32(covers, last_lane);
-        const __m256i value =
-            _mm256_abs_epi32(_mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(covers, cell_area_shift), areas), cell_area_shift));
+        // Prefix sums of the eight cells, then the running sum added.
+        sums = _mm256_add_epi32(sums, _mm256_slli_si256(sums, 4));
+        sums = _mm256_add_epi32(sums, _mm256_slli_si256(sums, 8));
+        const __m256i low_total = _mm256_shuffle_epi32(sums, _MM_SHUFFLE(3, 3, 3, 3));
+        sums = _mm256_add_epi32(sums, _mm256_permute2x128_si256(zero, low_total, 0x20));
+        sums = _mm256_add_epi32(sums, running);
+        running = _mm256_permutevar8x32_epi32(sums, last_lane);
+        const __m256i value = _mm256_abs_epi32(_mm256_srai_epi32(sums, cell_area_shift));
         const __m256i words = _mm256_packs_epi32(value, value);
         const __m256i bytes = _mm256_packus_epi16(words, words);
         const __m256i together = _mm256_permutevar8x32_epi32(bytes, gather_bytes);
@@ -90,21 +84,20 @@ sweep_function function_of(cell_row_path path)
 
 }  // namespace
 
-int sweep_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* coverage)
+int sweep_cell_row(coverage_cell* cells, int n, int sum, std::uint8_t* coverage)
 {
 #if defined(__x86_64__)
     static const sweep_function chosen = has_avx2() ? sweep_avx2 : sweep_plain;
 #else
     static const sweep_function chosen = sweep_plain;
 #endif
-    return chosen(cells, n, cover, coverage);
+    return chosen(cells, n, sum, coverage);
 }
 
-bool sweep_cell_row_on(cell_row_path path, coverage_cell* cells, int n, int cover, std::uint8_t* coverage,
-                       int* cover_after)
+bool sweep_cell_row_on(cell_row_path path, coverage_cell* cells, int n, int sum, std::uint8_t* coverage, int* sum_after)
 {
     const sweep_function function = function_of(path);
     if (function)
-        *cover_after = function(cells, n, cover, coverage);
+        *sum_after = function(cells, n, sum, coverage);
     return function != nullptr;
 }

@@ -74,53 +74,56 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i blend_32(__m512i o, _
 
 // What every step needs, made once a run.
 struct run_constants {
-    __m512i even, odd, last_lane, zero, alpha, most;
+    __m512i last_lane, zero, alpha, most;
     __m512i colour_words[3];
     __m512i spreads[3];
 };
 
-// The coverage of 16 pixels from two registers of their cells, the covers
-// summed into running covers from `running`, which is left holding the
-// last in every lane. |(cover << 9) - area| >> 9 lies in 0 .. 2^22.
-__attribute__((target("avx512f"), always_inline)) inline __m512i coverages_of(__m512i first, __m512i second,
-                                                                           __m512i& running, const run_constants& c)
+// The coverage of 16 pixels from a register of their cells, summed into
+// running sums from `running`, which is left holding the last in every
+// lane. |sum| >> 9 lies in 0 .. 2^22.
+__attribute__((target("avx512f"), always_inline)) inline __m512i coverages_of(__m512i cells, __m512i& running,
+                                                                              const run_constants& c)
 {
-    const __m512i covers = _mm512_add_epi32(prefix_sums(_mm512_permutex2var_epi32(first, c.even, second)), running);
-    running = _mm512_permutexvar_epi32(c.last_lane, covers);
-    const __m512i areas = _mm512_permutex2var_epi32(first, c.odd, second);
-    return _mm512_abs_epi32(
-        _mm512_srai_epi32(_mm512_sub_epi32(_mm512_slli_epi32(covers, cell_area_shift), areas), cell_area_shift));
+    const __m512i sums = _mm512_add_epi32(prefix_sums(cells), running);
+    running = _mm512_permutexvar_epi32(c.last_lane, sums);
+    return _mm512_abs_epi32(_mm512_srai_epi32(sums, cell_area_shift));
 }
 
 // One step of each of `rows` runs (1 or 2, of different rows, their
 // pixels apart), side by side so that their chains of dependent steps
-// overlap: the m cells from `cells` swept from `running` into the pixels
-// at `pixels`, leaving the running cover after them in every lane of
-// `running`. A step of `groups` (1 to 4) registers of eight cells takes up
-// to 8 x groups of them. A single run is given more than 8 x (groups - 1),
-// so all its registers but the last are whole (and the first 32 pixel
-// bytes from three registers on, the first 64 with four).
+// overlap: the cells from `cells` swept from `running` into the m pixels
+// at `pixels`, leaving the running sum after them in every lane of
+// `running`. A step of `groups` (1 to 4) eights of pixels takes up to
+// 8 x groups of them and as many cells, 16 to a register; a run's last
+// step (m <= 8 x groups) also the cell after the run, which with an even
+// number of eights lies in a register of its own. A single run is given
+// m > 8 x (groups - 1), so with three or four eights its first register of
+// cells is whole (and the first 32 pixel bytes from three eights on, the
+// first 64 with four).
 template <int groups, int rows>
 __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"), always_inline)) inline void
 blend_steps(coverage_cell* const (&cells)[rows], const int (&m)[rows], __m512i (&running)[rows],
             std::uint8_t* const (&pixels)[rows], const run_constants& c)
 {
     static_assert(groups >= 1 && groups <= 4 && (rows == 1 || rows == 2));
-    constexpr int whole_groups = rows == 1 ? groups - 1 : 0;
+    constexpr int cell_registers = (groups + 1) / 2;
+    constexpr bool cell_after_apart = groups % 2 == 0;
+    constexpr int whole_cell_registers = rows == 1 && groups >= 3 ? 1 : 0;
     constexpr int registers = groups == 4 ? 3 : groups;
     constexpr int whole_registers = rows == 1 ? groups - 2 : 0;
     __m512i low_k[rows], high_k[rows], f[rows];
 #pragma GCC unroll 2
     for (int q = 0; q < rows; ++q) {
-        const int taken = m[q] < 8 * groups ? m[q] : 8 * groups;
-        // Bit j for each dword of the cells taken: nothing past the run is
-        // read or written.
-        const std::uint64_t cell_bits = _bzhi_u64(~0ull, static_cast<unsigned>(2 * taken));
-        __m512i group[4] = {c.zero, c.zero, c.zero, c.zero};
-#pragma GCC unroll 4
-        for (int g = 0; g < groups; ++g) {
-            coverage_cell* const at = cells[q] + 8 * g;
-            if (g < whole_groups) {
+        const int taken = m[q] <= 8 * groups ? m[q] + 1 : 8 * groups;
+        // Bit j for each cell taken: nothing past the run is read or
+        // written.
+        const std::uint64_t cell_bits = _bzhi_u64(~0ull, static_cast<unsigned>(taken));
+        __m512i group[2] = {c.zero, c.zero};
+#pragma GCC unroll 2
+        for (int g = 0; g < cell_registers; ++g) {
+            coverage_cell* const at = cells[q] + 16 * g;
+            if (g < whole_cell_registers) {
                 group[g] = _mm512_loadu_si512(at);
                 _mm512_storeu_si512(at, c.zero);
             } else {
@@ -129,8 +132,17 @@ blend_steps(coverage_cell* const (&cells)[rows], const int (&m)[rows], __m512i (
                 _mm512_mask_storeu_epi32(at, mask, c.zero);
             }
         }
-        low_k[q] = coverages_of(group[0], group[1], running[q], c);
-        high_k[q] = groups >= 3 ? coverages_of(group[2], group[3], running[q], c) : c.zero;
+        __m512i after = c.zero;
+        if constexpr (cell_after_apart) {
+            coverage_cell* const at = cells[q] + 8 * groups;
+            const __mmask16 mask = static_cast<__mmask16>(cell_bits >> (8 * groups));
+            after = _mm512_maskz_loadu_epi32(mask, at);
+            _mm512_mask_storeu_epi32(at, mask, c.zero);
+        }
+        low_k[q] = coverages_of(group[0], running[q], c);
+        high_k[q] = groups >= 3 ? coverages_of(group[1], running[q], c) : c.zero;
+        if constexpr (cell_after_apart)
+            running[q] = _mm512_add_epi32(running[q], _mm512_broadcastd_epi32(_mm512_castsi512_si128(after)));
     }
     // Each pixel's factor k x alpha, then spread over its three channels:
     // the signed pack keeps every coverage up to 255 and the minimum does
@@ -179,8 +191,6 @@ constants_of(const block_colour& colour)
     // A register of 32 channels starts at channel 0, 32 or 64 of a step:
     // phases 0, 2 and 1 of the colour.
     return run_constants{
-        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30),
-        _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31),
         _mm512_set1_epi32(15),
         _mm512_setzero_si512(),
         _mm512_set1_epi16(colour.colour.alpha),
@@ -192,13 +202,12 @@ constants_of(const block_colour& colour)
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) int blend_long_cell_row(coverage_cell* cells, int n, int cover,
-                                                                        std::uint8_t* pixels,
-                                                                        const block_colour& colour)
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) int
+blend_long_cell_row(coverage_cell* cells, int n, int sum, std::uint8_t* pixels, const block_colour& colour)
 {
-    static_assert(sizeof(coverage_cell) == 8);
+    static_assert(sizeof(coverage_cell) == 4);
     const run_constants c = constants_of(colour);
-    __m512i running = _mm512_set1_epi32(cover);
+    __m512i running = _mm512_set1_epi32(sum);
     int i = 0;
     for (; n - i > 24; i += step_pixels)
         running = blend_step<4>(cells + i, n - i, running, pixels + 3 * i, c);
@@ -217,14 +226,14 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void blend_cell_row_pa
     const int most = first.n > second.n ? first.n : second.n;
     const int least = first.n < second.n ? first.n : second.n;
     if (least <= longest_inline_cell_run || most > step_pixels) {
-        first.cover = blend_cell_row(first.cells, first.n, first.cover, first.pixels, colour);
-        second.cover = blend_cell_row(second.cells, second.n, second.cover, second.pixels, colour);
+        first.sum = blend_cell_row(first.cells, first.n, first.sum, first.pixels, colour);
+        second.sum = blend_cell_row(second.cells, second.n, second.sum, second.pixels, colour);
         return;
     }
     const run_constants c = constants_of(colour);
     coverage_cell* const cells[2] = {first.cells, second.cells};
     const int m[2] = {first.n, second.n};
-    __m512i running[2] = {_mm512_set1_epi32(first.cover), _mm512_set1_epi32(second.cover)};
+    __m512i running[2] = {_mm512_set1_epi32(first.sum), _mm512_set1_epi32(second.sum)};
     std::uint8_t* const pixels[2] = {first.pixels, second.pixels};
     if (most > 24)
         blend_steps<4, 2>(cells, m, running, pixels, c);
@@ -234,8 +243,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void blend_cell_row_pa
         blend_steps<2, 2>(cells, m, running, pixels, c);
     else
         blend_steps<1, 2>(cells, m, running, pixels, c);
-    first.cover = _mm_cvtsi128_si32(_mm512_castsi512_si128(running[0]));
-    second.cover = _mm_cvtsi128_si32(_mm512_castsi512_si128(running[1]));
+    first.sum = _mm_cvtsi128_si32(_mm512_castsi512_si128(running[0]));
+    second.sum = _mm_cvtsi128_si32(_mm512_castsi512_si128(running[1]));
 }
 
 #else

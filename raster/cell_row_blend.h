@@ -11,7 +11,7 @@
 // two (the ends of a round cap's rows) goes one pixel at a time. A step's
 // work is one long chain of dependent instructions, so the runs of two
 // rows are best swept side by side (blend_cell_row_pair). The bytes, the
-// running cover and the zeroed cells are those of the two steps apart.
+// running sum and the zeroed cells are those of the two steps apart.
 #pragma once
 
 #include "raster/cell_row.h"
@@ -26,38 +26,41 @@ bool has_cell_row_blend();
 inline constexpr int longest_inline_cell_run = 2;
 
 // blend_cell_row for runs longer than longest_inline_cell_run.
-int blend_long_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* pixels, const block_colour& colour);
+int blend_long_cell_row(coverage_cell* cells, int n, int sum, std::uint8_t* pixels, const block_colour& colour);
 
-// Sweeps cells[0 .. n) from the running cover `cover` as sweep_cell_row
-// does (zeroing those cells and no other, returning the running cover past
-// them) and blends `colour` over the n pixels at `pixels` (3 bytes each),
-// pixel i with cell i's coverage, as blend_coverage_blocks does. Only where
-// has_cell_row_blend().
-inline int blend_cell_row(coverage_cell* cells, int n, int cover, std::uint8_t* pixels, const block_colour& colour)
+// Sweeps cells[0 .. n] from the running sum `sum` as sweep_cell_row does
+// (zeroing those cells and no other, returning the running sum past them):
+// the run's n cells and the one after it, which takes the last one's area
+// back out (cell_row.h) and has no pixel here. Blends `colour` over the n
+// pixels at `pixels` (3 bytes each), pixel i with cell i's coverage, as
+// blend_coverage_blocks does. Only where has_cell_row_blend().
+inline int blend_cell_row(coverage_cell* cells, int n, int sum, std::uint8_t* pixels, const block_colour& colour)
 {
     if (n > longest_inline_cell_run)
-        return blend_long_cell_row(cells, n, cover, pixels, colour);
+        return blend_long_cell_row(cells, n, sum, pixels, colour);
     for (int i = 0; i < n; ++i) {
-        cover += cells[i].cover;
-        const unsigned k = coverage_of_area((cover << cell_area_shift) - cells[i].area);
+        sum += cells[i].sum;
+        const unsigned k = coverage_of_area(sum);
         cells[i] = coverage_cell{};
         // Coverage 0 gives the old bytes back, and a branch on it is hard
         // to predict at a stroke's edges.
         blend_pixel(pixels + 3 * i, colour.colour, k);
     }
-    return cover;
+    sum += cells[n].sum;
+    cells[n] = coverage_cell{};
+    return sum;
 }
 
-// A run for blend_cell_row_pair: cover is the running cover before it, and
+// A run for blend_cell_row_pair: sum is the running sum before it, and
 // after.
 struct cell_run {
     coverage_cell* cells;
     int n;
-    int cover;
+    int sum;
     std::uint8_t* pixels;
 };
 
 // blend_cell_row on two runs of different rows at once (their cells and
-// pixels apart), each cover replaced by the one after its run. Only where
+// pixels apart), each sum replaced by the one after its run. Only where
 // has_cell_row_blend().
 void blend_cell_row_pair(cell_run& first, cell_run& second, const block_colour& colour);

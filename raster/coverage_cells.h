@@ -11,10 +11,11 @@
 // arithmetic (the edge walk below follows AGG 2.6's rasterizer_cells_aa
 // line-for-line, including its treatment of very long edges), but adds each
 // one at once into a dense table over the polygon's bounding box clipped to
-// the raster (one extra column on the left). The table is reused from
-// polygon to polygon, so for short strokes it stays in the fastest cache.
-// Sums do not depend on order, so sweeping a row of the table gives exactly
-// AGG's coverage for every pixel of the raster:
+// the raster (one extra column on the left), one int a pixel whose running
+// sum along the row is AGG's value there (cell_row.h). The table is reused
+// from polygon to polygon, so for short strokes it stays in the fastest
+// cache. Sums do not depend on order, so sweeping a row of the table gives
+// exactly AGG's coverage for every pixel of the raster:
 // - cells right of the raster are dropped (they cannot affect any pixel
 //   inside it);
 // - cells left of it are folded into one extra column, whose cover still
@@ -24,6 +25,8 @@
 //   rows computed at once);
 // - after the last touched column of a row, a non-zero running cover still
 //   fills the rest of the row (the polygon's right edge lies outside);
+// - a cell's area also goes into the column after it, which the sweep of
+//   its run takes along without a pixel of its own;
 // - an edge 16384 pixels wide or wider AGG walks twice (in halves, then
 //   whole), so its rows' covers need not sum to zero, and AGG's sweep ends
 //   each row at its last cell: a contour with such an edge has each row's
@@ -140,12 +143,13 @@ public:
     // non-zero coverage between the two runs and beyond the last edge
     // (non-zero winding, linear gamma: AGG's values). Empties the table.
     // A row whose emit.takes_cells() is true gets a run's cells instead of
-    // its coverage: emit.cells(x, n, cells, cover) must sweep them as
-    // sweep_cell_row does from running cover `cover` and return the cover
-    // after them. Such a row may also take the one run of two rows at
-    // once: emit.cells_pair(x, n, cells, cover, other, x2, n2, cells2,
-    // cover2) sweeps this row's run and that of `other` (an emit of an
-    // earlier row), each cover replaced by the one after its run.
+    // its coverage: emit.cells(x, n, cells, sum) must sweep them and the
+    // cell after them as sweep_cell_row does from running sum `sum` and
+    // return the sum after them (blend_cell_row). Such a row may also take
+    // the one run of two rows at once:
+    // emit.cells_pair(x, n, cells, sum, other, x2, n2, cells2, sum2)
+    // sweeps this row's run and that of `other` (an emit of an earlier
+    // row), each sum replaced by the one after its run.
     template <class Row>
     void sweep(Row&& row_of)
     {
@@ -170,7 +174,7 @@ public:
             Emit emit;
             int x, n;
             cell* cells;
-            int cover, last;
+            int sum, last;
         };
         std::optional<waiting_run> waiting;
         for (int row = 0; row < rows_; ++row) {
@@ -181,15 +185,19 @@ public:
             touched[0] = touched[1] = column_range{};
             Emit emit = row_of(top_ + row);
             cell* c = &cells_[static_cast<std::size_t>(row) * stride_];
-            int cover = 0;
-            if (a.first == 0 || b.first == 0) {  // everything left of the raster
-                cover = c[0].cover;
-                c[0] = cell{};
+            int sum = 0;
+            const bool left_of_raster = a.first == 0 || b.first == 0;
+            if (left_of_raster) {  // everything left of the raster
+                sum = take(c[0]);
                 a.first = std::max(a.first, 1);
                 b.first = std::max(b.first, 1);
             }
             if (a.empty() || (!b.empty() && b.first < a.first))
                 std::swap(a, b);
+            // Column 0's areas went on into column 1, which no run may start
+            // with.
+            if (left_of_raster && (a.empty() || a.first != 1))
+                sum += take(c[1]);
             // One run when the second range starts inside the blocks the
             // first one's sweep reads (they must hold only its cells), or
             // when the columns between are too few to pay for a run apart.
@@ -198,23 +206,24 @@ public:
                 b = column_range{};
             }
             // Columns before, between and after the runs are untouched: one
-            // coverage each, that of the running cover (column 0 holds only
-            // what lies left of the raster).
+            // coverage each, that of the running sum (column 0 holds only
+            // what lies left of the raster). The column after a run holds
+            // only its last cell's area, which the sweep takes along.
             if constexpr (pairs_runs<Emit>) {
                 if (emit.takes_cells() && b.empty() && !a.empty()) {
-                    const unsigned before = coverage_of(cover << (shift + 1));
+                    const unsigned before = coverage_of(sum);
                     if (before && a.first > 1)
                         emit.constant(left_, a.first - 1, before);
                     const int x = left_ + a.first - 1, n = a.last - a.first + 1;
                     if (!waiting) {
-                        waiting.emplace(waiting_run{emit, x, n, c + a.first, cover, a.last});
+                        waiting.emplace(waiting_run{emit, x, n, c + a.first, sum, a.last});
                         continue;
                     }
-                    emit.cells_pair(x, n, c + a.first, cover, waiting->emit, waiting->x, waiting->n, waiting->cells,
-                                    waiting->cover);
-                    finish_row(waiting->emit, waiting->last, waiting->cover);
+                    emit.cells_pair(x, n, c + a.first, sum, waiting->emit, waiting->x, waiting->n, waiting->cells,
+                                    waiting->sum);
+                    finish_row(waiting->emit, waiting->last, waiting->sum);
                     waiting.reset();
-                    finish_row(emit, a.last, cover);
+                    finish_row(emit, a.last, sum);
                     continue;
                 }
             }
@@ -222,18 +231,18 @@ public:
             for (const column_range run : {a, b}) {
                 if (run.empty())
                     break;
-                const unsigned before = coverage_of(cover << (shift + 1));
+                const unsigned before = coverage_of(sum);
                 if (before && run.first > last + 1)
                     emit.constant(left_ + last, run.first - last - 1, before);
-                cover = sweep_run(c, run, cover, coverage, emit);
+                sum = sweep_run(c, run, sum, coverage, emit);
                 last = run.last;
             }
-            finish_row(emit, last, cover);
+            finish_row(emit, last, sum);
         }
         if constexpr (pairs_runs<Emit>) {
             if (waiting) {
-                waiting->cover = waiting->emit.cells(waiting->x, waiting->n, waiting->cells, waiting->cover);
-                finish_row(waiting->emit, waiting->last, waiting->cover);
+                const int sum = waiting->emit.cells(waiting->x, waiting->n, waiting->cells, waiting->sum);
+                finish_row(waiting->emit, waiting->last, sum);
             }
         }
         rows_ = 0;
@@ -273,35 +282,46 @@ private:
     template <class Emit>
     static constexpr bool pairs_runs = requires(Emit& e, int i, cell* p) { e.cells_pair(i, i, p, i, e, i, i, p, i); };
 
-    // A running cover left after a row's last touched column `last`: the
+    // A running sum left after a row's last touched column `last`: the
     // polygon goes on past the right edge (up to the table's last column,
     // past which only a contour that AGG walks partly twice leaves cover,
     // and AGG's sweep drops it).
     template <class Emit>
-    void finish_row(Emit& emit, int last, int cover)
+    void finish_row(Emit& emit, int last, int sum)
     {
-        if (cover != 0) {
-            const unsigned tail = coverage_of(cover << (shift + 1));
+        if (sum != 0) {
+            const unsigned tail = coverage_of(sum);
             if (tail && left_ + last <= right_)
                 emit.constant(left_ + last, right_ + 1 - left_ - last, tail);
         }
     }
 
     // Sweeps the columns of `run` (from 1 on) into coverage and hands them
-    // to emit.varying; returns the running cover after them.
+    // to emit.varying; returns the running sum after them, the column after
+    // the run taken along.
     template <class Emit>
-    int sweep_run(cell* row, column_range run, int cover, std::uint8_t* coverage, Emit& emit)
+    int sweep_run(cell* row, column_range run, int sum, std::uint8_t* coverage, Emit& emit)
     {
         const int n = run.last - run.first + 1;
         const int x = left_ + run.first - 1;
-        if constexpr (requires { emit.cells(x, n, row, cover); }) {
+        if constexpr (requires { emit.cells(x, n, row, sum); }) {
             if (emit.takes_cells())
-                return emit.cells(x, n, row + run.first, cover);
+                return emit.cells(x, n, row + run.first, sum);
         }
-        cover = sweep_cell_row(row + run.first, n, cover, coverage);
+        // Its whole blocks read the column after as 0.
+        const int spill = take(row[run.last + 1]);
+        sum = sweep_cell_row(row + run.first, n, sum, coverage);
         std::memset(coverage + n, 0, row_padding);
         emit.varying(x, n, coverage);
-        return cover;
+        return sum + spill;
+    }
+
+    // A cell's value, the cell left zero.
+    static int take(cell& c)
+    {
+        const int value = c.sum;
+        c = cell{};
+        return value;
     }
 
     static unsigned coverage_of(int area)
@@ -341,10 +361,8 @@ private:
             run_.cover += cover;
             run_.area += area;
         }
-        if (current_) {
-            current_->cover += cover;
-            current_->area += area;
-        }
+        if (current_)
+            add_to_cells(current_, cover, area);
     }
 
     // A polygon whose box lies inside the table's columns (its rows may
@@ -371,11 +389,6 @@ private:
             range.first = std::min(range.first, from + column_offset);
             range.last = std::max(range.last, to + column_offset);
         }
-        static void add(cell* c, int cover, int area)
-        {
-            c->cover += cover;
-            c->area += area;
-        }
     };
     // One row of a boxed table as an edge's walk sees it: the row's cells
     // from table column 0 and the range its side marks.
@@ -399,8 +412,12 @@ private:
         }
     };
 
+    // GCC's straight-line vectoriser would pair a hit's two adds (to
+    // adjacent columns) into one 8-byte load and store, whose load, meeting
+    // the store of the column before, cannot take its bytes from it and
+    // waits until it is written: kept scalar, measured faster.
     template <bool cut_rows, class Vertices>
-    void walk_boxed_contour(const Vertices& v)
+    [[gnu::optimize("no-tree-slp-vectorize")]] void walk_boxed_contour(const Vertices& v)
     {
         const boxed_table table{cells_.data(),
                                 stride_,
@@ -456,19 +473,19 @@ private:
             cell* c = table.at(ex1, ey1);
             table.mark(side, ey1, ex1, ex1);
             int delta = first - fy1;
-            boxed_table::add(c, delta, two_fx * delta);
+            add_to_cells(c, delta, two_fx * delta);
             delta = first + first - scale;
             const int area = two_fx * delta;
             const std::ptrdiff_t step = incr * table.stride;
             for (ey1 += incr; ey1 != ey2; ey1 += incr) {
                 c += step;
                 table.mark(side, ey1, ex1, ex1);
-                boxed_table::add(c, delta, area);
+                add_to_cells(c, delta, area);
             }
             c += step;
             table.mark(side, ey2, ex1, ex1);
             delta = fy2 - scale + first;
-            boxed_table::add(c, delta, two_fx * delta);
+            add_to_cells(c, delta, two_fx * delta);
             return;
         }
         int p = (scale - fy1) * dx;
@@ -502,8 +519,8 @@ private:
     // vertical), from its first division on (p, and its quotient and
     // remainder by |dy|): as walk<true> steps it, its rows outside left
     // out, its state where it enters computed at once.
-    [[gnu::noinline]] void walk_boxed_cut(const boxed_table& table, int side, int x1, int y1, int x2, int y2, int p,
-                                          int delta, int mod) const
+    [[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] void
+    walk_boxed_cut(const boxed_table& table, int side, int x1, int y1, int x2, int y2, int p, int delta, int mod) const
     {
         const int top_row = top_;
         const int bottom_row = top_ + rows_ - 1;
@@ -575,40 +592,61 @@ private:
         if (ex1 == ex2) {
             row.mark(table, ex1, ex1);
             const int delta = y2 - y1;
-            boxed_table::add(c, delta, (fx1 + fx2) * delta);
+            add_to_cells(c, delta, (fx1 + fx2) * delta);
             return;
         }
-        int p = (scale - fx1) * (y2 - y1);
-        int first = scale;
-        int incr = 1;
-        int dx = x2 - x1;
-        if (dx < 0) {
+        if (x2 < x1) {
             row.mark(table, ex2, ex1);
-            p = fx1 * (y2 - y1);
-            first = 0;
-            incr = -1;
-            dx = -dx;
+            hline_across<-1>(c, fx1, fx2, y1, y2, fx1 * (y2 - y1), x1 - x2, ex1 - ex2 - 1);
         } else {
             row.mark(table, ex1, ex2);
+            hline_across<1>(c, fx1, fx2, y1, y2, (scale - fx1) * (y2 - y1), x2 - x1, ex2 - ex1 - 1);
         }
+    }
+
+    // hline_boxed's cells from c on, going right (incr 1) or left, across
+    // `between` whole cells from the first to the last, p the first one's
+    // dividend. Each cell visited adds (cover << cell_area_shift) - area to
+    // its column and area to the next (cell_row.h); going right, that area
+    // is carried to the next cell visited, going left a cell's own value
+    // waits for the area of the cell after it, so that each column is
+    // written once.
+    template <int incr>
+    __attribute__((always_inline)) static void hline_across(cell* c, int fx1, int fx2, int y1, int y2, int p, int dx,
+                                                            int between)
+    {
+        constexpr int first = incr > 0 ? scale : 0;
+        int owed = 0;
+        const auto visit = [&](int cover, int area) {
+            const int own = cover * (1 << cell_area_shift) - area;
+            if constexpr (incr > 0) {
+                c->sum += owed + own;
+                owed = area;
+            } else {
+                c[1].sum += owed + area;
+                owed = own;
+            }
+        };
         auto [delta, mod] = floor_divide_small(p, dx);
-        boxed_table::add(c, delta, (fx1 + first) * delta);
-        ex1 += incr;
+        visit(delta, (fx1 + first) * delta);
         c += incr;
         y1 += delta;
-        if (ex1 != ex2) {
+        if (between > 0) {
             const auto [lift, rem] = floor_divide_small(scale * (y2 - y1 + delta), dx);
             mod -= dx;
-            while (ex1 != ex2) {
+            for (; between > 0; --between) {
                 delta = next_step(lift, rem, dx, mod);
-                boxed_table::add(c, delta, scale * delta);
+                visit(delta, scale * delta);
                 y1 += delta;
-                ex1 += incr;
                 c += incr;
             }
         }
         delta = y2 - y1;
-        boxed_table::add(c, delta, (fx2 + scale - first) * delta);
+        visit(delta, (fx2 + scale - first) * delta);
+        if constexpr (incr > 0)
+            c[1].sum += owed;
+        else
+            c->sum += owed;
     }
 
     // Whether an edge of the closed contour is long enough for AGG to walk
@@ -630,10 +668,10 @@ private:
     // last stored cell, dropping the running cover after it. AGG stores a
     // cell for each run of adds to one cell that leaves cover or area
     // non-zero; the walk notes, for each row of the table, the last such
-    // cell and the covers of all of them; a cell just after it (or at it,
-    // where its area is zero) takes the row's cover back out, so that the
-    // sweep's running cover ends there too, unless that lies past the
-    // table's last column, where the sweep stops anyway.
+    // cell, its area and the covers of all of them; a cell just after it
+    // (or at it, where its area is zero) takes the row's cover back out,
+    // so that the sweep's running cover ends there too, unless that lies
+    // past the table's last column, where the sweep stops anyway.
     template <class Vertices>
     void walk_long_contour(const Vertices& v)
     {
@@ -652,11 +690,11 @@ private:
             // AGG gives the last cell its own coverage only where its area
             // is not zero.
             const bool last_inside = end.last_x >= left_;
-            const int x = last_inside && cells[end.last_x - left_ + 1].area == 0 ? end.last_x : end.last_x + 1;
+            const int x = last_inside && end.area == 0 ? end.last_x : end.last_x + 1;
             if (x > right_)
                 continue;
             const int column = x < left_ ? 0 : x - left_ + 1;
-            cells[column].cover -= end.cover;
+            add_to_cells(cells + column, -end.cover, 0);
             column_range& touched = touched_[2 * static_cast<std::size_t>(row)];
             touched.first = std::min(touched.first, column);
             touched.last = std::max(touched.last, column);
@@ -668,7 +706,12 @@ private:
     {
         if ((run_.cover | run_.area) != 0 && current_y_ >= top_ && current_y_ < top_ + rows_) {
             row_end& end = row_ends_[static_cast<std::size_t>(current_y_ - top_)];
-            end.last_x = std::max(end.last_x, current_x_);
+            if (current_x_ > end.last_x) {
+                end.last_x = current_x_;
+                end.area = 0;
+            }
+            if (current_x_ == end.last_x)
+                end.area += run_.area;
             end.cover += run_.cover;
         }
         run_ = {};
@@ -932,6 +975,7 @@ private:
     add_run run_;
     struct row_end {
         int last_x = INT_MIN;
+        int area = 0;  // of all the runs stored at last_x
         int cover = 0;
     };
     std::vector<row_end> row_ends_;

@@ -160,18 +160,18 @@ void raster_canvas::render()
             static const bool fused = has_cell_row_blend();
             return fused;
         }
-        int cells(int x, int n, coverage_cell* cells, int cover)
+        int cells(int x, int n, coverage_cell* cells, int sum)
         {
-            return blend_cell_row(cells, n, cover, row + 3 * x, colour);
+            return blend_cell_row(cells, n, sum, row + 3 * x, colour);
         }
-        void cells_pair(int x, int n, coverage_cell* cells, int& cover, row_blender& other, int other_x, int other_n,
-                        coverage_cell* other_cells, int& other_cover)
+        void cells_pair(int x, int n, coverage_cell* cells, int& sum, row_blender& other, int other_x, int other_n,
+                        coverage_cell* other_cells, int& other_sum)
         {
-            cell_run first{cells, n, cover, row + 3 * x};
-            cell_run second{other_cells, other_n, other_cover, other.row + 3 * other_x};
+            cell_run first{cells, n, sum, row + 3 * x};
+            cell_run second{other_cells, other_n, other_sum, other.row + 3 * other_x};
             blend_cell_row_pair(first, second, colour);
-            cover = first.cover;
-            other_cover = second.cover;
+            sum = first.sum;
+            other_sum = second.sum;
         }
         void constant(int x, int n, unsigned coverage)
         {

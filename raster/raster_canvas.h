@@ -81,7 +81,7 @@ public:
     void fill_outline(std::span<const subpixel> contour);
     // Fills the pending path with the fill colour and empties it.
     void render();
-    // Frees the working storage that strokes grew (up to 8 bytes per pixel
+    // Frees the working storage that strokes grew (up to 4 bytes per pixel
     // of the largest stroke's box, and the calling thread's outline storage,
     // stroke_outline.h); call it when a picture is done. Drawing goes on as
     // before, growing it again.

@@ -10,8 +10,8 @@ namespace {
 
 // Rows of every length up to a few blocks, of cells as edges leave them
 // (covers within one pixel's height, areas within twice its area, runs of
-// empty cells between), from running covers of either sign: both paths give
-// the same bytes and running cover, and leave every cell zero.
+// empty cells between), from running sums of either sign: both paths give
+// the same bytes and running sum, and leave every cell zero.
 TEST(CellRow, EveryPathSweepsAsThePlainLoop)
 {
     std::mt19937 engine(17);
@@ -20,11 +20,14 @@ TEST(CellRow, EveryPathSweepsAsThePlainLoop)
     for (int n = 0; n <= 40; ++n)
         for (int round = 0; round < 50; ++round) {
             const int padded = (n + cell_row_block - 1) / cell_row_block * cell_row_block;
-            std::vector<coverage_cell> cells(static_cast<std::size_t>(padded));
+            // One cell more for the last one's area, which the row leaves
+            // to the column after it.
+            std::vector<coverage_cell> cells(static_cast<std::size_t>(padded) + 1);
             for (int i = 0; i < n; ++i)
                 if (empty(engine) != 0)
-                    cells[i] = {cover(engine), area(engine)};
-            const int start = cover(engine) * (round % 5);
+                    add_to_cells(&cells[i], cover(engine), area(engine));
+            cells[n] = coverage_cell{};
+            const int start = (cover(engine) * (round % 5) << cell_area_shift) - (round % 2) * area(engine);
             std::vector<coverage_cell> plain_cells = cells;
             std::vector<std::uint8_t> plain(static_cast<std::size_t>(padded) + 1), fast = plain;
             int plain_cover = 0, fast_cover = 0;
@@ -35,8 +38,8 @@ TEST(CellRow, EveryPathSweepsAsThePlainLoop)
             ASSERT_EQ(fast_cover, plain_cover) << n << " cells";
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ(fast[i], plain[i]) << n << " cells, cell " << i;
-            for (const coverage_cell& c : cells)
-                ASSERT_TRUE(c.cover == 0 && c.area == 0) << n << " cells";
+            for (const coverage_cell c : cells)
+                ASSERT_EQ(c.sum, 0) << n << " cells";
         }
     EXPECT_GT(compared, 0);
 }
