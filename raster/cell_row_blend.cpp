@@ -32,13 +32,16 @@ __attribute__((target("avx512f"))) inline __m512i lanes_up(__m512i v)
     return _mm512_alignr_epi32(v, _mm512_setzero_si512(), 16 - s);
 }
 
-// Running sums across the 16 lanes.
-__attribute__((target("avx512f"))) inline __m512i prefix_sums(__m512i v)
+// Running sums across the 16 lanes: within each 128-bit lane by byte
+// shifts (which stay inside it), then each lane's total added to the lanes
+// above it, all three moves from the one register of totals.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i prefix_sums(__m512i v)
 {
-    v = _mm512_add_epi32(v, lanes_up<1>(v));
-    v = _mm512_add_epi32(v, lanes_up<2>(v));
-    v = _mm512_add_epi32(v, lanes_up<4>(v));
-    return _mm512_add_epi32(v, lanes_up<8>(v));
+    v = _mm512_add_epi32(v, _mm512_bslli_epi128(v, 4));
+    v = _mm512_add_epi32(v, _mm512_bslli_epi128(v, 8));
+    const __m512i totals = _mm512_shuffle_epi32(v, _MM_PERM_DDDD);
+    const __m512i below = _mm512_add_epi32(lanes_up<8>(totals), lanes_up<12>(totals));
+    return _mm512_add_epi32(_mm512_add_epi32(v, lanes_up<4>(totals)), below);
 }
 
 // The word lanes that _mm512_packs_epi32(first 16 pixels, next 16) leaves
