@@ -9,12 +9,15 @@
 
 void cap_enclosure::set_direction(double dx, double dy, extended step)
 {
-    if (!(steps_[0].step == step)) {
-        std::size_t found = 1;
+    if (!(steps_[current_].step == step)) {
+        std::size_t found = 0;
         while (found < steps_kept && !(steps_[found].step == step))
             ++found;
         if (found == steps_kept) {
-            found = steps_kept - 1;
+            found = static_cast<std::size_t>(
+                std::min_element(steps_, steps_ + steps_kept,
+                                 [](const step_references& a, const step_references& b) { return a.used < b.used; }) -
+                steps_);
             step_references& oldest = steps_[found];
             oldest.step = step;
             oldest.strokes = 0;
@@ -24,16 +27,18 @@ void cap_enclosure::set_direction(double dx, double dy, extended step)
             oldest.end_sum = three_half_pi;
             oldest.counted = cap_counts(step, oldest.start_count, oldest.end_count);
         }
-        std::rotate(steps_, steps_ + found, steps_ + found + 1);
+        current_ = found;
     }
-    if (steps_[0].strokes < 2)
-        ++steps_[0].strokes;
+    step_references& kept = steps_[current_];
+    kept.used = ++uses_;
+    if (kept.strokes < 2)
+        ++kept.strokes;
     // Within these bounds the squares neither overflow nor lose their sum
     // to underflow, so dx / |d| errs by a few units in the last place.
     // Outside them, and for a step's first stroke, angles have no
     // enclosure here (enclose_alone serves them).
     const double largest = std::max(std::fabs(dx), std::fabs(dy));
-    enclosing_ = steps_[0].strokes >= 2 && largest >= 0x1p-450 && largest <= 0x1p450;
+    enclosing_ = kept.strokes >= 2 && largest >= 0x1p-450 && largest <= 0x1p450;
     if (enclosing_) {
         const double length = std::sqrt(dx * dx + dy * dy);
         cos_a_ = dx / length;
@@ -73,13 +78,13 @@ bool cap_enclosure::cap_counts(extended step, std::size_t& start, std::size_t& e
 // a = 0.
 void cap_enclosure::add_references(bool end_cap, std::size_t count)
 {
-    step_references& kept = steps_[0];
+    step_references& kept = steps_[current_];
     std::vector<reference>& references = end_cap ? kept.end : kept.start;
     extended& sum = end_cap ? kept.end_sum : kept.start_sum;
     while (references.size() < count) {
         sum = sum + kept.step;
         const sine_and_cosine both = correctly_rounded_sin_cos(static_cast<double>(sum));
-        references.push_back({both.cos, both.sin});
+        references.push_back({double_pair{both.cos, both.cos}, double_pair{both.sin, both.sin}});
     }
 }
 

@@ -31,22 +31,25 @@
 // Usage, per stroke:
 //     enclosure.set_direction(dx, dy, step);
 //     if (enclosure.enclosing() && enclosure.counts(n, m))  // else sum the angles to count them
-//         enclosure.cap(false, n).at(k - 1, cos, sin);  // start cap, k-th angle of n
+//         const double_pair cos_sin = enclosure.cap(false, n).at(k - 1);  // start cap, k-th angle
 //     else
 //         cap_enclosure::enclose_alone(double(t), cos, sin);
 #pragma once
 
+#include "numeric/double_pair.h"
 #include "numeric/extended.h"
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 class cap_enclosure {
     // The correctly rounded cosine and sine of one cap offset.
+    // Each in both lanes, as the angle sum takes it.
     struct reference {
-        double cos, sin;
+        double_pair cos, sin;
     };
 
 public:
@@ -66,38 +69,39 @@ public:
     // might (then only the sums tell).
     bool counts(std::size_t& start, std::size_t& end) const
     {
-        start = steps_[0].start_count;
-        end = steps_[0].end_count;
-        return steps_[0].counted;
+        const step_references& kept = steps_[current_];
+        start = kept.start_count;
+        end = kept.end_count;
+        return kept.counted;
     }
     // The cosines and sines of one cap's angles: a reference's, turned by
     // the stroke's direction.
     class directions {
     public:
-        // The index-th angle's (0 the first), within `error`.
-        void at(std::size_t index, double& cos, double& sin) const
+        // The index-th angle's (0 the first) cosine and sine, within
+        // `error`: cos a cos d - sin a sin d and sin a cos d + cos a sin d.
+        double_pair at(std::size_t index) const
         {
             const reference& offset = offsets_[index];
-            cos = cos_a_ * offset.cos - sin_a_ * offset.sin;
-            sin = sin_a_ * offset.cos + cos_a_ * offset.sin;
+            return cos_sin_a_ * offset.cos + minus_sin_cos_a_ * offset.sin;
         }
 
     private:
         friend cap_enclosure;
         const reference* offsets_;
-        double cos_a_, sin_a_;
+        double_pair cos_sin_a_, minus_sin_cos_a_;
     };
     // The first `count` angles of the start cap or of the end cap; only
     // while enclosing().
     directions cap(bool end_cap, std::size_t count)
     {
-        std::vector<reference>& references = end_cap ? steps_[0].end : steps_[0].start;
+        std::vector<reference>& references = end_cap ? steps_[current_].end : steps_[current_].start;
         if (count > references.size()) [[unlikely]]
             add_references(end_cap, count);
         directions d;
         d.offsets_ = references.data();
-        d.cos_a_ = cos_a_;
-        d.sin_a_ = sin_a_;
+        d.cos_sin_a_ = double_pair{cos_a_, sin_a_};
+        d.minus_sin_cos_a_ = double_pair{-sin_a_, cos_a_};
         return d;
     }
     // The cosine and sine of any cap angle (|angle| <= 16) within `error`,
@@ -118,18 +122,23 @@ private:
         // Each cap's angle count, when the step alone decides it.
         bool counted = false;
         std::size_t start_count = 0, end_count = 0;
+        // The uses_ of the last stroke with this step.
+        std::uint64_t used = 0;
     };
     // How many angles each cap of this step has, when the step alone
     // decides it.
     static bool cap_counts(extended step, std::size_t& start, std::size_t& end);
     // Makes the references of one cap's first `count` angles.
     void add_references(bool end_cap, std::size_t count);
-    // How many steps keep their references, the one in use first and the
-    // least recently used last.
+    // How many steps keep their references; a new one takes the place of
+    // the least recently used.
     static constexpr std::size_t steps_kept = 8;
 
     // Whether this stroke's angles get enclosures.
     bool enclosing_ = false;
     double cos_a_ = 0, sin_a_ = 0;
     step_references steps_[steps_kept];
+    // The step in use, and how many strokes have set one.
+    std::size_t current_ = 0;
+    std::uint64_t uses_ = 0;
 };

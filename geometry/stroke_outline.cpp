@@ -1,6 +1,7 @@
 #include "geometry/stroke_outline.h"
 
 #include "numeric/correctly_rounded.h"
+#include "numeric/double_pair.h"
 #include "numeric/pi.h"
 
 #include <algorithm>
@@ -35,12 +36,6 @@ int to_subpixel(extended v)
 // for the conversions and roundings, |r| times the enclosure's error, both
 // doubled against the roundings of the bound itself). When no multiple of
 // 1/256 lies that close, both truncate alike.
-// Two doubles, or two ints, added and compared side by side (the vector
-// types of GCC and Clang), and what comparing two doubles gives.
-using double_pair = double __attribute__((vector_size(16)));
-using int_pair = int __attribute__((vector_size(8)));
-using mask_pair = long long __attribute__((vector_size(16)));
-
 // Whether both lanes of a comparison hold.
 inline bool both(mask_pair m)
 {
@@ -63,9 +58,10 @@ public:
 
     // Cap vertices p + r (c, s), from index i on, into out[i], ..., for as
     // long as the estimate decides both coordinates: the index of the first
-    // it cannot, or `count`. directions.at(i, c, s) gives (c', s').
+    // it cannot, or `count`.
     // low and high take in each such vertex's p + r (c', s') on the 1/256
-    // grid, which truncates as the vertex does.
+    // grid, which truncates as the vertex does. directions.at(i) gives
+    // (c', s').
     template <class Directions>
     std::size_t decided(const Directions& directions, double_pair p, subpixel* out, std::size_t i,
                         std::size_t count, double_pair& low, double_pair& high) const
@@ -78,9 +74,7 @@ public:
         const mask_pair magnitude = {0x7fffffffffffffff, 0x7fffffffffffffff};
         double_pair lowest = low, highest = high;
         for (; i < count; ++i) {
-            double c, s;
-            directions.at(i, c, s);
-            const double_pair scaled = (p + r * double_pair{c, s}) * subpixel_scale;
+            const double_pair scaled = (p + r * directions.at(i)) * subpixel_scale;
             // The nearest integers, |scaled| being far below 2^51.
             const double_pair nearest = (scaled + 0x1.8p52) - 0x1.8p52;
             const auto off = reinterpret_cast<double_pair>(reinterpret_cast<mask_pair>(scaled - nearest) & magnitude);
@@ -251,7 +245,12 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
     // Each angle enclosed alone, where the step keeps no enclosures.
     struct alone {
         const double* angles;
-        void at(std::size_t i, double& c, double& s) const { cap_enclosure::enclose_alone(angles[i], c, s); }
+        double_pair at(std::size_t i) const
+        {
+            double c, s;
+            cap_enclosure::enclose_alone(angles[i], c, s);
+            return double_pair{c, s};
+        }
     };
     const subpixel first = on_grid(x0 - ox, y0 + oy);
     *out++ = first;
