@@ -22,10 +22,10 @@
 #pragma once
 
 #include "limits/input_limits.h"
+#include "lsystem/byte_count.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -102,30 +102,6 @@ public:
     std::shared_ptr<const std::vector<bool>> popped_marks() const { return popped_; }
 
 private:
-    // Occurrences of `wanted`, eight bytes at a time: every drawing pass
-    // starts with this over the whole text.
-    static std::size_t count_byte(std::string_view text, unsigned char wanted)
-    {
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
-        std::size_t count = 0;
-        std::size_t i = 0;
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            const std::uint64_t v = word ^ (ones * wanted);  // zero bytes where equal
-            // Bit 7 of each byte of (v & low7) + low7 | v is set exactly
-            // when that byte of v is not zero; no carry crosses bytes. The
-            // bits left, one a byte, are summed into the top byte by a
-            // multiply (a popcount without the instruction is a call).
-            const std::uint64_t equal = ~(((v & low7) + low7) | v | low7) >> 7;
-            count += static_cast<std::size_t>((equal * ones) >> 56);
-        }
-        for (; i < text.size(); ++i)
-            count += static_cast<unsigned char>(text[i]) == wanted;
-        return count;
-    }
-
     // popped[i]: whether the i-th "[" of the text is ever popped. Scanning
     // from the back, a "[" is popped exactly when an unmatched "]" follows it.
     static void mark_popped_opens(std::string_view text, std::size_t opens, std::vector<bool>& popped)

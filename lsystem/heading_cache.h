@@ -15,6 +15,7 @@
 // computed again by every walk.
 #pragma once
 
+#include "lsystem/byte_count.h"
 #include "memory/large_block.h"
 #include "numeric/correctly_rounded.h"
 
@@ -83,8 +84,7 @@ public:
     void prepare(std::string_view text)
     {
         clear();
-        const auto changes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '$') +
-                                                      std::count(text.begin(), text.end(), ']'));
+        const std::size_t changes = count_byte(text, '$') + count_byte(text, ']');
         capacity_ = std::min(changes, limit);
         if (capacity_ > 0)
             block_ = std::make_unique<large_block>(capacity_ * sizeof(entry));

@@ -1,8 +1,10 @@
+#include "lsystem/byte_count.h"
 #include "lsystem/turtle.h"
 #include "numeric/correctly_rounded.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -281,4 +283,23 @@ TEST(Turtle, PaintingStopsForGoodAtTheBudget)
         draw_picture(record, 100, 100, cut, c.limit);
         EXPECT_EQ(cut.strokes.size(), c.painted) << c.limit;
     }
+}
+
+// The walks' byte counts, eight bytes at a time, against counting one by
+// one: every byte value among its neighbours (the high bit, and the
+// borrow a zero byte could pass on), at every length of a word and its tail.
+TEST(ByteCount, EqualsCountingOneByOne)
+{
+    std::string every;
+    for (int repeat = 0; repeat < 3; ++repeat)
+        for (int b = 0; b < 256; ++b)
+            every += static_cast<char>(repeat == 1 ? 255 - b : b);
+    for (std::size_t length = 0; length <= every.size(); length += length < 40 ? 1 : 97) {
+        const std::string_view text(every.data(), length);
+        for (const unsigned char wanted : {0x00, 0x01, 0x24, 0x5b, 0x5d, 0x7f, 0x80, 0x81, 0xfe, 0xff})
+            EXPECT_EQ(count_byte(text, wanted),
+                      static_cast<std::size_t>(std::count(text.begin(), text.end(), static_cast<char>(wanted))))
+                << "length " << length << ", byte " << int(wanted);
+    }
+    EXPECT_EQ(count_byte(std::string(1000, '$'), '$'), 1000u);
 }
