@@ -374,6 +374,10 @@ private:
     // row to row by pointer, and marks each row's touched columns once per
     // row an edge crosses.
     static constexpr int boxed_side = dx_limit >> shift;
+    // How many rows ahead an edge's walk asks for the cells it will reach:
+    // a polygon's table is laid out anew for its box, so the cells of its
+    // edges are seldom still in the nearest cache.
+    static constexpr int walk_prefetch_rows = 6;
     struct boxed_table {
         cell* cells;  // pixel (x, y) at cells[y * stride + x + offset]
         std::ptrdiff_t stride;
@@ -383,6 +387,16 @@ private:
         int column_offset;  // pixel x is table column x + column_offset
 
         cell* at(int x, int y) const { return cells + (y * stride + x + offset); }
+        // Asks for the cell `rows` rows and `columns` columns from c, where
+        // the walk will add to it soon (the place may lie outside the table:
+        // it is only an address, and a prefetch does not fault).
+        void prefetch(const cell* c, std::ptrdiff_t columns, int rows) const
+        {
+            const std::ptrdiff_t bytes = (rows * stride + columns) * static_cast<std::ptrdiff_t>(sizeof(cell));
+            __builtin_prefetch(
+                reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(c) + static_cast<std::uintptr_t>(bytes)),
+                1);
+        }
         void mark(int side, int y, int from, int to) const
         {
             column_range& range = touched[2 * y + touched_offset + side];
@@ -409,6 +423,13 @@ private:
         {
             range->first = std::min(range->first, from + table.column_offset);
             range->last = std::max(range->last, to + table.column_offset);
+        }
+        // The cell that an edge stepping from x_from to x_to in this row
+        // reaches walk_prefetch_rows rows on, asked for.
+        void prefetch_ahead(const boxed_table& table, int x_from, int x_to, int incr) const
+        {
+            const int x_ahead = x_to + walk_prefetch_rows * (x_to - x_from);
+            table.prefetch(cells, (x_ahead >> shift) + table.column_offset, walk_prefetch_rows * incr);
         }
     };
 
@@ -479,6 +500,7 @@ private:
             const std::ptrdiff_t step = incr * table.stride;
             for (ey1 += incr; ey1 != ey2; ey1 += incr) {
                 c += step;
+                table.prefetch(c, 0, walk_prefetch_rows * incr);
                 table.mark(side, ey1, ex1, ex1);
                 add_to_cells(c, delta, area);
             }
@@ -506,6 +528,7 @@ private:
             mod -= dy;
             while (ey1 != ey2) {
                 const int x_to = x_from + next_step(lift, rem, dy, mod);
+                row.prefetch_ahead(table, x_from, x_to, incr);
                 hline_boxed(table, row, x_from, scale - first, x_to, first);
                 x_from = x_to;
                 ey1 += incr;
@@ -550,6 +573,7 @@ private:
             boxed_row row(table, side, ey1);
             while (ey1 != end_row) {
                 const int x_to = x_from + next_step(lift, rem, dy, mod);
+                row.prefetch_ahead(table, x_from, x_to, incr);
                 hline_boxed(table, row, x_from, scale - first, x_to, first);
                 x_from = x_to;
                 ey1 += incr;
