@@ -188,6 +188,23 @@ void stroke_outline::sum_cap_angles(double dx, double dy, extended step, cap_ang
     add_angles(caps.end, e1 + step, a + five_half_pi);
 }
 
+// Every stroke up to 4 pixels thick has the step pi/4, where q is exactly 4
+// (3 pi/2 - pi/2 and 5 pi/2 - 3 pi/2 are both 4 times the double pi/4, as
+// pi.h's doubles are), so the count hangs on the sums' roundings; but when
+// |a| >= 2^-8 there are none. Every sum is then a multiple of the unit of a
+// (at least 2^-60) below 16, which 64 bits hold: the fourth sum of each cap
+// equals its bound, rounded exactly too, and each cap has 3 angles. A
+// direction more than 2^-7 from the positive x axis (or pointing left) has
+// |a| above atan(2^-7) > 2^-8.
+bool stroke_outline::exact_cap_counts(extended step, double dx, double dy, std::size_t& start, std::size_t& end)
+{
+    if (!(step == quarter_pi && (dx < 0 || std::fabs(dy) > 0x1p-7 * std::fabs(dx))))
+        return false;
+    start = 3;
+    end = 3;
+    return true;
+}
+
 void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0, extended y0, extended x1,
                                            extended y1, extended thickness, extended ox, extended oy, extended dx,
                                            extended dy, subpixel_box& box)
@@ -204,7 +221,8 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
     const bool enclosing = caps.enclosure.enclosing();
     // The angles themselves are needed only where the enclosures are not,
     // or cannot tell a vertex, or the counts depend on the sums' roundings.
-    bool summed = !enclosing || !caps.enclosure.counts(caps.start.count, caps.end.count);
+    bool summed = !enclosing || !(caps.enclosure.counts(caps.start.count, caps.end.count) ||
+                                  exact_cap_counts(step, dx_double, dy_double, caps.start.count, caps.end.count));
     if (summed)
         sum_cap_angles(dx_double, dy_double, step, caps);
 
@@ -294,10 +312,11 @@ const std::vector<subpixel>& stroke_outline::trace(extended x0, extended y0, ext
                       extended_isfinite(reach) && std::min(x0, x1) - reach >= -clip_margin &&
                       std::max(x0, x1) + reach <= width_ + clip_margin && std::min(y0, y1) - reach >= -clip_margin &&
                       std::max(y0, y1) + reach <= height_ + clip_margin;
-    // At least 1/256 pixel apart, the outline's farthest vertices on either
-    // axis always truncate to different 1/256 values.
-    constexpr extended subpixel_width = 1.0 / subpixel_scale;
-    if (near && extended_fabs(r) < subpixel_width &&
+    // From this half thickness (1/512 pixel and a rounding) up, the bounds
+    // that on_one_subpixel_line truncates lie more than 2/256 apart on
+    // either axis, which never truncate alike, not even across zero.
+    constexpr extended never_on_one_line = 0x1p-9 + 0x1p-40;
+    if (near && extended_fabs(r) < never_on_one_line &&
         (on_one_subpixel_line(x0, x1, 2 * extended_fabs(r)) || on_one_subpixel_line(y0, y1, 2 * extended_fabs(r)))) {
         contour.clear();
         return contour;

@@ -130,6 +130,10 @@ private:
     template <class Vertex, class Corner>
     static void trace_corners(extended x0, extended y0, extended x1, extended y1, extended ox, extended oy,
                               std::vector<Vertex>& out, Corner&& corner);
+    // How many angles each cap of a stroke with this step and direction has,
+    // into start and end, when the angle sums round nowhere (for steps whose
+    // counts the step alone cannot tell); false when they might.
+    static bool exact_cap_counts(extended step, double dx, double dy, std::size_t& start, std::size_t& end);
     // The angles of both round caps of a stroke with direction (dx, dy),
     // into caps.start and caps.end.
     static void sum_cap_angles(double dx, double dy, extended step, cap_angles& caps);

@@ -316,6 +316,24 @@ TEST(StrokeOutline, RoundCapsAsIfCorrectlyRounded)
     }
     expect_correctly_rounded_caps("cap vertices of kept steps on grid lines", kept_on_lines);
 
+    // Thin strokes (step pi/4) of one thickness, so their step is kept,
+    // pointing along the x axis or close to it, where the cap angle sums
+    // round (their counts then need the sums), and just far enough from it
+    // that they do not; one cap vertex of each on a 1/256 line or beside it.
+    std::vector<stroke> thin_along_x;
+    for (int i = 0; i < 2000; ++i) {
+        const extended dx = (i % 5 == 4 ? -1 : 1) * std::ldexp(uniform(1, 2), static_cast<int>(uniform(-3, 3)));
+        const extended ratios[] = {0, 0x1p-7L, 0x1p-8L, 0x1p-30L, uniform(0, 0x1p-6L)};
+        const extended dy = (i % 2 == 0 ? 1 : -1) * dx * ratios[i % std::size(ratios)] * (1 + (i % 7 - 3) * 0x1p-52L);
+        const std::vector<point> vertices = correctly_rounded_vertices(0, 0, dx, dy, 3);
+        const point& v = vertices[1 + i % 3];
+        const extended line = std::floor(uniform(100, 300) * 256) / 256;
+        const extended x0 = line - v.x + (i % 3 - 1) * 0x1p-55L;
+        const extended y0 = std::round(uniform(100, 300) * 0x1p20L) * 0x1p-20L;
+        thin_along_x.push_back({x0, y0, x0 + dx, y0 + dy, 3});
+    }
+    expect_correctly_rounded_caps("thin strokes along the x axis", thin_along_x);
+
     // Directions too small to normalise in double.
     std::vector<stroke> tiny;
     for (int i = 0; i < 200; ++i)
