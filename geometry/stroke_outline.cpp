@@ -48,11 +48,14 @@ inline bool both(mask_pair m)
 
 class grid_estimate {
 public:
-    grid_estimate(extended x0, extended y0, extended x1, extended y1, extended r)
+    // For a stroke from p0 to p1, its end points rounded to double (the
+    // largest magnitude among those is the end points' largest, rounded:
+    // rounding keeps order).
+    grid_estimate(double_pair p0, double_pair p1, extended r)
         : r_(static_cast<double>(r))
     {
-        const double farthest = static_cast<double>(
-            std::max(std::max(extended_fabs(x0), extended_fabs(x1)), std::max(extended_fabs(y0), extended_fabs(y1))));
+        const double farthest =
+            std::max(std::max(std::fabs(p0[0]), std::fabs(p1[0])), std::max(std::fabs(p0[1]), std::fabs(p1[1])));
         slack_ = subpixel_scale * ((farthest + std::fabs(r_)) * 0x1p-50 + std::fabs(r_) * (2 * cap_enclosure::error));
     }
 
@@ -227,7 +230,9 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
         sum_cap_angles(dx_double, dy_double, step, caps);
 
     const extended r = thickness * 0.5;
-    const grid_estimate estimate(x0, y0, x1, y1, r);
+    const double_pair start = {static_cast<double>(x0), static_cast<double>(y0)};
+    const double_pair end = {static_cast<double>(x1), static_cast<double>(y1)};
+    const grid_estimate estimate(start, end, r);
     std::vector<subpixel>& contour = storage.contour;
     contour.resize(caps.start.count + caps.end.count + 2);
     subpixel* out = contour.data();
@@ -249,9 +254,9 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
         low = grid < low ? grid : low;
         high = grid > high ? grid : high;
     };
-    const auto add_cap = [&](extended x, extended y, const cap_angles::cap& cap, const auto& directions) {
+    const auto add_cap = [&](extended x, extended y, double_pair p, const cap_angles::cap& cap,
+                             const auto& directions) {
         const std::size_t count = cap.count;
-        const double_pair p = {static_cast<double>(x), static_cast<double>(y)};
         subpixel* const vertex = out;
         for (std::size_t i = estimate.decided(directions, p, vertex, 0, count, low, high); i < count;
              i = estimate.decided(directions, p, vertex, i + 1, count, low, high)) {
@@ -274,15 +279,15 @@ void stroke_outline::trace_near_round_caps(working_storage& storage, extended x0
     *out++ = first;
     low = high = double_pair{static_cast<double>(first.x), static_cast<double>(first.y)};
     if (enclosing)
-        add_cap(x0, y0, caps.start, caps.enclosure.cap(false, caps.start.count));
+        add_cap(x0, y0, start, caps.start, caps.enclosure.cap(false, caps.start.count));
     else
-        add_cap(x0, y0, caps.start, alone{caps.start.room.data()});
+        add_cap(x0, y0, start, caps.start, alone{caps.start.room.data()});
     *out = on_grid(x1 + ox, y1 - oy);
     take(*out++);
     if (enclosing)
-        add_cap(x1, y1, caps.end, caps.enclosure.cap(true, caps.end.count));
+        add_cap(x1, y1, end, caps.end, caps.enclosure.cap(true, caps.end.count));
     else
-        add_cap(x1, y1, caps.end, alone{caps.end.room.data()});
+        add_cap(x1, y1, end, caps.end, alone{caps.end.room.data()});
     // Truncation keeps the order of the values it truncates.
     const int_pair box_low = __builtin_convertvector(low, int_pair);
     const int_pair box_high = __builtin_convertvector(high, int_pair);
