@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -114,9 +115,9 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
     if (rows > static_cast<std::size_t>(INT_MAX / row_height))
         return false;
     const int width = columns * cell;
-    // A sheet is mostly the cells' flat backgrounds: runs deflate it fast.
-    png_writer png(output, width, static_cast<int>(rows) * row_height, carry_sheet_genomes(genomes), threads,
-                   png_deflate::runs);
+    // Made when the first cell is painted, not before: the genomes it
+    // carries are gathered and deflated while the makers paint.
+    std::optional<png_writer> png;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(row_height));
     const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> labels(
@@ -148,6 +149,10 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
             return canvas;
         },
         [&](std::size_t index, painted_cell& canvas) {
+            // A sheet is mostly the cells' flat backgrounds: runs deflate it fast.
+            if (!png)
+                png.emplace(output, width, static_cast<int>(rows) * row_height, carry_sheet_genomes(genomes), threads,
+                            png_deflate::runs);
             const auto column = static_cast<int>(index % static_cast<std::size_t>(columns));
             if (column == 0) {
                 // The cells cover the rest, but in a last row short of cells.
@@ -169,9 +174,9 @@ bool write_png_sheet(const genome_lines& genomes, const sheet_layout& layout, co
                 return true;
             if (progress)
                 progress(static_cast<double>(index + 1) / static_cast<double>(count));
-            return png.write_rows(band.data(), row_height);
+            return png->write_rows(band.data(), row_height);
         });
-    return written && png.finish();
+    return written && png->finish();
 }
 
 struct recording_deleter {
