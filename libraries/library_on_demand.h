@@ -2,9 +2,9 @@
 // forwarders that stand for its functions.
 //
 // Every shared library a program is linked against is mapped and relocated
-// at each start, needed or not: the journal's SQLite, the animations' WebP
-// and GIF libraries and MPFR cost florama-tool about 0.4 ms of every render
-// that uses none of them. So those are not linked: a file defines, for
+// at each start, needed or not, and most runs of florama-tool use none of
+// the journal's SQLite, the animations' WebP and GIF libraries or MPFR. So
+// those are not linked: a file defines, for
 // each function of such a library the program calls, a forwarder of the
 // same name (its declaration comes from the library's own header, so a
 // wrong signature does not compile, and a function called without a
@@ -67,8 +67,12 @@ public:
         }
         return found;
     }
-    // "SQLite's libsqlite3.so.0 cannot be loaded", for messages.
-    std::string missing() const { return std::string(owner_) + "'s " + soname_ + " cannot be loaded"; }
+    // "SQLite's libsqlite3.so.0 cannot be loaded" (or "lacks functions
+    // needed", when it loads but `has` is false), for messages.
+    std::string missing() const
+    {
+        return std::string(owner_) + "'s " + soname_ + (handle() ? " lacks functions needed" : " cannot be loaded");
+    }
 
 private:
     const char* soname_;

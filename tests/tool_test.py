@@ -175,6 +175,35 @@ class Tool(unittest.TestCase):
             self.assertIn(b"cannot read the journal", result.stderr)
             self.assertFalse(os.path.exists(self.path("missing.sqlite")))
 
+    @unittest.skipUnless(os.environ.get("FLORAMA_HOLLOW_LIBRARY"), "needs FLORAMA_HOLLOW_LIBRARY, a library of no use")
+    def test_a_library_opened_on_first_use_that_lacks_its_functions_is_named(self):
+        hollow = self.path("hollow")
+        os.mkdir(hollow)
+        animate = ["animate", "--frames", "2", "--size", "16x16", "--output"]
+        cases = [  # library, arguments, exit status, message
+            ("libgif.so.7", animate + [self.path("a.gif"), "**"], 2,
+             "--output %s: giflib's libgif.so.7 lacks functions needed, so this Florama cannot write GIF"
+             % self.path("a.gif")),
+            ("libwebp.so.7", animate + [self.path("a.webp"), "**"], 2,
+             "--output %s: libwebp's libwebp.so.7 lacks functions needed, so this Florama cannot write WebP"
+             % self.path("a.webp")),
+            ("libwebpmux.so.3", animate + [self.path("a.webp"), "**"], 2,
+             "--output %s: libwebp's libwebpmux.so.3 lacks functions needed, so this Florama cannot write WebP"
+             % self.path("a.webp")),
+            ("libsqlite3.so.0", ["journal", "--journal", self.path("j.sqlite")], 1,
+             "cannot read the journal %s: cannot open it: SQLite's libsqlite3.so.0 lacks functions needed"
+             % self.path("j.sqlite")),
+        ]
+        for library, args, status, message in cases:
+            link = os.path.join(hollow, library)
+            os.symlink(os.environ["FLORAMA_HOLLOW_LIBRARY"], link)
+            result = subprocess.run([TOOL, *args], capture_output=True, timeout=120,
+                                    env=dict(os.environ, LD_LIBRARY_PATH=hollow))
+            os.remove(link)
+            self.assertEqual(result.returncode, status, library)
+            self.assertEqual(result.stderr.splitlines()[0], b"florama-tool: " + message.encode(), library)
+            self.assertEqual(sorted(os.listdir(self.dir)), ["hollow"], library)
+
     def test_encode_refuses_bytes_it_cannot_carry_unless_lossy(self):
         for genome, shown in [("x*y", b" x y"), ("*\t*", b" \\x09")]:
             refused = run("encode", genome)

@@ -52,4 +52,7 @@ bool webp_ready()
     return ready;
 }
 
-std::string webp_missing() { return webp.handle() ? webpmux.missing() : webp.missing(); }
+std::string webp_missing()
+{
+    return webp.has({WEBP_FUNCTIONS(ON_DEMAND_NAME)}) ? webpmux.missing() : webp.missing();
+}

@@ -16,5 +16,6 @@
 // Loads both libraries and every function the forwarders need, once;
 // false when any is missing. Safe on any thread.
 bool webp_ready();
-// "libwebp's libwebpmux.so.3 cannot be loaded", for messages.
+// Why not, of the first of the two that fails: "libwebp's libwebpmux.so.3
+// cannot be loaded", for messages.
 std::string webp_missing();
