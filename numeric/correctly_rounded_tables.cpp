@@ -2,9 +2,8 @@
 // computed by MPFR, as a C++ header.
 //
 // Run by the build (usage: correctly_rounded_tables OUTPUT.h), so that the
-// engine starts with its tables compiled in: computing them when a process
-// first paints took about a millisecond (2/pi to 1,344 bits, 169 values at
-// 200 bits), and no digit is copied by hand. Every value is printed as a
+// engine starts with its tables compiled in rather than computing them
+// when a process first paints, and no digit is copied by hand. Every value is printed as a
 // hexadecimal floating literal, which the compiler reads back exactly; a
 // value v of double-double is {hi, lo} with hi the double nearest v and lo
 // the double nearest v - hi.
@@ -59,6 +58,8 @@ public:
         std::fputs("};\n", out_);
         mpfr_set_prec(w_, 1500);
         mpfr_ui_div(v_, 1, v_, MPFR_RNDN);  // 2/pi
+        // Each word through mpfr_get_ui, which must hold 64 bits.
+        static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
         std::fprintf(out_, "inline constexpr std::uint64_t two_over_pi[%d] = {\n    0x0,\n", two_over_pi_words);
         for (int i = 1; i < two_over_pi_words; ++i) {
             mpfr_mul_2ui(v_, v_, 64, MPFR_RNDN);
@@ -144,7 +145,8 @@ int main(int argc, char** argv)
     }
     table_writer(out).write();
     mpfr_free_cache();
-    if (std::fclose(out) != 0) {
+    const bool failed = std::ferror(out) != 0;
+    if (std::fclose(out) != 0 || failed) {
         std::perror(argv[1]);
         std::remove(argv[1]);
         return 1;
