@@ -2,7 +2,7 @@
 //
 // The breeding journal is SQLite's, but most florama-tool commands never
 // open one, and a program linked against libsqlite3 loads it at every
-// start (about 0.2 ms). So nothing links it: sqlite_library.cpp defines the
+// start. So nothing links it: sqlite_library.cpp defines the
 // SQLite functions the journal calls as forwarders to libsqlite3.so.0,
 // opened on first use (libraries/library_on_demand.h).
 //

@@ -4,12 +4,11 @@
 // Every shared library a program is linked against is mapped and relocated
 // at each start, needed or not, and most runs of florama-tool use none of
 // the journal's SQLite, the animations' WebP and GIF libraries or MPFR. So
-// those are not linked: a file defines, for
-// each function of such a library the program calls, a forwarder of the
-// same name (its declaration comes from the library's own header, so a
-// wrong signature does not compile, and a function called without a
-// forwarder does not link), which finds the function in the library opened
-// on first use and calls it.
+// those are not linked: a file defines, for each function of such a
+// library the program calls, a forwarder of the same name (its declaration
+// comes from the library's own header, so a wrong signature does not
+// compile, and a function called without a forwarder does not link), which
+// finds the function in the library opened on first use and calls it.
 //
 // Code that can fail cleanly asks `has` for the library's functions before
 // its first call and tells `missing()` when they are not there; a forwarder

@@ -486,8 +486,8 @@ std::string same_name(const batch_genome&, const std::string& name) { return nam
 
 // The painting helpers of the whole run, kept from picture to picture. Never
 // destroyed: they sleep until the process ends, which ends them all at
-// once; woken and joined one by one they held the exit up (0.4 ms on
-// fifteen threads).
+// once, instead of holding the exit up while they are woken and joined one
+// by one.
 band_crew& run_crew()
 {
     static band_crew* const crew = new band_crew;
@@ -525,7 +525,7 @@ int run_render(arguments& args)
                          [&](const batch_genome& genome, const std::string& name) -> std::optional<std::string> {
         // The painting threads start while the genome is expanded and
         // measured, not after: started after, they shared the first core
-        // for a while (two threads: zoom 53 -> 43 ms, whole run).
+        // for a while.
         band_crew& crew = run_crew();
         std::optional<std::jthread> starter;
         if (row_of(*format).shape == format_shape::raster && painting > 1)

@@ -14,7 +14,7 @@
 // system then places the blocks at once instead of as the bytes are
 // written back. On ext4 that also spares the rename over an existing
 // target, which would otherwise allocate the delayed blocks and start
-// writing them out on the spot (about 1 ms for a 2.7 MB picture).
+// writing them out on the spot.
 //
 // Usage:
 //     whole_file file(path);
