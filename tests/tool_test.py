@@ -204,6 +204,18 @@ class Tool(unittest.TestCase):
             self.assertEqual(result.stderr.splitlines()[0], b"florama-tool: " + message.encode(), library)
             self.assertEqual(sorted(os.listdir(self.dir)), ["hollow"], library)
 
+    @unittest.skipUnless(os.environ.get("FLORAMA_NO_THREADS_LIBRARY"), "needs FLORAMA_NO_THREADS_LIBRARY")
+    def test_a_picture_asked_of_several_threads_is_painted_where_none_can_be_started(self):
+        genome = "2-$+((|[[|]]|++|--|$$|>>|((|rrr|bbb|**|1[*[+$-1][-$+1]*1]|99999999"
+        alone, usual = self.path("alone.ppm"), self.path("usual.ppm")
+        result = subprocess.run([TOOL, "render", "--size", "300x300", "--threads", "4", "--output", alone, genome],
+                                capture_output=True, timeout=120,
+                                env=dict(os.environ, LD_PRELOAD=os.environ["FLORAMA_NO_THREADS_LIBRARY"]))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(run("render", "--size", "300x300", "--threads", "4", "--output", usual, genome).returncode, 0)
+        with open(alone, "rb") as a, open(usual, "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
     def test_encode_refuses_bytes_it_cannot_carry_unless_lossy(self):
         for genome, shown in [("x*y", b" x y"), ("*\t*", b" \\x09")]:
             refused = run("encode", genome)

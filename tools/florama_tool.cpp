@@ -525,11 +525,16 @@ int run_render(arguments& args)
                          [&](const batch_genome& genome, const std::string& name) -> std::optional<std::string> {
         // The painting threads start while the genome is expanded and
         // measured, not after: started after, they shared the first core
-        // for a while.
+        // for a while. Where no thread can be started they start (or not)
+        // with the painting, as the crew's own do.
         band_crew& crew = run_crew();
         std::optional<std::jthread> starter;
-        if (row_of(*format).shape == format_shape::raster && painting > 1)
-            starter.emplace([&] { crew.start_helpers(static_cast<int>(painting) - 1); });
+        if (row_of(*format).shape == format_shape::raster && painting > 1) {
+            try {
+                starter.emplace([&] { crew.start_helpers(static_cast<int>(painting) - 1); });
+            } catch (const std::system_error&) {
+            }
+        }
         genome_record record(genome.genome);
         starter.reset();
         tell_if_blank(record, set, genome.line);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 
 std::optional<picture_format> picture_format_of(std::string_view name)
@@ -72,9 +73,15 @@ bool write_picture_file(genome_record& record, int width, int height, const std:
 {
     if (threads == 0)
         threads = all_cores();
+    // Where no thread can be started, the helpers start (or not) with the
+    // painting, as the crew's own do.
     std::optional<std::jthread> starter;
-    if (format == picture_format::png && threads > 1 && record.expansion_released)
-        starter.emplace([&] { crew.start_helpers(static_cast<int>(threads) - 1); });
+    if (format == picture_format::png && threads > 1 && record.expansion_released) {
+        try {
+            starter.emplace([&] { crew.start_helpers(static_cast<int>(threads) - 1); });
+        } catch (const std::system_error&) {
+        }
+    }
     // The expanded text is needed for the whole file, not once per band.
     const held_expansion held(record);
     starter.reset();
