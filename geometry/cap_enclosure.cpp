@@ -7,26 +7,43 @@
 #include <algorithm>
 #include <cmath>
 
-void cap_enclosure::use_step(extended step)
+void cap_enclosure::set_direction(double dx, double dy, extended step)
 {
-    std::size_t found = 0;
-    while (found < steps_kept && !(steps_[found].step == step))
-        ++found;
-    if (found == steps_kept) {
-        found = static_cast<std::size_t>(
-            std::min_element(steps_, steps_ + steps_kept,
-                             [](const step_references& a, const step_references& b) { return a.used < b.used; }) -
-            steps_);
-        step_references& oldest = steps_[found];
-        oldest.step = step;
-        oldest.strokes = 0;
-        oldest.start.clear();
-        oldest.end.clear();
-        oldest.start_sum = half_pi;
-        oldest.end_sum = three_half_pi;
-        oldest.counted = cap_counts(step, oldest.start_count, oldest.end_count);
+    if (!(steps_[current_].step == step)) {
+        std::size_t found = 0;
+        while (found < steps_kept && !(steps_[found].step == step))
+            ++found;
+        if (found == steps_kept) {
+            found = static_cast<std::size_t>(
+                std::min_element(steps_, steps_ + steps_kept,
+                                 [](const step_references& a, const step_references& b) { return a.used < b.used; }) -
+                steps_);
+            step_references& oldest = steps_[found];
+            oldest.step = step;
+            oldest.strokes = 0;
+            oldest.start.clear();
+            oldest.end.clear();
+            oldest.start_sum = half_pi;
+            oldest.end_sum = three_half_pi;
+            oldest.counted = cap_counts(step, oldest.start_count, oldest.end_count);
+        }
+        current_ = found;
     }
-    current_ = found;
+    step_references& kept = steps_[current_];
+    kept.used = ++uses_;
+    if (kept.strokes < 2)
+        ++kept.strokes;
+    // Within these bounds the squares neither overflow nor lose their sum
+    // to underflow, so dx / |d| errs by a few units in the last place.
+    // Outside them, and for a step's first stroke, angles have no
+    // enclosure here (enclose_alone serves them).
+    const double largest = std::max(std::fabs(dx), std::fabs(dy));
+    enclosing_ = kept.strokes >= 2 && largest >= 0x1p-450 && largest <= 0x1p450;
+    if (enclosing_) {
+        const double length = std::sqrt(dx * dx + dy * dy);
+        cos_a_ = dx / length;
+        sin_a_ = dy / length;
+    }
 }
 
 // A cap's k-th angle sum is a + pi/2 + k step (start cap; a + 3 pi/2 +

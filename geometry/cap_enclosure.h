@@ -39,7 +39,6 @@
 #include "numeric/double_pair.h"
 #include "numeric/extended.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -59,27 +58,8 @@ public:
     static constexpr double error = 0x1p-45;
 
     // The stroke's direction as doubles, and its cap angle step (what
-    // trace uses). Inline: it runs once per stroke.
-    void set_direction(double dx, double dy, extended step)
-    {
-        if (!(steps_[current_].step == step)) [[unlikely]]
-            use_step(step);
-        step_references& kept = steps_[current_];
-        kept.used = ++uses_;
-        if (kept.strokes < 2)
-            ++kept.strokes;
-        // Within these bounds the squares neither overflow nor lose their
-        // sum to underflow, so dx / |d| errs by a few units in the last
-        // place. Outside them, and for a step's first stroke, angles have
-        // no enclosure here (enclose_alone serves them).
-        const double largest = std::max(std::fabs(dx), std::fabs(dy));
-        enclosing_ = kept.strokes >= 2 && largest >= 0x1p-450 && largest <= 0x1p450;
-        if (enclosing_) {
-            const double length = std::sqrt(dx * dx + dy * dy);
-            cos_a_ = dx / length;
-            sin_a_ = dy / length;
-        }
-    }
+    // trace uses).
+    void set_direction(double dx, double dy, extended step);
     // Whether this stroke's angles have enclosures here: false for a step's
     // first stroke and for directions too small or large to normalise in
     // double.
@@ -148,9 +128,6 @@ private:
     // How many angles each cap of this step has, when the step alone
     // decides it.
     static bool cap_counts(extended step, std::size_t& start, std::size_t& end);
-    // Makes `step` the one in use, found among the kept ones or in the
-    // place of the least recently used.
-    void use_step(extended step);
     // Makes the references of one cap's first `count` angles.
     void add_references(bool end_cap, std::size_t count);
     // How many steps keep their references; a new one takes the place of
