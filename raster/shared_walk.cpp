@@ -245,9 +245,9 @@ void shared_walk::walk_part(std::size_t k, part& into, const std::vector<int>& b
             // The rows it may reach, as raster_canvas decides that it
             // misses a band; NaN reaches them all.
             const extended low = std::min(at.y0, at.y1) - reach, high = std::max(at.y0, at.y1) + reach;
-            const int top = low >= first_row_ ? (low < end_row_ ? static_cast<int>(exact_floor(low)) : end_row_)
+            const int top = low >= first_row_ ? (low < end_row_ ? static_cast<int>(static_cast<double>(exact_floor(low))) : end_row_)
                                               : first_row_;
-            const int bottom = high < end_row_ ? (high >= first_row_ ? static_cast<int>(exact_floor(high))
+            const int bottom = high < end_row_ ? (high >= first_row_ ? static_cast<int>(static_cast<double>(exact_floor(high)))
                                                                      : first_row_ - 1)
                                                : end_row_ - 1;
             work.add(top, bottom, stroke_pixels(at));
