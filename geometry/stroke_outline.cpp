@@ -29,13 +29,6 @@ int to_subpixel(extended v)
     return i;
 }
 
-// The 1/256 value of a cap vertex, to_subpixel(p + r c) with p and r in
-// extended precision and c a correctly rounded cosine or sine, from doubles
-// alone: p + r c' in double, c' within cap_enclosure::error of c, lies
-// within `slack` / 256 of the extended result (4 units of 2^-53 of |p| + |r|
-// for the conversions and roundings, |r| times the enclosure's error, both
-// doubled against the roundings of the bound itself). When no multiple of
-// 1/256 lies that close, both truncate alike.
 // Whether both lanes of a comparison hold.
 inline bool both(mask_pair m)
 {
@@ -46,6 +39,13 @@ inline bool both(mask_pair m)
 #endif
 }
 
+// The 1/256 value of a cap vertex, to_subpixel(p + r c) with p and r in
+// extended precision and c a correctly rounded cosine or sine, from doubles
+// alone: p + r c' in double, c' within cap_enclosure::error of c, lies
+// within `slack` / 256 of the extended result (4 units of 2^-53 of |p| + |r|
+// for the conversions and roundings, |r| times the enclosure's error, both
+// doubled against the roundings of the bound itself). When no multiple of
+// 1/256 lies that close, both truncate alike.
 class grid_estimate {
 public:
     // For a stroke from p0 to p1, its end points rounded to double (the

@@ -245,10 +245,11 @@ void shared_walk::walk_part(std::size_t k, part& into, const std::vector<int>& b
             // The rows it may reach, as raster_canvas decides that it
             // misses a band; NaN reaches them all.
             const extended low = std::min(at.y0, at.y1) - reach, high = std::max(at.y0, at.y1) + reach;
-            const int top = low >= first_row_ ? (low < end_row_ ? static_cast<int>(static_cast<double>(exact_floor(low))) : end_row_)
-                                              : first_row_;
-            const int bottom = high < end_row_ ? (high >= first_row_ ? static_cast<int>(static_cast<double>(exact_floor(high)))
-                                                                     : first_row_ - 1)
+            // A whole row inside the band goes to int through double (the
+            // software extended type converts only to double).
+            const auto row_of = [](extended whole) { return static_cast<int>(static_cast<double>(whole)); };
+            const int top = low >= first_row_ ? (low < end_row_ ? row_of(exact_floor(low)) : end_row_) : first_row_;
+            const int bottom = high < end_row_ ? (high >= first_row_ ? row_of(exact_floor(high)) : first_row_ - 1)
                                                : end_row_ - 1;
             work.add(top, bottom, stroke_pixels(at));
             into.strokes.push_back({colour, ordinal, top, bottom, 0, 0, into.untraced.size()});
