@@ -1,32 +1,16 @@
 #include "export/libraries/cairo_library.h"
 
+#include "libraries/library_on_demand.h"
+
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
 
 namespace {
 
-void* cairo_handle()
-{
-    static void* const handle = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
+constinit on_demand_library cairo{"libcairo.so.2", "Cairo"};
 
-void* cairo_symbol(const char* name)
-{
-    void* const handle = cairo_handle();
-    void* const symbol = handle ? dlsym(handle, name) : nullptr;
-    if (!symbol) {
-        std::fprintf(stderr, "Cairo's %s is not there: libcairo.so.2 cannot be used\n", name);
-        std::abort();
-    }
-    return symbol;
-}
+}  // namespace
 
 // Every Cairo function the export code (and florama-tool's family trees) calls: result, name, parameters,
 // arguments.
@@ -86,30 +70,11 @@ void* cairo_symbol(const char* name)
       (cr, utf8, extents)) \
     X(void, cairo_translate, (cairo_t * cr, double tx, double ty), (cr, tx, ty))
 
-// Each forwarder resolves its function on its first call (a static local, so
-// that is safe on any thread) and calls it.
-#define CAIRO_FORWARD(result, name, parameters, arguments)                                       \
-    extern "C" result name parameters                                                            \
-    {                                                                                            \
-        static const auto function = reinterpret_cast<decltype(&name)>(cairo_symbol(#name));     \
-        return function arguments;                                                               \
-    }
-
-}  // namespace
-
+#define CAIRO_FORWARD(...) ON_DEMAND_FORWARD(cairo, __VA_ARGS__)
 CAIRO_FUNCTIONS(CAIRO_FORWARD)
 
 bool cairo_ready()
 {
-    static const bool ready = [] {
-        if (!cairo_handle())
-            return false;
-#define CAIRO_NAME(result, name, parameters, arguments) #name,
-        for (const char* name : {CAIRO_FUNCTIONS(CAIRO_NAME)})
-            if (!dlsym(cairo_handle(), name))
-                return false;
-#undef CAIRO_NAME
-        return true;
-    }();
+    static const bool ready = cairo.has({CAIRO_FUNCTIONS(ON_DEMAND_NAME)});
     return ready;
 }
